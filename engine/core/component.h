@@ -1,0 +1,75 @@
+// Components attach behaviour to game objects. Every component gets the lifecycle callbacks;
+// game scripts derive from Behaviour.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle, called by the engine (see Engine for the frame order).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics reports; they reach every component of an active object, enabled or not.
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+
+  // Timed sequences owned by this component. Starting one runs it to its first wait at once.
+  // Returns an invalid handle (and logs) when the object is inactive.
+  SequenceHandle StartSequence(Routine routine);
+  void StopSequence(SequenceHandle handle);
+  void StopAllSequences();
+
+  // Shorthands on the owning object.
+  template <class T>
+  T* GetComponent() const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;  // OnEnable called and OnDisable not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  size_t index_ = 0;  // slot in the engine's component list
+};
+
+// Base of game scripts.
+class Behaviour : public Component {};
+
+}  // namespace eng

@@ -1,0 +1,603 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace eng {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr double kStepEpsilon = 1e-5;
+}  // namespace
+
+// [SECTION] construction -------------------------------------------------------------------
+
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+  layerNames_[0] = "Default";
+  layerNames_[1] = "TransparentFX";
+  layerNames_[2] = "IgnoreRaycast";
+  layerNames_[4] = "Water";
+  layerNames_[5] = "UI";
+}
+
+Engine::~Engine() {
+  Engine* saved = g_current;
+  g_current = this;
+  DestroyAllObjects();
+  for (auto& e : sequences_) {
+    if (e.handle) e.handle.destroy();
+  }
+  sequences_.clear();
+  subsystemIndex_.clear();
+  // Last added first: higher layers may lean on lower ones.
+  while (!subsystems_.empty()) subsystems_.pop_back();
+  g_current = (saved == this) ? previous_ : saved;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine exists");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+void Engine::MakeCurrent() { g_current = this; }
+
+// [SECTION] frame loop ---------------------------------------------------------------------
+
+void Engine::Frame(double realDeltaTime) {
+  if (realDeltaTime < 0) realDeltaTime = 0;
+  time.unscaledDeltaTime = static_cast<float>(realDeltaTime);
+  time.unscaledTime += realDeltaTime;
+  double scale = std::max(0.0f, time.timeScale);
+  double scaled = std::min(realDeltaTime * scale, static_cast<double>(time.maximumDeltaTime));
+  time.deltaTime = static_cast<float>(scaled);
+  time.time += scaled;
+  ++time.frameCount;
+
+  ++frameDepth_;
+  for (auto& s : subsystems_) s->BeginFrame();
+  RunPendingStarts();
+
+  // Physics steps of fixed length, from the scaled time this frame added.
+  accumulator_ += scaled;
+  const double fixed = time.fixedDeltaTime;
+  while (accumulator_ + kStepEpsilon >= fixed) {
+    accumulator_ -= fixed;
+    time.inFixedStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->live_ && c->started_ && !c->destroyPending_) c->FixedUpdate();
+    }
+    for (auto& s : subsystems_) s->PhysicsStep(time.fixedDeltaTime);
+    time.fixedTime += fixed;
+    ++time.fixedStepCount;
+    time.inFixedStep = false;
+    time.deltaTime = static_cast<float>(scaled);
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+
+  RunPendingStarts();
+  {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->live_ && c->started_ && !c->destroyPending_) c->Update();
+    }
+  }
+  ResumeSequences();
+  {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->live_ && c->started_ && !c->destroyPending_) c->LateUpdate();
+    }
+  }
+  for (auto& s : subsystems_) s->Render();
+  --frameDepth_;
+
+  FlushDestroyed();
+  if (requestedScene_ >= 0) {
+    int idx = requestedScene_;
+    requestedScene_ = -1;
+    DoLoadScene(idx);
+  }
+  for (auto& s : subsystems_) s->EndFrame();
+}
+
+void Engine::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->live_ || c->destroyPending_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+// [SECTION] lifecycle ----------------------------------------------------------------------
+
+void Engine::OnComponentAttached(Component* c) {
+  c->index_ = components_.size();
+  components_.push_back(c);
+  if (!c->owner_->building_) Refresh(c);
+}
+
+void Engine::Refresh(Component* c) {
+  GameObject* go = c->owner_;
+  if (!go || go->building_ || c->destroyPending_) return;
+  if (go->activeInHierarchy() && !c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  bool want = go->activeInHierarchy() && c->enabled_ && !c->destroyPending_;
+  if (want && !c->live_) {
+    c->live_ = true;
+    c->OnEnable();
+    if (!c->started_ && !c->startQueued_) {
+      c->startQueued_ = true;
+      pendingStart_.push_back(c);
+    }
+  } else if (!want && c->live_) {
+    c->live_ = false;
+    c->OnDisable();
+  }
+}
+
+void Engine::OnDeactivated(GameObject* obj) {
+  for (auto& c : obj->components_) StopAllSequences(c.get());
+}
+
+void Engine::Build(const std::function<void()>& fn) {
+  ++buildDepth_;
+  fn();
+  if (--buildDepth_ == 0) FinishBuild();
+}
+
+void Engine::FinishBuild() {
+  std::vector<GameObject*> queue;
+  queue.swap(buildQueue_);
+  for (GameObject* o : queue) o->building_ = false;
+  for (GameObject* o : queue) {
+    if (o->destroyPending_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) Refresh(o->components_[i].get());
+  }
+}
+
+// [SECTION] objects ------------------------------------------------------------------------
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+  GameObject* o = objects_.back().get();
+  if (buildDepth_ > 0) {
+    o->building_ = true;
+    buildQueue_.push_back(o);
+  }
+  if (parent) o->transform()->SetParent(parent, false);
+  return o;
+}
+
+void Engine::MarkDestroyed(GameObject* obj) {
+  if (obj->destroyPending_) return;
+  obj->destroyPending_ = true;
+  anyDestroyed_ = true;
+  for (auto& c : obj->components_) c->destroyPending_ = true;
+  for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
+}
+
+void Engine::Destroy(GameObject* obj, float delay) {
+  if (!obj) return;
+  if (delay > 0.0f) {
+    delayed_.push_back({Ref<Object>(obj), obj, nullptr, time.time + delay});
+    return;
+  }
+  MarkDestroyed(obj);
+}
+
+void Engine::Destroy(Component* c, float delay) {
+  if (!c) return;
+  if (delay > 0.0f) {
+    delayed_.push_back({Ref<Object>(c), nullptr, c, time.time + delay});
+    return;
+  }
+  if (c->destroyPending_) return;
+  c->destroyPending_ = true;
+  anyDestroyed_ = true;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  obj->transform()->root()->gameObject()->persistent_ = true;
+}
+
+void Engine::DestroyImmediate(GameObject* obj) {
+  if (!obj) return;
+  MarkDestroyed(obj);
+  FlushDestroyed();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->live_) {
+    c->live_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) {
+    c->awoken_ = false;
+    c->OnDestroy();
+  }
+  StopAllSequences(c);
+}
+
+void Engine::OnComponentRemoved(Component* c) {
+  if (c->index_ < components_.size() && components_[c->index_] == c) {
+    components_[c->index_] = nullptr;
+  }
+  for (auto& p : pendingStart_) {
+    if (p == c) p = nullptr;
+  }
+}
+
+void Engine::FlushDestroyed() {
+  // Timed destruction whose moment has come.
+  if (!delayed_.empty()) {
+    std::vector<DelayedDestroy> keep;
+    std::vector<DelayedDestroy> due;
+    for (auto& d : delayed_) (d.at <= time.time + 1e-9 ? due : keep).push_back(d);
+    delayed_.swap(keep);
+    for (auto& d : due) {
+      if (!d.target) continue;
+      if (d.obj) Destroy(d.obj);
+      if (d.comp) Destroy(d.comp);
+    }
+  }
+  int rounds = 0;
+  while (anyDestroyed_ && rounds++ < 8) {
+    anyDestroyed_ = false;
+    // Callbacks first, on a snapshot: they may create or destroy more.
+    std::vector<GameObject*> dying;
+    std::vector<Component*> lone;
+    for (auto& o : objects_) {
+      if (o->destroyPending_) {
+        dying.push_back(o.get());
+      } else {
+        for (auto& c : o->components_) {
+          if (c->destroyPending_) lone.push_back(c.get());
+        }
+      }
+    }
+    for (GameObject* o : dying) {
+      for (size_t i = 0; i < o->components_.size(); ++i) DestroyComponentNow(o->components_[i].get());
+    }
+    for (Component* c : lone) DestroyComponentNow(c);
+    // Then removal.
+    for (Component* c : lone) {
+      OnComponentRemoved(c);
+      auto& v = c->owner_->components_;
+      v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+    }
+    for (GameObject* o : dying) {
+      for (auto& c : o->components_) OnComponentRemoved(c.get());
+      Transform* t = o->transform();
+      if (t->parent_ && !t->parent_->gameObject()->destroyPending_) {
+        auto& sib = t->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+      }
+    }
+    if (!dying.empty()) {
+      // Children lists of dying objects point only at dying objects: no fix-up needed.
+      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                    [](auto& o) { return o->destroyPending_; }),
+                     objects_.end());
+    }
+  }
+  // Compact the component list and the sequences, unless a pass is walking them.
+  if (frameDepth_ > 0) return;
+  if (std::count(components_.begin(), components_.end(), nullptr) > 64 ||
+      (components_.size() < 256 &&
+       std::find(components_.begin(), components_.end(), nullptr) != components_.end())) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                      components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
+  }
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+                      pendingStart_.end());
+  CollectGarbageSequences();
+}
+
+void Engine::DestroyAllObjects() {
+  for (auto& o : objects_) MarkDestroyed(o.get());
+  FlushDestroyed();
+  objects_.clear();
+  components_.clear();
+  pendingStart_.clear();
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& o : objects_) {
+    if (o->destroyPending_ || !o->activeInHierarchy()) continue;
+    if (slash == std::string_view::npos) {
+      if (o->name == path) return o.get();
+      continue;
+    }
+    if (o->transform()->parent() || o->name != first) continue;
+    Transform* t = o->transform()->Find(path.substr(slash + 1));
+    if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_) {
+    if (!o->destroyPending_ && o->activeInHierarchy() && o->tag == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_) {
+    if (!o->destroyPending_ && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+  }
+  return out;
+}
+
+// [SECTION] templates ----------------------------------------------------------------------
+
+void Engine::RegisterPrefab(std::string resource, PrefabFactory factory) {
+  prefabs_[std::move(resource)] = std::move(factory);
+}
+
+bool Engine::HasPrefab(std::string_view resource) const {
+  return prefabs_.count(std::string(resource)) > 0;
+}
+
+GameObject* Engine::Instantiate(std::string_view resource, Vec3 position, Quat rotation,
+                                Transform* parent) {
+  auto it = prefabs_.find(std::string(resource));
+  if (it == prefabs_.end()) {
+    log::Warning("Instantiate: no template named \"", resource, "\"");
+    return nullptr;
+  }
+  GameObject* obj = nullptr;
+  Build([&] {
+    obj = it->second();
+    if (!obj) return;
+    if (parent) obj->transform()->SetParent(parent, true);
+    obj->transform()->SetPositionAndRotation(position, rotation);
+  });
+  return obj;
+}
+
+GameObject* Engine::Instantiate(std::string_view resource, Transform* parent) {
+  auto it = prefabs_.find(std::string(resource));
+  if (it == prefabs_.end()) {
+    log::Warning("Instantiate: no template named \"", resource, "\"");
+    return nullptr;
+  }
+  GameObject* obj = nullptr;
+  Build([&] {
+    obj = it->second();
+    if (obj && parent) obj->transform()->SetParent(parent, false);
+  });
+  return obj;
+}
+
+// [SECTION] scenes -------------------------------------------------------------------------
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  scenes_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+}
+
+void Engine::LoadScene(std::string_view name) {
+  for (auto& [idx, s] : scenes_) {
+    if (s.name == name) {
+      requestedScene_ = idx;
+      return;
+    }
+  }
+  log::Error("LoadScene: no scene named \"", name, "\"");
+}
+
+void Engine::LoadScene(int buildIndex) {
+  if (!scenes_.count(buildIndex)) {
+    log::Error("LoadScene: no scene with build index ", buildIndex);
+    return;
+  }
+  requestedScene_ = buildIndex;
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+  if (!scenes_.count(buildIndex)) {
+    log::Error("LoadScene: no scene with build index ", buildIndex);
+    return;
+  }
+  DoLoadScene(buildIndex);
+}
+
+const std::string& Engine::activeSceneName() const {
+  static const std::string none;
+  auto it = scenes_.find(activeScene_);
+  return it == scenes_.end() ? none : it->second.name;
+}
+
+void Engine::DoLoadScene(int index) {
+  for (auto& s : subsystems_) s->BeforeSceneUnload();
+  for (auto& o : objects_) {
+    if (!o->transform()->parent() && !o->persistent_) MarkDestroyed(o.get());
+  }
+  FlushDestroyed();
+  activeScene_ = index;
+  ++sceneLoads_;
+  SceneBuilder builder = scenes_[index].builder;  // a copy: the builder may register scenes
+  Build([&] {
+    if (builder) builder();
+  });
+  for (auto& s : subsystems_) s->AfterSceneLoaded();
+}
+
+// [SECTION] layers -------------------------------------------------------------------------
+
+int Engine::NameToLayer(std::string_view name) const {
+  for (int i = 0; i < 32; ++i) {
+    if (!layerNames_[i].empty() && layerNames_[i] == name) return i;
+  }
+  return -1;
+}
+
+std::string Engine::LayerToName(int layer) const {
+  return (layer >= 0 && layer < 32) ? layerNames_[layer] : std::string();
+}
+
+void Engine::SetLayerName(int layer, std::string name) {
+  if (layer >= 0 && layer < 32) layerNames_[layer] = std::move(name);
+}
+
+int Engine::GetMask(std::initializer_list<std::string_view> names) const {
+  int mask = 0;
+  for (auto n : names) {
+    int l = NameToLayer(n);
+    if (l >= 0) mask |= (1 << l);
+  }
+  return mask;
+}
+
+// [SECTION] timed sequences ----------------------------------------------------------------
+
+std::uint64_t Engine::AddSequence(Component* owner, Routine routine, std::uint64_t parentId) {
+  Routine::Handle h = routine.release();
+  if (!h) return 0;
+  std::uint64_t id = nextSequenceId_++;
+  h.promise().selfId = id;
+  sequences_.push_back(SequenceEntry{id, owner, h, parentId, false, false});
+  Resume(sequences_.size() - 1);  // runs to its first wait
+  return id;
+}
+
+SequenceHandle Engine::StartSequence(Component* owner, Routine routine) {
+  if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy() ||
+      owner->destroyPending_) {
+    log::Warning("StartSequence: \"", owner && owner->gameObject() ? owner->gameObject()->name : "",
+                 "\" is inactive; the sequence does not start");
+    return {};
+  }
+  return SequenceHandle{AddSequence(owner, std::move(routine), 0)};
+}
+
+std::uint64_t Engine::StartChildSequence(std::uint64_t parentId, Routine child) {
+  SequenceEntry* parent = FindSequence(parentId);
+  Component* owner = parent ? parent->owner : nullptr;
+  return AddSequence(owner, std::move(child), parentId);
+}
+
+Engine::SequenceEntry* Engine::FindSequence(std::uint64_t id) {
+  for (auto& e : sequences_) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+void Engine::Resume(size_t index) {
+  sequences_[index].running = true;
+  Routine::Handle h = sequences_[index].handle;
+  h.resume();
+  // The vector may have grown while it ran; index still names the same entry.
+  SequenceEntry& e = sequences_[index];
+  e.running = false;
+  if (h.promise().done) {
+    e.stopped = true;
+    if (e.parentId) {
+      if (SequenceEntry* p = FindSequence(e.parentId)) {
+        if (!p->stopped) p->handle.promise().wait = detail::WaitKind::None;
+      }
+    }
+  }
+}
+
+bool Engine::ReadyToResume(const detail::RoutinePromise& p) const {
+  auto frame = static_cast<std::uint64_t>(time.frameCount);
+  switch (p.wait) {
+    case detail::WaitKind::None:
+      return true;
+    case detail::WaitKind::Scaled:
+      return frame > p.frameStarted && time.time + 1e-6 >= p.wakeAt;
+    case detail::WaitKind::Real:
+      return frame > p.frameStarted && time.unscaledTime + 1e-6 >= p.wakeAt;
+    case detail::WaitKind::Frame:
+      return frame > p.frameStarted;
+    case detail::WaitKind::Until:
+      return frame > p.frameStarted && (!p.until || p.until());
+    case detail::WaitKind::Child:
+      return false;  // the child's end sets the wait to None
+  }
+  return false;
+}
+
+void Engine::ResumeSequences() {
+  ++resumeDepth_;
+  size_t n = sequences_.size();
+  for (size_t i = 0; i < n; ++i) {
+    SequenceEntry& e = sequences_[i];
+    if (e.stopped || e.running) continue;
+    if (!ReadyToResume(e.handle.promise())) continue;
+    Resume(i);
+  }
+  --resumeDepth_;
+  CollectGarbageSequences();
+}
+
+void Engine::CollectGarbageSequences() {
+  if (resumeDepth_ > 0) return;
+  bool any = false;
+  for (auto& e : sequences_) {
+    if (e.stopped && !e.running) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return;
+  std::vector<Routine::Handle> dead;
+  auto it = std::remove_if(sequences_.begin(), sequences_.end(), [&](SequenceEntry& e) {
+    if (e.stopped && !e.running) {
+      dead.push_back(e.handle);
+      return true;
+    }
+    return false;
+  });
+  sequences_.erase(it, sequences_.end());
+  // Destroyed after the list is settled: a frame's locals may own Routines that start nothing.
+  for (auto h : dead) h.destroy();
+}
+
+void Engine::StopSequence(SequenceHandle h) {
+  if (!h.valid()) return;
+  if (SequenceEntry* e = FindSequence(h.id)) e->stopped = true;
+}
+
+void Engine::StopAllSequences(Component* owner) {
+  for (auto& e : sequences_) {
+    if (e.owner == owner) e.stopped = true;
+  }
+}
+
+bool Engine::IsRunning(SequenceHandle h) const {
+  for (auto& e : sequences_) {
+    if (e.id == h.id) return !e.stopped;
+  }
+  return false;
+}
+
+size_t Engine::runningSequenceCount() const {
+  size_t n = 0;
+  for (auto& e : sequences_) n += e.stopped ? 0 : 1;
+  return n;
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+GameObject::GameObject(Engine* engine, std::string n)
+    : name(std::move(n)), engine_(engine), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::persistent() const {
+  const Transform* t = &transform_;
+  while (t->parent()) t = t->parent();
+  return t->gameObject()->persistent_;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  engine_->OnComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const Transform* p = transform_.parent();
+  RefreshHierarchy(p ? p->gameObject()->activeInHierarchy_ : true);
+}
+
+void GameObject::OnParentChanged() {
+  const Transform* p = transform_.parent();
+  RefreshHierarchy(p ? p->gameObject()->activeInHierarchy_ : true);
+}
+
+
+void GameObject::RefreshHierarchy(bool parentActive) {
+  std::vector<GameObject*> changed;
+  // Depth-first: update flags only.
+  std::vector<std::pair<GameObject*, bool>> stack{{this, parentActive}};
+  while (!stack.empty()) {
+    auto [o, pa] = stack.back();
+    stack.pop_back();
+    bool now = pa && o->activeSelf_;
+    if (now == o->activeInHierarchy_) continue;  // this subtree keeps its state
+    o->activeInHierarchy_ = now;
+    changed.push_back(o);
+    const auto& kids = o->transform_.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      stack.push_back({(*it)->gameObject(), now});
+    }
+  }
+  // Then the callbacks, parents before children.
+  for (GameObject* o : changed) {
+    if (!o->activeInHierarchy_) engine_->OnDeactivated(o);
+    for (size_t i = 0; i < o->components_.size(); ++i) engine_->Refresh(o->components_[i].get());
+  }
+}
+
+}  // namespace eng

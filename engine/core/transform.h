@@ -1,0 +1,103 @@
+// Position, rotation and scale of a game object relative to its parent, with world-space getters
+// and setters. World values are cached and recomputed only after a change up the hierarchy.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  // World space.
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const;  // degrees, each in [0, 360)
+  void SetEulerAngles(Vec3 degrees);
+  void SetPositionAndRotation(Vec3 p, Quat q);
+  Vec3 lossyScale() const;
+
+  // Parent space.
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q);
+  Vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(Vec3 degrees);
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+  void SetForward(Vec3 f);  // turns so that +Z points along f, keeping world up
+  void SetUp(Vec3 u);       // turns the least so that +Y points along u
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // worldPositionStays keeps the world placement; otherwise the local values are kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // A child by name, or a path of names separated by '/'.
+  Transform* Find(std::string_view path) const;
+  // Depth-first search of all descendants by name.
+  Transform* FindDeep(std::string_view name) const;
+  bool IsChildOf(const Transform* other) const;
+  Transform* root();
+  int GetSiblingIndex() const;
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  void SetSiblingIndex(int index);
+
+  // Conversions between local and world space.
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+  Vec3 TransformVector(Vec3 v) const;
+  Mat4 localToWorldMatrix() const;
+
+  void Translate(Vec3 delta, Space space = Space::Self);
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+  void LookAt(Vec3 worldTarget, Vec3 worldUp = Vec3(0, 1, 0));
+
+  // Grows on every transform write anywhere; lets physics skip syncing when nothing moved.
+  static std::uint64_t WriteEpoch() { return s_writeEpoch; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void MarkDirty();
+  void UpdateWorld() const;
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  mutable Vec3 worldPosition_{0.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1.0f};
+  mutable bool dirty_ = false;
+  static inline std::uint64_t s_writeEpoch = 0;
+};
+
+}  // namespace eng
