@@ -1,0 +1,73 @@
+// The contract between the UI (which fills a 2D draw list each frame) and the renderer (which
+// draws it after the 3D scene). Positions are window pixels, origin top-left, y down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng::render {
+
+// CPU-side picture, 8-bit RGBA, rows top to bottom.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// 0 names a 1x1 white texture that always exists.
+using TextureId = std::uint32_t;
+
+// Keeps every picture made by our code; the renderer uploads them when it has a GL context,
+// the headless host never does. Safe to call without a renderer.
+TextureId CreateTexture(Image image, bool smooth = true, bool repeat = false);
+void UpdateTexture(TextureId id, Image image);
+const Image* GetImage(TextureId id);
+// Bumped on every create or update, so the renderer knows what to upload.
+std::uint32_t TextureVersion(TextureId id);
+
+inline std::uint32_t PackColor(Vec4 c) {
+  auto b = [](float v) {
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<std::uint32_t>(v * 255.0f + 0.5f);
+  };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+struct Vertex2D {
+  Vec2 pos;
+  Vec2 uv;
+  std::uint32_t color;  // RGBA8, r in the low byte
+};
+
+struct DrawCmd2D {
+  TextureId texture = 0;
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  Vec4 clip{0, 0, 1e9f, 1e9f};  // x, y, width, height in window pixels
+  bool alphaTexture = false;    // texture holds coverage in its red channel (font atlas)
+};
+
+struct DrawList2D {
+  std::vector<Vertex2D> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<DrawCmd2D> commands;
+
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    commands.clear();
+  }
+  // Appends a quad (corners in order top-left, top-right, bottom-right, bottom-left), merging
+  // with the previous command when texture and clip match.
+  void AddQuad(const Vec2 p[4], const Vec2 uv[4], std::uint32_t color, TextureId texture,
+               Vec4 clip = Vec4(0, 0, 1e9f, 1e9f), bool alphaTexture = false);
+  // Appends a triangle fan or strip of vertices already built by the caller.
+  void AddTriangles(const std::vector<Vertex2D>& verts, const std::vector<std::uint32_t>& idx,
+                    TextureId texture, Vec4 clip = Vec4(0, 0, 1e9f, 1e9f),
+                    bool alphaTexture = false);
+};
+
+}  // namespace eng::render
