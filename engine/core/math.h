@@ -2,7 +2,6 @@
 // angles in degrees at every API, Euler angles applied roll (Z), then pitch (X), then yaw (Y).
 #pragma once
 
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
