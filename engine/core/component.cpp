@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+Transform* Component::transform() const {
+  return owner_ ? owner_->transform() : nullptr;
+}
 
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
@@ -20,8 +22,12 @@ SequenceHandle Component::StartSequence(Routine routine) {
   return owner_->engine()->StartSequence(this, std::move(routine));
 }
 
-void Component::StopSequence(SequenceHandle h) { owner_->engine()->StopSequence(h); }
+void Component::StopSequence(SequenceHandle h) {
+  owner_->engine()->StopSequence(h);
+}
 
-void Component::StopAllSequences() { owner_->engine()->StopAllSequences(this); }
+void Component::StopAllSequences() {
+  owner_->engine()->StopAllSequences(this);
+}
 
 }  // namespace eng

@@ -40,8 +40,12 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
-void Engine::MakeCurrent() { g_current = this; }
+bool Engine::HasCurrent() {
+  return g_current != nullptr;
+}
+void Engine::MakeCurrent() {
+  g_current = this;
+}
 
 // [SECTION] frame loop ---------------------------------------------------------------------
 
@@ -272,7 +276,8 @@ void Engine::FlushDestroyed() {
       }
     }
     for (GameObject* o : dying) {
-      for (size_t i = 0; i < o->components_.size(); ++i) DestroyComponentNow(o->components_[i].get());
+      for (size_t i = 0; i < o->components_.size(); ++i)
+        DestroyComponentNow(o->components_[i].get());
     }
     for (Component* c : lone) DestroyComponentNow(c);
     // Then removal.

@@ -232,9 +232,15 @@ class Engine {
 };
 
 // Shorthands on the current engine, for game code.
-inline Engine& engine() { return Engine::Current(); }
-inline Time& time() { return Engine::Current().time; }
-inline Random& random() { return Engine::Current().random; }
+inline Engine& engine() {
+  return Engine::Current();
+}
+inline Time& time() {
+  return Engine::Current().time;
+}
+inline Random& random() {
+  return Engine::Current().random;
+}
 inline GameObject* CreateGameObject(std::string name, Transform* parent = nullptr) {
   return engine().CreateGameObject(std::move(name), parent);
 }
@@ -244,8 +250,12 @@ inline void Destroy(GameObject* o, float delay = 0.0f) {
 inline void Destroy(Component* c, float delay = 0.0f) {
   if (c) engine().Destroy(c, delay);
 }
-inline GameObject* Find(std::string_view name) { return engine().Find(name); }
-inline GameObject* FindWithTag(std::string_view tag) { return engine().FindWithTag(tag); }
+inline GameObject* Find(std::string_view name) {
+  return engine().Find(name);
+}
+inline GameObject* FindWithTag(std::string_view tag) {
+  return engine().FindWithTag(tag);
+}
 template <class T>
 T* FindObjectOfType() {
   return engine().FindObjectOfType<T>();
@@ -258,6 +268,8 @@ inline GameObject* Instantiate(std::string_view resource, Vec3 p, Quat r,
                                Transform* parent = nullptr) {
   return engine().Instantiate(resource, p, r, parent);
 }
-inline int NameToLayer(std::string_view name) { return engine().NameToLayer(name); }
+inline int NameToLayer(std::string_view name) {
+  return engine().NameToLayer(name);
+}
 
 }  // namespace eng

@@ -34,7 +34,6 @@ void GameObject::OnParentChanged() {
   RefreshHierarchy(p ? p->gameObject()->activeInHierarchy_ : true);
 }
 
-
 void GameObject::RefreshHierarchy(bool parentActive) {
   std::vector<GameObject*> changed;
   // Depth-first: update flags only.

@@ -12,9 +12,15 @@ Sink& SinkRef() {
 }
 }  // namespace
 
-void SetDevEnabled(bool on) { g_dev = on; }
-bool DevEnabled() { return g_dev; }
-void SetSink(Sink sink) { SinkRef() = std::move(sink); }
+void SetDevEnabled(bool on) {
+  g_dev = on;
+}
+bool DevEnabled() {
+  return g_dev;
+}
+void SetSink(Sink sink) {
+  SinkRef() = std::move(sink);
+}
 
 void Write(Level level, std::string_view message) {
   if (level == Level::Dev && !g_dev) return;

@@ -55,7 +55,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return output;
 }
 
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+float Sign(float v) {
+  return v >= 0.0f ? 1.0f : -1.0f;
+}
 
 bool Approximately(float a, float b) {
   return std::fabs(b - a) <
@@ -140,7 +142,9 @@ Vec3 Project(Vec3 v, Vec3 n) {
   return n * (glm::dot(v, n) / sq);
 }
 
-Vec3 ProjectOnPlane(Vec3 v, Vec3 n) { return v - Project(v, n); }
+Vec3 ProjectOnPlane(Vec3 v, Vec3 n) {
+  return v - Project(v, n);
+}
 
 Vec3 ClampMagnitude(Vec3 v, float maxLength) {
   float sq = glm::dot(v, v);
@@ -148,9 +152,13 @@ Vec3 ClampMagnitude(Vec3 v, float maxLength) {
   return v;
 }
 
-Vec3 Scale(Vec3 a, Vec3 b) { return a * b; }
+Vec3 Scale(Vec3 a, Vec3 b) {
+  return a * b;
+}
 
-bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 Quat Euler(float x, float y, float z) {
   Quat qx = glm::angleAxis(x * kDeg2Rad, Vec3(1, 0, 0));
@@ -222,7 +230,9 @@ Quat FromToRotation(Vec3 from, Vec3 to) {
   return glm::normalize(q);
 }
 
-Quat Slerp(Quat a, Quat b, float t) { return glm::normalize(glm::slerp(a, b, Clamp01(t))); }
+Quat Slerp(Quat a, Quat b, float t) {
+  return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+}
 
 Quat Lerp(Quat a, Quat b, float t) {
   t = Clamp01(t);
@@ -245,7 +255,9 @@ Quat RotateTowards(Quat from, Quat to, float maxDegreesDelta) {
   return glm::normalize(glm::slerp(from, to, t));
 }
 
-Quat Inverse(Quat q) { return glm::inverse(q); }
+Quat Inverse(Quat q) {
+  return glm::inverse(q);
+}
 
 bool IsFinite(Quat q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);

@@ -29,12 +29,24 @@ inline const Vec3 kRight{1, 0, 0};
 inline const Quat kIdentity{1, 0, 0, 0};  // glm takes w first
 
 // --- Scalars -----------------------------------------------------------------------------
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+  return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 // t wrapped into [0, length).
 float Repeat(float t, float length);
 // Shortest signed difference from a to b, in (-180, 180].
@@ -50,15 +62,29 @@ float Sign(float v);  // 1 for v >= 0, else -1
 bool Approximately(float a, float b);
 
 // --- Vectors -----------------------------------------------------------------------------
-inline float Magnitude(Vec3 v) { return glm::length(v); }
-inline float SqrMagnitude(Vec3 v) { return glm::dot(v, v); }
-inline float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-inline float Dot(Vec3 a, Vec3 b) { return glm::dot(a, b); }
-inline Vec3 Cross(Vec3 a, Vec3 b) { return glm::cross(a, b); }
+inline float Magnitude(Vec3 v) {
+  return glm::length(v);
+}
+inline float SqrMagnitude(Vec3 v) {
+  return glm::dot(v, v);
+}
+inline float Distance(Vec3 a, Vec3 b) {
+  return glm::length(a - b);
+}
+inline float Dot(Vec3 a, Vec3 b) {
+  return glm::dot(a, b);
+}
+inline Vec3 Cross(Vec3 a, Vec3 b) {
+  return glm::cross(a, b);
+}
 // Unit vector, or zero for (near) zero input.
 Vec3 Normalize(Vec3 v);
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta);
 // Critically damped spring towards target; the caller keeps velocity between calls.
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
@@ -78,7 +104,9 @@ bool IsFinite(Vec3 v);
 // --- Quaternions -------------------------------------------------------------------------
 // Rotation by Euler angles in degrees: z first, then x, then y.
 Quat Euler(float x, float y, float z);
-inline Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
+inline Quat Euler(Vec3 e) {
+  return Euler(e.x, e.y, e.z);
+}
 // Euler angles in degrees, each in [0, 360).
 Vec3 EulerAngles(Quat q);
 Quat AngleAxis(float degrees, Vec3 axis);
@@ -91,7 +119,9 @@ Quat RotateTowards(Quat from, Quat to, float maxDegreesDelta);
 // Angle between two rotations in degrees.
 float Angle(Quat a, Quat b);
 Quat Inverse(Quat q);
-inline Vec3 Rotate(Quat q, Vec3 v) { return q * v; }
+inline Vec3 Rotate(Quat q, Vec3 v) {
+  return q * v;
+}
 bool IsFinite(Quat q);
 
 }  // namespace math

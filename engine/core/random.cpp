@@ -30,9 +30,13 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 
-float Random::value() { return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0); }
+float Random::value() {
+  return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * value();
+}
 
 Vec3 Random::insideUnitSphere() {
   for (;;) {

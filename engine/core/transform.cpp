@@ -19,8 +19,8 @@ void Transform::UpdateWorld() const {
     parent_->UpdateWorld();
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     worldScale_ = parent_->worldScale_ * localScale_;
-    worldPosition_ = parent_->worldPosition_ +
-                     parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+    worldPosition_ =
+        parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
   } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
@@ -50,8 +50,12 @@ void Transform::SetRotation(Quat q) {
   MarkDirty();
 }
 
-Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
-void Transform::SetEulerAngles(Vec3 d) { SetRotation(math::Euler(d)); }
+Vec3 Transform::eulerAngles() const {
+  return math::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(Vec3 d) {
+  SetRotation(math::Euler(d));
+}
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
   SetPosition(p);
@@ -73,17 +77,25 @@ void Transform::SetLocalRotation(Quat q) {
   MarkDirty();
 }
 
-Vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(Vec3 d) { SetLocalRotation(math::Euler(d)); }
+Vec3 Transform::localEulerAngles() const {
+  return math::EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(Vec3 d) {
+  SetLocalRotation(math::Euler(d));
+}
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   MarkDirty();
 }
 
-void Transform::SetForward(Vec3 f) { SetRotation(math::LookRotation(f, Vec3(0, 1, 0))); }
+void Transform::SetForward(Vec3 f) {
+  SetRotation(math::LookRotation(f, Vec3(0, 1, 0)));
+}
 
-void Transform::SetUp(Vec3 u) { SetRotation(math::FromToRotation(Vec3(0, 1, 0), u)); }
+void Transform::SetUp(Vec3 u) {
+  SetRotation(math::FromToRotation(Vec3(0, 1, 0), u));
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this) return;
@@ -172,8 +184,12 @@ void Transform::SetSiblingIndex(int index) {
   sib.insert(sib.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
   UpdateWorld();
