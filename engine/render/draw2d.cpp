@@ -51,8 +51,8 @@ std::uint32_t TextureVersion(TextureId id) {
   return Slots()[id]->version;
 }
 
-void DrawList2D::AddQuad(const Vec2 p[4], const Vec2 uv[4], std::uint32_t color,
-                         TextureId texture, Vec4 clip, bool alphaTexture) {
+void DrawList2D::AddQuad(const Vec2 p[4], const Vec2 uv[4], std::uint32_t color, TextureId texture,
+                         Vec4 clip, bool alphaTexture) {
   auto base = static_cast<std::uint32_t>(vertices.size());
   for (int i = 0; i < 4; ++i) vertices.push_back({p[i], uv[i], color});
   std::uint32_t first = static_cast<std::uint32_t>(indices.size());

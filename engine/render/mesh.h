@@ -1,0 +1,60 @@
+// Triangle meshes and the procedural primitives. Primitives are made once and shared; meshes
+// live until the process ends (like assets), so a pointer to one never dangles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+class Mesh {
+ public:
+  // A new empty mesh that lives until the process ends.
+  static Mesh* Create(std::string name = "");
+
+  std::string name;
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uv;
+  // Per-vertex colour multiplied with the material colour; empty means white.
+  std::vector<Vec4> colors;
+  std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+
+  // Call after editing the arrays: recomputes bounds and tells the renderer to upload again.
+  void MarkChanged();
+  // Computes smooth normals from the triangles.
+  void RecalculateNormals();
+  Vec3 boundsCenter() const { return boundsCenter_; }
+  Vec3 boundsExtents() const { return boundsExtents_; }
+  std::uint32_t version() const { return version_; }
+  std::uint32_t id() const { return id_; }
+  int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+
+ private:
+  Vec3 boundsCenter_{0.0f};
+  Vec3 boundsExtents_{0.0f};
+  std::uint32_t version_ = 0;
+  std::uint32_t id_ = 0;
+};
+
+// Shared primitives, all centred on the origin, sized like the default colliders.
+namespace meshes {
+Mesh* Box();         // 1 x 1 x 1
+Mesh* Sphere();      // diameter 1, low-poly
+Mesh* Capsule();     // diameter 1, height 2 along y
+Mesh* Cylinder();    // diameter 1, height 2 along y
+Mesh* Cone();        // base diameter 1 at y = -0.5, apex at y = 0.5
+Mesh* Plane();       // 10 x 10 in x-z, facing +y
+Mesh* Quad();        // 1 x 1 in x-y, facing -z (towards a camera looking along +z)
+Mesh* Torus();       // ring radius 0.5, tube radius 0.15, in x-z
+Mesh* RoundedBox();  // 1 x 1 x 1 with rounded edges (radius 0.15)
+// Not shared: a new mesh each call.
+Mesh* MakeTorus(float ringRadius, float tubeRadius, int ringSegments = 24, int tubeSegments = 10);
+Mesh* MakeRoundedBox(Vec3 size, float radius, int segments = 3);
+Mesh* MakeSphere(float radius, int slices, int stacks);
+}  // namespace meshes
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+// The renderer subsystem. Each frame (engine frame step 7) it draws, for every enabled camera in
+// depth order: clear (sky or colour), opaque objects, blob shadows, transparent objects,
+// particles and 3D text; then the 2D overlay the UI supplies. The null renderer draws nothing
+// but counts what it would have culled; every component keeps working without it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/draw2d.h"
+
+namespace eng::render {
+
+struct FrameStats {
+  int drawCalls = 0;  // GL draw calls this frame (3D and 2D)
+  int triangles = 0;
+  int visibleRenderers = 0;  // mesh renderers that passed culling
+  int culledRenderers = 0;
+  int cameras = 0;
+  int particles = 0;
+};
+
+// Fills the overlay's draw list for a width x height pixel window (UI's canvas does this).
+using OverlayFn = std::function<void(DrawList2D&, int width, int height)>;
+
+// Lays out text for 3D labels: appends glyph quads for a line height of pixelSize, origin at the
+// top-left of the text, y down, into list; returns the laid-out width and height in the same
+// units. The UI installs one backed by its font; the built-in fallback is a simple stroke font.
+using TextLayoutFn =
+    std::function<Vec2(const std::string& text, float pixelSize, DrawList2D& list)>;
+void SetTextLayout(TextLayoutFn fn);
+const TextLayoutFn& textLayout();
+
+class Renderer : public Subsystem {
+ public:
+  ~Renderer() override;
+  // The GL renderer needs a current GL 3.3 core (or ES 3.0) context when its Render first runs.
+  static std::unique_ptr<Renderer> CreateGL(Engine& engine);
+  static std::unique_ptr<Renderer> CreateNull(Engine& engine);
+
+  bool drawsPixels() const { return gl_; }
+  void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
+  const FrameStats& stats() const { return stats_; }
+
+  // Reads the last rendered frame, rows top to bottom (GL renderer only; empty otherwise).
+  virtual Image ReadPixels() const { return {}; }
+  // Whether shaders compiled and the renderer can draw; the reason when not.
+  virtual bool ok() const { return true; }
+  virtual std::string error() const { return {}; }
+
+  void Render() override;
+
+ protected:
+  Renderer(Engine& engine, bool gl) : engine_(engine), gl_(gl) {}
+  // Draws one frame; the base gathers the scene first.
+  virtual void Draw() = 0;
+  Engine& engine_;
+  bool gl_;
+  OverlayFn overlay_;
+  FrameStats stats_;
+  DrawList2D overlayList_;
+};
+
+// Adds a renderer to e (GL when gl is set, else the null one) and returns it.
+Renderer* InstallRenderer(Engine& e, bool gl);
+// The current engine's renderer, or nullptr.
+Renderer* CurrentRenderer();
+
+// Writes an RGBA image to a PNG file; false (and a log line) on failure.
+bool WritePng(const std::string& path, const Image& image);
+
+}  // namespace eng::render
