@@ -1,0 +1,53 @@
+// Turns level data into scene objects: the environment (ground on layer "Ground", water on layer 4,
+// decorations, the race volumes and bonus objects), the gas path with its waypoints, and the
+// opponents' spline paths with their spawn points.
+#pragma once
+
+#include <vector>
+
+#include "content/levels/level_data.h"
+#include "engine/core/game_object.h"
+
+namespace game {
+class AIPathFollower;
+}
+
+namespace content::levels {
+
+// Layers the level uses.
+inline constexpr int kGroundLayer = 8;  // named "Ground"
+inline constexpr int kWaterLayer = 4;
+
+// Names layer 8 "Ground" (and 4 "Water") on the current engine.
+void SetUpLayers();
+
+struct BuiltLevel {
+  eng::GameObject* environment = nullptr;      // entry of All_Environment_Obj
+  eng::GameObject* gasPath = nullptr;          // entry of LEVEL_GAS_PATH_OBJ (has Path_Line_Drow)
+  eng::GameObject* aiPaths = nullptr;          // entry of LEVEL_AI_PATH_OBJ (has OpponentLineup)
+  std::vector<eng::GameObject*> bonusObjects;  // for LVL_Extra_Reward_Obj
+};
+
+struct BuiltLevels {
+  std::vector<eng::GameObject*> environments;
+  std::vector<eng::GameObject*> gasPaths;
+  std::vector<eng::GameObject*> aiPaths;
+  std::vector<eng::GameObject*> extraReward;  // every level's bonus objects
+};
+
+// Builds one level. Its environment goes under envParent, its gas path under gasParent (the
+// ALL_GAS_POINT_OBJ root) and its opponent paths under aiParent; opponents are the scene's
+// opponents, which the level's lineup starts on its paths.
+BuiltLevel BuildLevel(const LevelData& level, int index, eng::Transform* envParent,
+                      eng::Transform* gasParent, eng::Transform* aiParent,
+                      const std::vector<game::AIPathFollower*>& opponents);
+
+BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* envParent,
+                        eng::Transform* gasParent, eng::Transform* aiParent,
+                        const std::vector<game::AIPathFollower*>& opponents);
+
+// Applies the level's palette to the scene's fog, ambient light and main light and sets its sky
+// (runs when its environment is shown).
+void ApplyLevelLook(const LevelData& level);
+
+}  // namespace content::levels

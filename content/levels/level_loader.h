@@ -1,0 +1,38 @@
+// Reading and validating level files. A broken file is reported in one line naming the file, the
+// field and the problem, and is left out; the game carries on with the levels that loaded.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/levels/level_data.h"
+
+namespace content::levels {
+
+// Parses one level from JSON text. On failure returns nothing and sets *error to
+// "<fileName>: <field>: <problem>".
+std::optional<LevelData> ParseLevel(std::string_view json, std::string_view fileName,
+                                    std::string* error);
+std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error);
+
+struct LoadResult {
+  std::vector<LevelData> levels;    // in file-name order
+  std::vector<std::string> errors;  // one line per file left out
+};
+// Every "*.json" of dir in file-name order; each error is also logged.
+LoadResult LoadLevelDirectory(const std::string& dir);
+
+// assets/levels of this build: $BR_ASSET_DIR/levels when set, else the source tree's, else
+// ./assets/levels.
+std::string DefaultLevelDirectory();
+
+// The levels of the default directory, topped up to at least minCount by repeating the ones that
+// loaded (and by a built-in level when none did), so that every stored level number has a level.
+std::vector<LevelData> LoadGameLevels(int minCount = 21);
+
+// A plain straight level used when no file loads.
+LevelData FallbackLevel();
+
+}  // namespace content::levels

@@ -1,0 +1,62 @@
+// The racers: the player's character (controller, balloon, gas, distance tracker, model) and the
+// opponents (path follower, kinematic body with a trigger collider, model, balloon, name label,
+// distance tracker).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+namespace eng {
+class Animation;
+class ParticleSystem;
+class TextMesh;
+}  // namespace eng
+
+namespace game {
+class PlayerController;
+class NewPlayerController;
+class TEST_Dist;
+class AIPathFollower;
+}  // namespace game
+
+namespace content {
+
+// Most opponents a level can field.
+inline constexpr int kMaxOpponents = 5;
+
+struct PlayerRig {
+  eng::GameObject* root = nullptr;  // tag "Player"; feet at its origin
+  game::PlayerController* controller = nullptr;
+  game::NewPlayerController* balloon = nullptr;
+  game::TEST_Dist* tracker = nullptr;
+  eng::Animation* model = nullptr;  // the character's clips ("Main_Player")
+  eng::GameObject* modelObject = nullptr;
+  eng::GameObject* balloonObject = nullptr;
+  eng::TextMesh* nameLabel = nullptr;  // Player_Name_3D
+};
+
+// Builds the player at position (the controller's vj, playerCamera and the balloon's gastext are
+// left for the scene to wire).
+PlayerRig BuildPlayer(eng::Vec3 position, eng::Transform* parent = nullptr);
+
+struct OpponentRig {
+  eng::GameObject* root = nullptr;
+  game::AIPathFollower* follower = nullptr;
+  game::TEST_Dist* tracker = nullptr;
+};
+
+// Builds opponent index (0-based) under parent (ALL_AI_Player_Obj); its path tag is
+// OpponentPathTag(index).
+OpponentRig BuildOpponent(int index, eng::Transform* parent);
+std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count = kMaxOpponents);
+
+// "AI_PATH_1" ... for index 0 ...
+std::string OpponentPathTag(int index);
+
+// The pool of opponent names for ALL_AI_PlayerName.
+const std::vector<std::string>& OpponentNamePool();
+
+}  // namespace content

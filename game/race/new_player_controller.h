@@ -1,0 +1,43 @@
+// The player's gas: shown as a number, a gauge and a balloon size, drained while the character is
+// in the air, and the stop on the last win marker passed once it runs out there.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace eng::ui {
+class Text;
+}
+
+namespace game {
+
+class NewPlayerController : public eng::Behaviour {
+ public:
+  eng::GameObject* Balloon = nullptr;      // its Animator takes "increment" / "decrement"
+  eng::GameObject* gasCylinder = nullptr;  // local scale z is the gauge length
+  float gas = 10.0f;                       // gas units; nothing clamps it
+  static inline bool OnAir = false;        // the character is off the ground (one for the class)
+  eng::ui::Text* gastext = nullptr;
+  eng::GameObject* BalloonSize_Obj = nullptr;   // scaled by the balloon upgrade
+  eng::GameObject* GAS_BalloonSize = nullptr;   // optional; scaled by the gas amount
+  eng::GameObject* Last_WinStop_OBJ = nullptr;  // last win marker passed this race
+  bool WinGame_Done = false;                    // stopped on a win marker for good
+
+  void Start() override;
+  void FixedUpdate() override;
+
+  // Uniform balloon scale for a gas amount: 1 when empty, 1 + gas / 33 up to 10, 1.3 above.
+  static float BalloonScaleForGas(float gas);
+  // Gauge length for a gas amount with the full length gasfull (no lower bound).
+  static float GaugeLength(float gas, float gasfull);
+  float gaugeLength() const { return gasobjectsize; }
+
+ private:
+  void UpdateGauge();
+  void SetBalloonState(bool inflating);
+
+  float gasobjectsize = 0.0f;
+  float gasfull = 3.0f;
+};
+
+}  // namespace game

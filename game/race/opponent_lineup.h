@@ -1,0 +1,22 @@
+// On each level's opponent path set: when the level is shown, only as many opponents as the level
+// has paths take part, each starting on its own spawn point. The others sit the race out.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace game {
+
+class AIPathFollower;
+
+class OpponentLineup : public eng::Behaviour {
+ public:
+  std::vector<AIPathFollower*> followers;     // every opponent of the scene, in order
+  std::vector<eng::GameObject*> spawnPoints;  // this level's start of each taking part
+
+  void OnEnable() override;
+};
+
+}  // namespace game

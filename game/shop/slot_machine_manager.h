@@ -1,0 +1,32 @@
+// The bonus slot machine: three digit reels spin for 6 s when the dialog opens, then stop on a
+// bonus between 500 and 999 that the race controller pays on collect.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace eng::ui {
+class Text;
+class Button;
+}  // namespace eng::ui
+
+namespace game {
+
+class SlotMachine_Manager : public eng::Behaviour {
+ public:
+  std::vector<eng::ui::Text*> txtFields;  // reels, left to right; the first three count
+  eng::ui::Button* Collect = nullptr;     // not pressable while the reels spin
+  std::string get_1, get_2, get_3;        // digits last shown on reels 1 to 3
+  int Slot_Value = 0;                     // bonus of the last stop
+  bool startClicked = false;              // reels spinning
+
+  void OnEnable() override;
+  void Update() override;
+  void startOnClick();
+  void StopOnClick();
+  eng::Routine Wait_For_Stop_();
+};
+
+}  // namespace game
