@@ -1,0 +1,122 @@
+// The settings store: every piece of progress the game keeps, as integers, floats and strings by
+// key. Backed by one SQLite file; reads come from a write-through cache (no I/O), and each set is
+// committed before it returns, so a crash or a kill loses nothing that was set.
+//
+// The open connection holds the file's lock for its whole life: a second copy of the game finds
+// the store in use and runs on an in-memory store instead of racing the first one's cache.
+//
+// One thread only (the game thread).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class Store {
+ public:
+  // The kinds a value can have; a key is used with one kind.
+  enum class Kind : std::uint8_t { Int = 0, Float = 1, String = 2 };
+  // A stored value; the alternative's index is its Kind.
+  using Value = std::variant<std::int32_t, float, std::string>;
+
+  // Opens (or creates, with missing parent directories) the store file at path. Never throws and
+  // never fails: a file that is not a usable store is logged in one line, moved aside as
+  // "<path>.corrupt-<UTC time>" (kept for the player) and replaced by a fresh store; a file that
+  // cannot be opened for writing, or is in use by another process, is left alone and the session
+  // runs on an in-memory store (logged).
+  static std::unique_ptr<Store> Open(const std::string& path);
+  // A store that keeps nothing across runs (tests, and when no file can be used).
+  static std::unique_ptr<Store> InMemory();
+
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Gets return def when the key is absent or holds another kind.
+  std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  std::string GetString(std::string_view key, const std::string& def = "") const;
+  // Sets replace the value and its kind. A float that is NaN or infinite is refused (logged) and
+  // the old value stays.
+  void SetInt(std::string_view key, std::int32_t v);
+  void SetFloat(std::string_view key, float v);
+  void SetString(std::string_view key, std::string_view v);
+
+  // --- For tests and tools ------------------------------------------------------------------
+  bool HasKey(std::string_view key) const;
+  std::optional<Kind> KindOf(std::string_view key) const;
+  // Every entry, sorted by key.
+  std::vector<std::pair<std::string, Value>> Entries() const;
+  // The file behind the store; empty for an in-memory one.
+  const std::string& path() const { return path_; }
+  // True when sets reach a file (false for an in-memory store and after a fallback).
+  bool persistent() const { return db_ != nullptr; }
+  // Writes that failed to reach the file since open (the cache still took them).
+  int failedWrites() const { return failedWrites_; }
+  // SQLite's integrity check of the file: "ok", or what is wrong. "ok" when in memory.
+  std::string CheckIntegrity() const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+  };
+  using Cache = std::unordered_map<std::string, Value, Hash, Equal>;
+
+  Store() = default;
+  const Value* Find(std::string_view key) const;
+  void Put(std::string_view key, Value v);
+  void Persist(std::string_view key, const Value& v);
+
+  friend struct StoreOpener;
+  Cache cache_;
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  int failedWrites_ = 0;
+};
+
+// The store that game code uses (eng::store().GetInt("GAME_LEVEL")). Until a host installs one,
+// an in-memory store.
+Store& store();
+// Installs s, owned from now on; nullptr goes back to a fresh in-memory store.
+void SetStore(std::unique_ptr<Store> s);
+// Installs a store owned by the caller, who keeps it alive while it is installed. nullptr goes
+// back to the owned one.
+void UseStore(Store* s);
+
+// Installs a store for a scope (a test) and puts the previous one back at its end.
+class ScopedStore {
+ public:
+  explicit ScopedStore(std::unique_ptr<Store> s = Store::InMemory());
+  ~ScopedStore();
+  ScopedStore(const ScopedStore&) = delete;
+  ScopedStore& operator=(const ScopedStore&) = delete;
+  Store& get() { return *store_; }
+
+ private:
+  std::unique_ptr<Store> store_;
+  Store* previous_;
+};
+
+// The store file inside a data directory (the platform's per-user directory or --data-dir).
+std::string StoreFileIn(const std::string& dir);
+
+}  // namespace eng
