@@ -1,0 +1,59 @@
+// The desktop host's autopilot: presses the buttons a player would (play, then collect; in fail
+// mode the revive by video and later retry), steers through the controller's autopilot, and
+// reports how the race went for the exit summary.
+#pragma once
+
+#include <string>
+
+#include "game/controller/autopilot.h"
+
+namespace eng {
+class Engine;
+namespace platform {
+class Summary;
+}
+}  // namespace eng
+
+namespace content {
+
+class AutopilotButtons {
+ public:
+  enum class Phase {
+    WaitHome,   // the play scene's home screen is not up yet
+    Countdown,  // play pressed, the race has not started
+    Racing,     // steering
+    Results,    // results screen or fail dialog shown, waiting to press
+    Collected,  // reward taken (or retry pressed); waiting for the home screen
+    Done,       // back on the home screen after the race
+  };
+
+  explicit AutopilotButtons(game::AutopilotMode mode = game::AutopilotMode::Race);
+
+  // Once per frame, after the engine frame.
+  void OnFrame(eng::Engine& e);
+  Phase phase() const { return phase_; }
+  bool done() const { return phase_ == Phase::Done; }
+
+  // Adds result, place, reward, multiplier, race_seconds, revives to the summary.
+  void AddSummary(eng::platform::Summary& s) const;
+
+ private:
+  bool Press(const char* name);
+  game::AutopilotMode mode_;
+  game::AutopilotState steer_;
+  Phase phase_ = Phase::WaitHome;
+  double phaseStart_ = 0.0;
+  double raceStart_ = 0.0;
+  double raceEnd_ = 0.0;
+  int homeFrames_ = 0;
+  int revives_ = 0;
+  int fails_ = 0;
+  bool won_ = false;
+  int place_ = 0;
+  int reward_ = 0;
+  int multiplier_ = 1;
+  int paidReward_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace content

@@ -1,0 +1,22 @@
+// The game's two scenes: build index 0 "Loading" (the loading bar, the audio and the ad manager,
+// which survive the load) and 1 "PlayArea" (everything else), and the object templates.
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+namespace content {
+
+inline constexpr int kLoadingSceneIndex = 0;
+inline constexpr int kPlaySceneIndex = 1;
+inline constexpr const char* kLoadingSceneName = "Loading";
+inline constexpr const char* kPlaySceneName = "PlayArea";
+
+// Registers both scenes and every prefab on e.
+void RegisterScenes(eng::Engine& e);
+
+// Builders of the two scenes (called by the scene loads).
+void BuildLoadingScene();
+
+}  // namespace content

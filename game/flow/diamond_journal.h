@@ -1,0 +1,35 @@
+// Diamond credits that have been shown to the player but are paid a moment later. Each one is
+// written to the store before its wait starts, so a credit outlives a scene reload, a quit or a
+// kill and is paid exactly once: by its own wait, or by Settle() at the next start.
+//
+// Paying is three store writes: mark the entry with the balance it was paid on, set the balance,
+// drop the entry. A kill between any two leaves a state Settle() reads without doubt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game::diamond_journal {
+
+struct Entry {
+  int id = 0;
+  std::int32_t amount = 0;
+  bool marked = false;  // payment begun on balance `base`
+  std::int32_t base = 0;
+};
+
+// Entries held in the store (a malformed journal is logged and read as empty).
+std::vector<Entry> Read();
+// Adds a credit; returns its id.
+int Add(std::int32_t amount);
+// Pays the entry now (once; an unknown id pays nothing). Returns the amount paid.
+std::int32_t Pay(int id);
+// Pays every entry left by an earlier session. Returns the total paid.
+std::int32_t Settle();
+
+// Text form, for tests.
+std::string Encode(const std::vector<Entry>& entries);
+bool Decode(const std::string& text, std::vector<Entry>* out);
+
+}  // namespace game::diamond_journal

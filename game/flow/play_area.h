@@ -1,0 +1,215 @@
+// The race controller of the play scene and the hub the other parts of the game read and call:
+// restores the saved level at start, lays out the level's objects, puts the character back on the
+// start line, runs the 3-2-1-GO countdown, the pause, home and quit dialogs, the results (win
+// table, rewards, collect, double by video), the fail dialog with its one revive, the diamond
+// pop-ups and the ball mode's score board and level-up panel.
+//
+// Sections of play_area.cpp:
+//   [start]     first run, frame update, back key
+//   [reset]     RESET_Player, Level_Data_Reset, Wait_Reset_DATA
+//   [countdown] Play_BTN, Wait_GameStart, pause, resume, home, restart, quit
+//   [results]   win table and reward, collect, rate prompt, diamond pop-ups
+//   [fail]      fail dialog, revive
+//   [ballmode]  score board, level-up panel, slot-machine bonus
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/draw2d.h"
+
+namespace eng {
+class Material;
+class ParticleSystem;
+class TextMesh;
+namespace ui {
+class Text;
+class Slider;
+class InputField;
+class RawImage;
+}  // namespace ui
+}  // namespace eng
+
+namespace game {
+
+class PlayerController;
+class NewPlayerController;
+class TEST_Dist;
+class CameraController;
+
+class playArea : public eng::Behaviour {
+ public:
+  // The live race controller; set when it first runs, cleared when it is destroyed.
+  static inline playArea* instance = nullptr;
+
+  // --- Scene references ---------------------------------------------------------------------
+  std::vector<eng::Material*> All_SkyBox;  // sky looks; one picked at each level reset
+  eng::GameObject* Touch_Stop_BG = nullptr;
+  eng::GameObject* PlayArea_Can = nullptr;  // in-race screen
+  eng::GameObject* HomeScren_Can = nullptr;
+  eng::GameObject* ScoreBord_Can = nullptr;  // results screen
+  eng::GameObject* LevelFail_Dialog = nullptr;
+  eng::GameObject* Quit_Dialog = nullptr;
+  eng::GameObject* Pause_Dialog = nullptr;
+  eng::GameObject* Distance_Anim_Obj = nullptr;
+  eng::GameObject* Best_Dist_Obj = nullptr;
+  eng::GameObject* Perfect_Anim_Obj = nullptr;
+  eng::GameObject* Level_UP_Dialog = nullptr;
+  eng::GameObject* RateUS_Dialog = nullptr;
+  // "+N" pop-ups: a Text somewhere under the object; an eng::Animation on it is played if present.
+  eng::GameObject* Diamond_Anim_Obj = nullptr;
+  eng::GameObject* Diamond_Anim_Obj_Home_SC = nullptr;
+  eng::GameObject* Bonanza_Reward_Slot_Dialog = nullptr;
+  eng::GameObject* Goal_Success_Anim = nullptr;
+  eng::GameObject* Normal_Score_BTN_Obj = nullptr;
+  eng::GameObject* Best_Score_BTN_Obj = nullptr;
+  eng::GameObject* Stamp_Anim_Obj = nullptr;
+  eng::GameObject* Capture_cam_Obj = nullptr;  // optional
+  eng::GameObject* Cap_Best_Dist_Obj = nullptr;
+  eng::GameObject* Swipe_Tutorial_Obj = nullptr;
+  eng::GameObject* Joystic_Can_Obj = nullptr;  // optional
+  eng::ui::Text* Distance_TXT = nullptr;
+  eng::ui::Text* Reward_TXT = nullptr;
+  eng::ui::Text* Target_UP_TXT = nullptr;  // optional
+  eng::ui::Slider* Distance_Slider = nullptr;
+  eng::ui::Slider* Best_Score_Slider = nullptr;  // optional
+  eng::ui::Text* Best_Score_TXT = nullptr;       // optional
+
+  // --- Ball-mode copies of saved values -------------------------------------------------------
+  int Next_Target = 0;    // copy of "NEXT_TARGET_DISTANCE"
+  int Best_Distance = 0;  // copy of "BEST_DISTANCE"
+  bool ShowLevelUP = false;
+
+  eng::ParticleSystem* LevelUP_Effect = nullptr;
+  bool double_reward = false;
+  bool Bonanza_reward = false;
+  float Slot_Reward_Val = 0.0f;
+  bool IS_Water_IN_BALL = false;
+
+  eng::ui::RawImage* LVL_UPG_Icon = nullptr;  // optional
+  std::vector<eng::render::TextureId> LVL_UPG_All_Img;
+  eng::ui::Text* LVL_UPG_Tips_TXT = nullptr;  // optional
+  std::vector<std::string> All_Tips_String;
+
+  eng::ui::InputField* Player_Name_Input = nullptr;
+  eng::TextMesh* Player_Name_3D = nullptr;
+  eng::ui::Text* Current_LEVEL_TXT_Home_SC = nullptr;
+  eng::ui::Text* TEST_LVL_No_TXT = nullptr;
+
+  // --- Results table ----------------------------------------------------------------------------
+  std::vector<float> Win_Reward_Value_Default;  // base reward per place
+  std::vector<float> Win_Reward_Value;          // after the coin upgrade
+  int Cur_Reward_Multiply = 1;                  // multiplier of the last win marker passed
+  float TEMP_REWARD_Multiply = 1.0f;
+  int Cur_PlayerRank = 1;
+  std::vector<std::string> AI_PlayerName;  // names by finishing place
+  std::vector<eng::ui::Text*> Win_PlayerName_TXT;
+  std::vector<eng::ui::Text*> Win_Reward_TXT;
+  eng::ui::Text* Collect_Reward_TXT = nullptr;
+  eng::ui::Text* CollectBonus_2x_TXT = nullptr;
+  int Ballon_Collect_RWD_Value = 1;
+
+  eng::ui::Text* PlayerRANK_TXT = nullptr;      // optional
+  eng::ui::Text* PlayerRANK_STR_TXT = nullptr;  // optional
+  std::vector<std::string> Rank_STR;            // suffix per place
+
+  // The character: carries PlayerController, NewPlayerController and TEST_Dist.
+  eng::GameObject* Main_Player = nullptr;
+  eng::Vec3 P_START_POS{0.0f};
+  eng::GameObject* Revive_Option_Obj = nullptr;
+  eng::GameObject* Retry_Button = nullptr;
+  eng::ui::Text* Start_Counting_TXT = nullptr;  // an eng::Animation on its object is played
+
+  // --- Race flags -------------------------------------------------------------------------------
+  bool IS_gameStart = false;   // the race runs (set at "GO !")
+  bool IS_gameWin = false;     // the end of the path or a win marker was reached
+  bool IS_WIN_Dialog = false;  // the result is decided
+  bool Home_Click = false;     // left to the home screen; a running countdown must not start
+
+  std::vector<std::string> ALL_AI_PlayerName;  // opponent name pool
+  eng::GameObject* ALL_GAS_POINT_OBJ = nullptr;
+  eng::GameObject* ALL_AI_Player_Obj = nullptr;  // optional
+  std::vector<eng::GameObject*> All_Environment_Obj;
+  std::vector<eng::GameObject*> LEVEL_GAS_PATH_OBJ;
+  std::vector<eng::GameObject*> LEVEL_AI_PATH_OBJ;
+  std::vector<eng::GameObject*> LVL_Extra_Reward_Obj;
+
+  // --- Lifecycle --------------------------------------------------------------------------------
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // --- Race start, reset and pause ----------------------------------------------------------
+  void Play_BTN();
+  void RESET_Player();
+  void Level_Data_Reset();
+  void BT_Pause_Game();
+  void BT_Resume_Game();
+  void BT_Balloon_HomeScreen();
+  void BT_Restart_Game();
+  void BT_Quit_YES();
+  void Save_Player_Detail();
+  void Check_Swipe_Tutorial();
+  void FB_INS_ADS_Show();
+  eng::Routine Wait_Reset_DATA();
+  eng::Routine Wait_GameStart();
+  eng::Routine Wait_Swipe_Info_End();
+
+  // --- Results, rewards and level-up --------------------------------------------------------
+  void LevelComplete_Dialog();
+  void WIN_Dialog_Calculation_Display();
+  void LevelFailed_Dialog();
+  void BT_Balloon_Collect_Reward();
+  void WatchVideo_To_2X_Reward();
+  void BT_Collect_Reward_2X_Double();
+  void WatchVideo_To_REVIVE_CALL();
+  void Bt_Revive_TO_ContinueGame();
+  void Diamond_Anim(int val);
+  void Collect_Diamond_Anim_HomeScreen(float val);
+  void Show_ScoreBoard();
+  void BT_Collect_Reward();
+  void BT_Retry_game();
+  void BT_Level_UPDialog__OK_Button();
+  void WatchVideo_To_BONANZA_Reward();
+  void WatchVideo_To_NormalCollect();
+  void Bonanza_Video_Success();
+  void BT_Bonanza_Reward_Collect();
+  void Vibrate_Call();
+  eng::Routine Wait_Comp_Dialog();
+  eng::Routine Wait_Fail_Dialog();
+  eng::Routine Wait_Collect_Diamond(float val, int journalId);
+  eng::Routine Wait_For_LevelUP_Dialog();
+
+  // --- Helpers for callers and tests ----------------------------------------------------------
+  // The reward factor of a win-marker multiplier: 1 below 2, else 1 + (m - 1) / 5.
+  static float RewardFactor(int multiply);
+  // The level stored after a win at level `level` with `levelCount` environments.
+  static int NextLevel(int level, int levelCount);
+  // A stored level brought into 1..levelCount: below 1 gives 1, above the last repeats the
+  // levels from 21 on (or all levels when there are fewer than 21).
+  static int WrapLevel(int level, int levelCount);
+  // Diamond credits shown but not yet paid (pending 1.2 s waits).
+  int pendingCredits() const { return pendingCredits_; }
+  // Whether the countdown sequence is running.
+  bool countdownRunning() const;
+
+  PlayerController* playerController() const;
+  NewPlayerController* balloon() const;
+  TEST_Dist* tracker() const;
+  CameraController* cameraController() const;
+
+ private:
+  void RateRule();
+  void SetMasterVolumeFromSettings();
+  void PlayObjectAnimation(eng::GameObject* obj);
+  void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
+  void ApplyFollowDefaults();
+  eng::Material* currentSky_ = nullptr;
+  eng::SequenceHandle countdown_;
+  int pendingCredits_ = 0;
+};
+
+}  // namespace game
