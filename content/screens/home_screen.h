@@ -1,0 +1,51 @@
+// The home screen (HomeScren_Can): level label, diamond balance, the player's name, play, settings
+// with its three switches, shop, ball mode, share, more games and rate.
+#pragma once
+
+#include "engine/core/game_object.h"
+
+namespace eng::ui {
+class Button;
+class InputField;
+class RawImage;
+class Text;
+}  // namespace eng::ui
+
+namespace game {
+class HomeScreen;
+class RateUS_Share;
+}  // namespace game
+
+namespace content {
+
+struct HomeScreenObjects {
+  eng::GameObject* HomeScren_Can = nullptr;  // the canvas
+  eng::ui::Text* Current_LEVEL_TXT_Home_SC = nullptr;
+  eng::ui::Text* Total_Coin_TXT = nullptr;  // object "Total_Coin_TXT" with TEXT_Update_Label
+  eng::ui::InputField* Player_Name_Input = nullptr;
+  eng::ui::Button* Play = nullptr;       // object "Play_BTN"
+  eng::ui::Button* Settings = nullptr;   // "Setting_BTN"
+  eng::ui::Button* Shop = nullptr;       // "Shop_BTN"
+  eng::ui::Button* BallMode = nullptr;   // "BallMode_BTN"
+  eng::ui::Button* Share = nullptr;      // "Share_BTN"
+  eng::ui::Button* MoreGames = nullptr;  // "MoreGames_BTN"
+  eng::ui::Button* Rate = nullptr;       // "RateUs_BTN"
+  // Settings panel and its switches.
+  eng::GameObject* Setting_Dialog = nullptr;
+  eng::ui::Button* MusicSwitch = nullptr;    // "Music_BT"
+  eng::ui::Button* SoundSwitch = nullptr;    // "Sound_BT"
+  eng::ui::Button* VibrateSwitch = nullptr;  // "Vibrate_BT"
+  eng::ui::Button* SettingClose = nullptr;   // "Setting_Close_BTN"
+  // "+N" pop-up shown when diamonds are credited on the home screen.
+  eng::GameObject* Diamond_Anim_Obj_Home_SC = nullptr;
+  eng::ui::Text* Diamond_Anim_Home_TXT = nullptr;
+  game::HomeScreen* homeScreen = nullptr;
+  game::RateUS_Share* rateShare = nullptr;
+};
+
+// Builds the canvas (shown) with its HomeScreen and RateUS_Share components; the switches, the
+// settings, share, more-games and rate buttons are wired to them. Play, shop and ball mode are
+// wired by WirePlayScreens.
+HomeScreenObjects BuildHomeScreen();
+
+}  // namespace content

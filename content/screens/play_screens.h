@@ -1,0 +1,42 @@
+// Every screen of the play scene in one call, with the buttons wired to the race controller
+// (reached through playArea::instance at the moment of the press, so the screens may be built
+// before it), the ad manager's video requests and the front-end components.
+#pragma once
+
+#include <functional>
+
+#include "content/screens/dialogs.h"
+#include "content/screens/home_screen.h"
+#include "content/screens/race_screen.h"
+#include "content/screens/results_screens.h"
+
+namespace content {
+
+struct PlayScreens {
+  HomeScreenObjects home;
+  RaceScreenObjects race;
+  DialogObjects dialogs;
+  ResultScreens ends;
+};
+
+// What the home screen's shop and ball-mode buttons open; unset ones only click.
+struct PlayScreenHooks {
+  std::function<void()> openShop;
+  std::function<void()> openBallMode;
+};
+
+PlayScreens BuildPlayScreens(int places, const PlayScreenHooks& hooks = {});
+
+// Wires the buttons of built screens (BuildPlayScreens does this).
+void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks = {});
+
+}  // namespace content
+
+namespace game {
+class playArea;
+}
+
+namespace content {
+// Points the race controller's screen fields at the built objects.
+void AssignScreens(game::playArea& area, const PlayScreens& s);
+}  // namespace content

@@ -1,0 +1,41 @@
+// The race screen (PlayArea_Can): countdown, rank and suffix, level label, gas read-out, pause
+// button, the in-play "+N" pop-up, the joystick layer and the swipe hint.
+#pragma once
+
+#include "engine/core/game_object.h"
+
+namespace eng {
+class Animation;
+namespace ui {
+class Button;
+class FixedJoystick;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace eng
+
+namespace content {
+
+struct RaceScreenObjects {
+  eng::GameObject* PlayArea_Can = nullptr;  // the canvas, starts hidden
+  // Countdown text; its object has an Animation whose default clip pops the text.
+  eng::ui::Text* Start_Counting_TXT = nullptr;
+  eng::Animation* Start_Counting_Anim = nullptr;
+  eng::ui::Text* PlayerRANK_TXT = nullptr;      // its object starts hidden
+  eng::ui::Text* PlayerRANK_STR_TXT = nullptr;  // child of the rank number's object
+  eng::ui::Text* TEST_LVL_No_TXT = nullptr;
+  eng::ui::Text* gastext = nullptr;  // the balloon component's number read-out
+  eng::ui::Button* Pause = nullptr;  // "Pause_BTN"
+  eng::GameObject* Diamond_Anim_Obj = nullptr;
+  eng::ui::Text* Diamond_Anim_TXT = nullptr;
+  eng::GameObject* Joystic_Can_Obj = nullptr;
+  eng::ui::FixedJoystick* joystick = nullptr;
+  eng::GameObject* Swipe_Tutorial_Obj = nullptr;  // starts hidden
+};
+
+RaceScreenObjects BuildRaceScreen();
+
+// The countdown pop: the text grows from large to its size and settles (seconds).
+inline constexpr float kCountdownPopSeconds = 0.45f;
+
+}  // namespace content

@@ -1,0 +1,81 @@
+// The screens that close a race: the results screen (places, names, rewards, collect and double by
+// video), the fail dialog (revive by video with its ring, retry), the level-up panel and the bonus
+// slot dialog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/draw2d.h"
+
+namespace eng::ui {
+class Button;
+class Image;
+class RawImage;
+class Text;
+}  // namespace eng::ui
+
+namespace game {
+class Fill_Circle;
+class SlotMachine_Manager;
+class Stamp_Anim;
+}  // namespace game
+
+namespace content {
+
+struct ResultsObjects {
+  eng::GameObject* ScoreBord_Can = nullptr;        // canvas, starts hidden
+  std::vector<eng::ui::Text*> Win_PlayerName_TXT;  // one per place
+  std::vector<eng::ui::Text*> Win_Reward_TXT;
+  eng::ui::Text* Collect_Reward_TXT = nullptr;
+  eng::ui::Text* CollectBonus_2x_TXT = nullptr;
+  eng::ui::Button* Collect = nullptr;         // "Collect_BTN"
+  eng::ui::Button* DoubleVideo = nullptr;     // "Double_Reward_Video_BTN"
+  eng::GameObject* Stamp_Anim_Obj = nullptr;  // "WINNER" stamp, played on enable
+  game::Stamp_Anim* stamp = nullptr;
+};
+
+struct FailObjects {
+  eng::GameObject* LevelFail_Dialog = nullptr;  // starts hidden
+  eng::GameObject* Revive_Option_Obj = nullptr;
+  eng::ui::Button* ReviveVideo = nullptr;  // "Revive_Video_BTN"
+  eng::ui::Image* Heart_IMG = nullptr;     // the ring
+  eng::ui::Text* Count_TXT = nullptr;
+  game::Fill_Circle* ring = nullptr;
+  eng::GameObject* Retry_Button = nullptr;  // starts hidden
+  eng::ui::Button* Retry = nullptr;
+};
+
+struct LevelUpObjects {
+  eng::GameObject* Level_UP_Dialog = nullptr;  // starts hidden
+  eng::ui::Text* LVL_UPG_Tips_TXT = nullptr;
+  eng::ui::RawImage* LVL_UPG_Icon = nullptr;
+  eng::ui::Text* LVLUP_TXT = nullptr;  // object "LVLUP_TXT" with TEXT_Update_Label
+  eng::ui::Button* Ok = nullptr;       // "LevelUp_OK_BTN"
+};
+
+struct SlotObjects {
+  eng::GameObject* Bonanza_Reward_Slot_Dialog = nullptr;  // starts hidden
+  std::vector<eng::ui::Text*> reels;                      // three digit reels
+  eng::ui::Button* Collect = nullptr;                     // "Slot_Collect_BTN"
+  game::SlotMachine_Manager* slot = nullptr;
+};
+
+struct ResultScreens {
+  ResultsObjects results;
+  FailObjects fail;
+  LevelUpObjects levelUp;
+  SlotObjects slot;
+  eng::GameObject* canvas = nullptr;  // holds the fail, level-up and slot dialogs
+};
+
+// places: rows of the results table (the racers, player included).
+ResultScreens BuildResultScreens(int places);
+
+// The tip texts and icons of the level-up panel (for playArea's All_Tips_String and
+// LVL_UPG_All_Img).
+const std::vector<std::string>& LevelUpTips();
+std::vector<eng::render::TextureId> LevelUpTipIcons();
+
+}  // namespace content

@@ -1,0 +1,18 @@
+// Keeps its object facing a target (labels facing the camera, heads following the player).
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace eng {
+class Transform;
+}
+
+namespace game {
+
+class LookAT_Object : public eng::Behaviour {
+ public:
+  eng::Transform* Target_Obj = nullptr;  // optional: without one nothing turns
+  void Update() override;
+};
+
+}  // namespace game

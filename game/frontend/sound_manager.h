@@ -1,0 +1,90 @@
+// The one component that plays music and sound effects. Every cue checks the saved sound or
+// music setting at the moment it is asked, so switching a setting takes effect on the next cue.
+// It lives for the whole app: the first copy wins and survives scene loads, later copies remove
+// themselves.
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace eng {
+class AudioSource;
+}
+
+namespace game {
+
+class Sound_Manager : public eng::Behaviour {
+ public:
+  // The live audio component, or nullptr; callers skip their cue when it is absent.
+  static inline Sound_Manager* instance = nullptr;
+
+  // One player per sound, wired by the scene (any of them may be missing: its cue is skipped).
+  eng::AudioSource* Playarea_BG = nullptr;          // background music
+  eng::AudioSource* BT_Sound = nullptr;             // button click
+  eng::AudioSource* BT_Buy_Sound = nullptr;         // purchase done
+  eng::AudioSource* upgrade_Sound = nullptr;        // upgrade bought
+  eng::AudioSource* Win_Dialog = nullptr;           // results screen opens
+  eng::AudioSource* Fail_dialog = nullptr;          // fail dialog opens
+  eng::AudioSource* Coin_Collect_Button = nullptr;  // diamonds credited
+  eng::AudioSource* Crowd_New_Record = nullptr;     // crowd cheer
+  eng::AudioSource* Water_Splash = nullptr;         // splash into water
+  eng::AudioSource* Collect_Gas = nullptr;          // gas bottle picked up
+  eng::AudioSource* Player_Jump = nullptr;          // jump
+  eng::AudioSource* Player_Walk = nullptr;          // running on the ground (looping)
+  eng::AudioSource* Player_Fly = nullptr;           // floating under the balloon (looping)
+  eng::AudioSource* Count_Down_321 = nullptr;       // countdown digit
+  eng::AudioSource* Count_Down_go = nullptr;        // countdown "GO !"
+
+  // Volume of the background music while it is on (0 ... 1).
+  static constexpr float kMusicVolume = 0.03f;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Music (gated by "MusicOnOff"): restarts the track from its beginning at kMusicVolume.
+  void Game_PlaySound_Start();
+  // Silences the music; the track keeps running at volume 0. Not gated.
+  void Game_PlaySound_Stop();
+
+  // Effects, each gated by "SoundOnOff".
+  void BT_CLICK_Sound();
+  void BT_BUY_CLICK_Sound();
+  void BT_upgrade_Sound();
+  void ScoreBoard_Sound();
+  void Fail_Dialog_Sound();
+  void Coin_Collect_Button_Sound();
+  void Crowd_New_Record_Sound();
+  void PlayerInWater_Sound();
+  void CollectGas_Sound();
+  void PlayerJUMP_Sound();
+  void Count_Down_321_Sound();
+  void Count_Down_GO_Sound();
+
+  // The running loops: at most one of walking and floating loops at a time. Calling the running
+  // one again does nothing, so the controller may call these every frame.
+  void PlayerWALK_Sound();
+  void PlayerFly_Sound();
+  // Stops both loops whatever the setting.
+  void STOP_Player_FLY_WALK_Sound();
+
+  // Ball-mode and slot-machine moments. They play nothing.
+  void Distance_Tag_Sound() {}
+  void Tap_Bounce_Sound() {}
+  void Ball_Throwing_Sound() {}
+  void Ball_Bounce_Sound() {}
+  void Bat_Hit_Sound() {}
+  void Perfect_Shot_Load_Sound() {}
+  void Perfect_Shot_Hit_Sound() {}
+  void coin_Collect_On_Fly_Sound() {}
+  void GoalSuccess_Sound() {}
+  void Fly_To_Ahh_hoo_Sound() {}
+  void SlotMachineStart_Sound() {}
+  void SlotMachineStop_Sound() {}
+
+ private:
+  // Plays src from the start when "SoundOnOff" is 0 and src is set.
+  static void PlayEffect(eng::AudioSource* src);
+  // Starts `start` looping and stops `other`, unless sound is off or `start` already loops.
+  static void StartLoop(eng::AudioSource* start, eng::AudioSource* other);
+};
+
+}  // namespace game
