@@ -27,7 +27,8 @@ struct LoadingSceneObjects {
   game::Loading_Fill* loader = nullptr;
 };
 
-// The loading screen's objects (the camera included) and the audio component.
-LoadingSceneObjects BuildLoadingScene();
+// The loading screen's objects (the camera included) and the audio component; the scene's
+// builder (content/scenes.h) calls it and adds the ad manager.
+LoadingSceneObjects BuildLoadingSceneObjects();
 
 }  // namespace content

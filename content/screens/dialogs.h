@@ -1,5 +1,5 @@
-// The small dialogs of the play scene: pause (resume, home), quit (opened by the back key; confirm
-// quits), and the rate prompt (rate, later).
+// The small dialogs of the play scene: pause (resume, home, restart), quit (opened by the back key;
+// confirm quits), and the rate prompt (rate, later).
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -17,14 +17,14 @@ namespace content {
 struct DialogObjects {
   eng::GameObject* DialogCanvas = nullptr;  // above the other screens
   eng::GameObject* Pause_Dialog = nullptr;
-  eng::ui::Button* Resume = nullptr;     // "Resume_BTN"
-  eng::ui::Button* PauseHome = nullptr;  // "Pause_Home_BTN"
+  eng::ui::Button* Resume = nullptr;     // "BT_Resume"
+  eng::ui::Button* PauseHome = nullptr;  // "BT_Home"
   eng::GameObject* Quit_Dialog = nullptr;
-  eng::ui::Button* QuitYes = nullptr;  // "Quit_YES_BTN"
-  eng::ui::Button* QuitNo = nullptr;   // "Quit_NO_BTN"
+  eng::ui::Button* QuitYes = nullptr;  // "BT_Quit_YES"
+  eng::ui::Button* QuitNo = nullptr;   // "BT_Quit_NO"
   eng::GameObject* RateUS_Dialog = nullptr;
-  eng::ui::Button* RateYes = nullptr;    // "Rate_YES_BTN"
-  eng::ui::Button* RateLater = nullptr;  // "Rate_NO_BTN"
+  eng::ui::Button* RateYes = nullptr;    // "BT_Rate_YES"
+  eng::ui::Button* RateLater = nullptr;  // "BT_Rate_NO"
   game::RateUS_Share* rateShare = nullptr;
 };
 

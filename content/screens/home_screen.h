@@ -23,19 +23,19 @@ struct HomeScreenObjects {
   eng::ui::Text* Current_LEVEL_TXT_Home_SC = nullptr;
   eng::ui::Text* Total_Coin_TXT = nullptr;  // object "Total_Coin_TXT" with TEXT_Update_Label
   eng::ui::InputField* Player_Name_Input = nullptr;
-  eng::ui::Button* Play = nullptr;       // object "Play_BTN"
-  eng::ui::Button* Settings = nullptr;   // "Setting_BTN"
-  eng::ui::Button* Shop = nullptr;       // "Shop_BTN"
-  eng::ui::Button* BallMode = nullptr;   // "BallMode_BTN"
-  eng::ui::Button* Share = nullptr;      // "Share_BTN"
-  eng::ui::Button* MoreGames = nullptr;  // "MoreGames_BTN"
-  eng::ui::Button* Rate = nullptr;       // "RateUs_BTN"
+  eng::ui::Button* Play = nullptr;       // object "BT_Play"
+  eng::ui::Button* Settings = nullptr;   // "BT_Setting"
+  eng::ui::Button* Shop = nullptr;       // "BT_Shop"
+  eng::ui::Button* BallMode = nullptr;   // "BT_BallMode"
+  eng::ui::Button* Share = nullptr;      // "BT_Share"
+  eng::ui::Button* MoreGames = nullptr;  // "BT_MoreGames"
+  eng::ui::Button* Rate = nullptr;       // "BT_RateUs"
   // Settings panel and its switches.
   eng::GameObject* Setting_Dialog = nullptr;
-  eng::ui::Button* MusicSwitch = nullptr;    // "Music_BT"
-  eng::ui::Button* SoundSwitch = nullptr;    // "Sound_BT"
-  eng::ui::Button* VibrateSwitch = nullptr;  // "Vibrate_BT"
-  eng::ui::Button* SettingClose = nullptr;   // "Setting_Close_BTN"
+  eng::ui::Button* MusicSwitch = nullptr;    // "BT_Music"
+  eng::ui::Button* SoundSwitch = nullptr;    // "BT_Sound"
+  eng::ui::Button* VibrateSwitch = nullptr;  // "BT_Vibrate"
+  eng::ui::Button* SettingClose = nullptr;   // "BT_Setting_Close"
   // "+N" pop-up shown when diamonds are credited on the home screen.
   eng::GameObject* Diamond_Anim_Obj_Home_SC = nullptr;
   eng::ui::Text* Diamond_Anim_Home_TXT = nullptr;

@@ -25,7 +25,7 @@ struct RaceScreenObjects {
   eng::ui::Text* PlayerRANK_STR_TXT = nullptr;  // child of the rank number's object
   eng::ui::Text* TEST_LVL_No_TXT = nullptr;
   eng::ui::Text* gastext = nullptr;  // the balloon component's number read-out
-  eng::ui::Button* Pause = nullptr;  // "Pause_BTN"
+  eng::ui::Button* Pause = nullptr;  // "BT_Pause"
   eng::GameObject* Diamond_Anim_Obj = nullptr;
   eng::ui::Text* Diamond_Anim_TXT = nullptr;
   eng::GameObject* Joystic_Can_Obj = nullptr;

@@ -30,8 +30,8 @@ struct ResultsObjects {
   std::vector<eng::ui::Text*> Win_Reward_TXT;
   eng::ui::Text* Collect_Reward_TXT = nullptr;
   eng::ui::Text* CollectBonus_2x_TXT = nullptr;
-  eng::ui::Button* Collect = nullptr;         // "Collect_BTN"
-  eng::ui::Button* DoubleVideo = nullptr;     // "Double_Reward_Video_BTN"
+  eng::ui::Button* Collect = nullptr;         // "BT_Collect"
+  eng::ui::Button* DoubleVideo = nullptr;     // "BT_Collect_2X"
   eng::GameObject* Stamp_Anim_Obj = nullptr;  // "WINNER" stamp, played on enable
   game::Stamp_Anim* stamp = nullptr;
 };
@@ -39,12 +39,12 @@ struct ResultsObjects {
 struct FailObjects {
   eng::GameObject* LevelFail_Dialog = nullptr;  // starts hidden
   eng::GameObject* Revive_Option_Obj = nullptr;
-  eng::ui::Button* ReviveVideo = nullptr;  // "Revive_Video_BTN"
+  eng::ui::Button* ReviveVideo = nullptr;  // "BT_Revive"
   eng::ui::Image* Heart_IMG = nullptr;     // the ring
   eng::ui::Text* Count_TXT = nullptr;
   game::Fill_Circle* ring = nullptr;
   eng::GameObject* Retry_Button = nullptr;  // starts hidden
-  eng::ui::Button* Retry = nullptr;
+  eng::ui::Button* Retry = nullptr;         // "BT_Retry"
 };
 
 struct LevelUpObjects {
@@ -52,13 +52,13 @@ struct LevelUpObjects {
   eng::ui::Text* LVL_UPG_Tips_TXT = nullptr;
   eng::ui::RawImage* LVL_UPG_Icon = nullptr;
   eng::ui::Text* LVLUP_TXT = nullptr;  // object "LVLUP_TXT" with TEXT_Update_Label
-  eng::ui::Button* Ok = nullptr;       // "LevelUp_OK_BTN"
+  eng::ui::Button* Ok = nullptr;       // "BT_LevelUp_OK"
 };
 
 struct SlotObjects {
   eng::GameObject* Bonanza_Reward_Slot_Dialog = nullptr;  // starts hidden
   std::vector<eng::ui::Text*> reels;                      // three digit reels
-  eng::ui::Button* Collect = nullptr;                     // "Slot_Collect_BTN"
+  eng::ui::Button* Collect = nullptr;                     // "BT_Slot_Collect"
   game::SlotMachine_Manager* slot = nullptr;
 };
 
