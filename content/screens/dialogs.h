@@ -19,6 +19,7 @@ struct DialogObjects {
   eng::GameObject* Pause_Dialog = nullptr;
   eng::ui::Button* Resume = nullptr;     // "BT_Resume"
   eng::ui::Button* PauseHome = nullptr;  // "BT_Home"
+  eng::ui::Button* Restart = nullptr;    // "BT_Restart"
   eng::GameObject* Quit_Dialog = nullptr;
   eng::ui::Button* QuitYes = nullptr;  // "BT_Quit_YES"
   eng::ui::Button* QuitNo = nullptr;   // "BT_Quit_NO"
