@@ -32,6 +32,7 @@ class FBAds : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   void Show_Banner_ADS();
@@ -49,6 +50,9 @@ class FBAds : public eng::Behaviour {
   // Ads replaced inside their own event handlers are kept until the next frame.
   void Retire(std::unique_ptr<eng::ads::AdBase> ad);
   std::vector<std::unique_ptr<eng::ads::AdBase>> retired_;
+  // The interstitial on screen, kept alive until it closes.
+  std::unique_ptr<eng::ads::InterstitialAd> showingInterstitial_;
+  bool duplicate_ = false;
 };
 
 // The four ad actions as button handlers; each does nothing without an ad manager.

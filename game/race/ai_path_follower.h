@@ -60,6 +60,7 @@ class AIPathFollower : public eng::Behaviour {
   bool grounded = false;
   float gasfull = 3.0f;
   float gasobjectsize = 0.0f;
+  bool warnedSlot_ = false;
 };
 
 }  // namespace game

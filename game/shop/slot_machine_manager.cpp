@@ -1,0 +1,67 @@
+#include "game/shop/slot_machine_manager.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/text.h"
+#include "game/flow/play_area.h"
+#include "game/frontend/haptics.h"
+#include "game/frontend/sound_manager.h"
+
+namespace game {
+
+namespace {
+// The digit a reel text reads as; a reel that never spun reads 0.
+int DigitOf(const std::string& s) {
+  if (s.empty() || s[0] < '0' || s[0] > '9') return 0;
+  return s[0] - '0';
+}
+}  // namespace
+
+void SlotMachine_Manager::OnEnable() {
+  if (Collect) Collect->interactable = false;
+  startOnClick();
+  StartSequence(Wait_For_Stop_());
+}
+
+void SlotMachine_Manager::startOnClick() {
+  startClicked = true;
+  if (Sound_Manager::instance) Sound_Manager::instance->SlotMachineStart_Sound();
+}
+
+void SlotMachine_Manager::Update() {
+  if (!startClicked) return;
+  for (size_t i = 0; i < txtFields.size(); ++i) {
+    std::string digit = std::to_string(eng::random().Range(0, 10));
+    if (txtFields[i]) txtFields[i]->SetText(digit);
+    if (i == 0) get_1 = digit;
+    if (i == 1) get_2 = digit;
+    if (i == 2) get_3 = digit;
+  }
+}
+
+void SlotMachine_Manager::StopOnClick() {
+  startClicked = false;
+  haptics::Vibrate();
+  if (Sound_Manager::instance) Sound_Manager::instance->SlotMachineStop_Sound();
+  if (DigitOf(get_1) <= 4) {
+    get_1 = "5";
+    if (!txtFields.empty() && txtFields[0]) txtFields[0]->SetText("5");
+  }
+  if (txtFields.size() < 3) {
+    eng::log::Warning("Slot machine has ", txtFields.size(),
+                      " reels, needs 3; missing reels read 0");
+  }
+  Slot_Value = DigitOf(get_1) * 100 + DigitOf(get_2) * 10 + DigitOf(get_3);
+  eng::log::Dev("Slot Machine Score : ", Slot_Value);
+  if (playArea::instance) playArea::instance->Slot_Reward_Val = static_cast<float>(Slot_Value);
+}
+
+eng::Routine SlotMachine_Manager::Wait_For_Stop_() {
+  co_await eng::Seconds(6.0f);
+  StopOnClick();
+  if (Collect) Collect->interactable = true;
+}
+
+}  // namespace game
