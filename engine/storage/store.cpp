@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -110,7 +111,8 @@ struct StoreOpener {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     switch (a.outcome) {
       case Outcome::Bad:
-        a.reason = "is not a readable settings store (" + msg + ")";
+        a.reason = ((rc & 0xff) == SQLITE_CORRUPT ? "is damaged (" : "is not a readable store (") +
+                   msg + ")";
         break;
       case Outcome::Locked:
         a.reason = msg;
@@ -143,7 +145,18 @@ struct StoreOpener {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
+  // Every database file starts with this; anything else is not one, and SQLite need not see it.
+  static bool LooksLikeDatabase(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;  // unreadable: the open below says why
+    char head[16] = {};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n == 0 || (n == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0);
+  }
+
   static Attempt TryOpen(const std::string& path) {
+    if (!LooksLikeDatabase(path)) return Bad("is not a database");
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
@@ -169,25 +182,16 @@ struct StoreOpener {
   static Attempt Setup(sqlite3* db, const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must not fold its log into it: a file that
+    // goes aside goes as it was.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Exclusive locking: the lock is held until close, so no other process changes the file
     // under the cache. It also keeps the log index in memory (no -shm file).
     int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be locked");
-    std::string mode;
-    rc = Query(db, "PRAGMA journal_mode=WAL", [&](std::string s) { mode = std::move(s); });
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be opened for writing");
-    if (mode != "wal") {
-      Attempt a;
-      a.reason = "cannot keep a write-ahead log (journal mode \"" + mode + "\")";
-      return a;
-    }
-    // With the write-ahead log, NORMAL keeps every commit across a crash or kill of the
-    // process; only a power cut can lose the last ones.
-    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be opened for writing");
+    // Look before changing anything.
     rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be written");
-
     std::vector<std::string> problems;
     rc = Query(db, "PRAGMA quick_check", [&](std::string s) { problems.push_back(std::move(s)); });
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
@@ -195,7 +199,6 @@ struct StoreOpener {
       return Bad("is damaged (" +
                  (problems.empty() ? std::string("no check result") : problems[0]) + ")");
     }
-
     std::int64_t appId = 0, version = 0;
     rc = Query(db, "PRAGMA application_id", [&](std::string s) { appId = std::atoll(s.c_str()); });
     if (rc == SQLITE_OK)
@@ -207,20 +210,14 @@ struct StoreOpener {
                  [&](std::string s) { objects.push_back(std::move(s)); });
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
 
-    if (objects.empty() && (appId == 0 || appId == kApplicationId)) {
-      // A new (or empty) file: lay out the table in the same transaction as the marks, so a
-      // kill in between leaves an empty file rather than a half-made one.
-      std::string marks = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version=" + std::to_string(kFormatVersion);
-      rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
-      if (rc == SQLITE_OK) rc = sqlite3_exec(db, marks.c_str(), nullptr, nullptr, nullptr);
-      if (rc != SQLITE_OK) return Fail(db, rc, "cannot be written");
-    } else {
+    const bool fresh = objects.empty() && (appId == 0 || appId == kApplicationId);
+    if (!fresh) {
       if (appId != kApplicationId) {
         std::string list;
         for (size_t i = 0; i < objects.size() && i < 4; ++i) list += (i ? ", " : "") + objects[i];
         if (objects.size() > 4) list += ", ...";
-        return Bad("is a database of another program (tables: " + list + ")");
+        return Bad("is a database of another program (" +
+                   (list.empty() ? std::string("no tables") : "tables: " + list) + ")");
       }
       if (version > kFormatVersion) {
         Attempt a;
@@ -236,6 +233,30 @@ struct StoreOpener {
       if (columns != std::vector<std::string>{"key", "kind", "value"})
         return Bad("has no settings table of the expected shape");
     }
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
+
+    std::string mode;
+    rc = Query(db, "PRAGMA journal_mode=WAL", [&](std::string s) { mode = std::move(s); });
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be opened for writing");
+    if (mode != "wal") {
+      Attempt a;
+      a.reason = "cannot keep a write-ahead log (journal mode \"" + mode + "\")";
+      return a;
+    }
+    // With the write-ahead log, NORMAL keeps every commit across a crash or kill of the
+    // process; only a power cut can lose the last ones.
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be opened for writing");
+    if (fresh) {
+      // The table and the marks in one transaction, so a kill in between leaves an empty file
+      // rather than a half-made one.
+      std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                        "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                        "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
+      rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return Fail(db, rc, "cannot be written");
+    }
 
     std::unique_ptr<Store> s(new Store());
     s->path_ = path;
@@ -248,15 +269,13 @@ struct StoreOpener {
       bad.store = std::move(a.store);
       return bad;
     }
-    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-      rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.store->upsert_,
-                              nullptr);
+    rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.store->upsert_, nullptr);
     if (rc != SQLITE_OK) {
       Attempt bad = Fail(db, rc, "cannot be written");
       bad.store = std::move(a.store);
       return bad;
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     a.outcome = Outcome::Ok;
     return a;
   }
@@ -332,6 +351,10 @@ struct StoreOpener {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
       std::string from = path + suffix;
       if (!fs::exists(fs::symlink_status(from, ec))) continue;
+      if (fs::is_regular_file(from, ec) && fs::file_size(from, ec) == 0) {
+        fs::remove(from, ec);  // holds nothing
+        continue;
+      }
       fs::rename(from, *aside + suffix, ec);
       if (ec) fs::remove(from, ec);
     }
