@@ -70,7 +70,7 @@ const BadFileCase kBadFiles[] = {
        MakeBigStore(p);
        fs::resize_file(p, 60);
      },
-     Expect::MovedAside, "not a readable"},
+     Expect::MovedAside, "damaged"},
     {"database of another program",
      [](auto& p) {
        Sql(p,
