@@ -3,6 +3,8 @@
 // starting diamonds) when it first runs; the item and upgrade screens build on it.
 #pragma once
 
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,6 +32,14 @@ class Purchase_Ball_Bat : public eng::Behaviour {
 
   void Start() override;
   void OnDestroy() override;
+
+  // One first-run write: a key and its int or float value.
+  struct SeedWrite {
+    std::string key;
+    std::variant<int, float> value;
+  };
+  // Every first-run write, in the order it is made (the completion mark last).
+  static const std::vector<SeedWrite>& FirstRunWrites();
 
   // Writes the first-run values, in their fixed order, when "FirstTime_SHOP_DEFAULT_Value_NEW"
   // reads 0; otherwise writes nothing. Returns whether it wrote.
