@@ -1,0 +1,753 @@
+#include "game/flow/play_area.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/anim/animation.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/components.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
+#include "engine/services/services.h"
+#include "engine/storage/store.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tween.h"
+#include "game/ads/fb_ads.h"
+#include "game/cameras/camera_controller.h"
+#include "game/controller/player_controller.h"
+#include "game/flow/diamond_journal.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/haptics.h"
+#include "game/frontend/sound_manager.h"
+#include "game/race/new_player_controller.h"
+#include "game/race/test_dist.h"
+
+namespace game {
+
+namespace {
+
+eng::Store& S() {
+  return eng::store();
+}
+
+void SetActive(eng::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void SetText(eng::ui::Text* t, std::string s) {
+  if (t) t->SetText(std::move(s));
+}
+
+Sound_Manager* Sound() {
+  return Sound_Manager::instance;
+}
+
+// The nearest whole number, as the results table shows it.
+std::string Rounded(float v) {
+  if (!std::isfinite(v)) return "0";
+  return std::to_string(static_cast<long long>(std::llround(v)));
+}
+
+// Truncates towards zero into an int, saturating; NaN gives 0.
+std::int32_t Truncated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (v <= std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+void AddDiamonds(std::int32_t v) {
+  std::int64_t total = static_cast<std::int64_t>(S().GetInt(keys::TOTAL_DIAMOND)) + v;
+  if (total > std::numeric_limits<std::int32_t>::max()) {
+    total = std::numeric_limits<std::int32_t>::max();
+  }
+  if (total < std::numeric_limits<std::int32_t>::min()) {
+    total = std::numeric_limits<std::int32_t>::min();
+  }
+  S().SetInt(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
+}
+
+}  // namespace
+
+// ============================================================================================
+// [start]
+// ============================================================================================
+
+PlayerController* playArea::playerController() const {
+  return Main_Player ? Main_Player->GetComponent<PlayerController>() : nullptr;
+}
+
+NewPlayerController* playArea::balloon() const {
+  return Main_Player ? Main_Player->GetComponent<NewPlayerController>() : nullptr;
+}
+
+TEST_Dist* playArea::tracker() const {
+  return Main_Player ? Main_Player->GetComponent<TEST_Dist>() : nullptr;
+}
+
+CameraController* playArea::cameraController() const {
+  PlayerController* pc = playerController();
+  if (pc && pc->playerCamera) {
+    if (auto* cam = pc->playerCamera->gameObject()->GetComponent<CameraController>()) return cam;
+  }
+  return eng::FindObjectOfType<CameraController>();
+}
+
+float playArea::RewardFactor(int multiply) {
+  if (multiply < 2) return 1.0f;
+  return 1.0f + static_cast<float>(multiply - 1) / 5.0f;
+}
+
+int playArea::NextLevel(int level, int levelCount) {
+  return level < levelCount ? level + 1 : 21;
+}
+
+int playArea::WrapLevel(int level, int levelCount) {
+  if (levelCount <= 0) return level < 1 ? 1 : level;
+  if (level < 1) return 1;
+  if (level <= levelCount) return level;
+  // Levels from 21 on repeat; with fewer than 21 levels all of them do.
+  int first = levelCount >= 21 ? 21 : 1;
+  int span = levelCount - first + 1;
+  return first + (level - first) % span;
+}
+
+bool playArea::countdownRunning() const {
+  return countdown_.valid() && eng::engine().IsRunning(countdown_);
+}
+
+void playArea::Start() {
+  instance = this;
+  // Credits shown before an earlier session ended but not paid then are paid now.
+  if (std::int32_t late = diamond_journal::Settle(); late != 0) {
+    eng::log::Info("Paid ", late, " diamonds still owed from the last session");
+  }
+  if (Main_Player) P_START_POS = Main_Player->transform()->position();
+  IS_gameWin = false;
+  IS_WIN_Dialog = false;
+  eng::services::KeepScreenAwake(true);
+  double_reward = false;
+  Bonanza_reward = false;
+  IS_Water_IN_BALL = false;
+
+  if (S().GetInt(keys::NEXT_TARGET_DISTANCE) <= 0) S().SetInt(keys::NEXT_TARGET_DISTANCE, 2000);
+  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+
+  int env = S().GetInt(keys::SELECTED_ENVIRONMENT);
+  S().SetInt(keys::SELECTED_ENVIRONMENT, env < 3 ? env + 1 : 1);
+
+  SetActive(Capture_cam_Obj, false);
+  if (FBAds::instance) FBAds::instance->Show_Banner_ADS();
+
+  std::string name = S().GetString(keys::Player_NAME);
+  if (Player_Name_Input) Player_Name_Input->text = name;
+  if (Player_Name_3D) Player_Name_3D->text = name;
+
+  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
+  if (LVL_UPG_Tips_TXT) {
+    if (t >= 0 && t < static_cast<int>(All_Tips_String.size())) {
+      LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
+    } else {
+      eng::log::Warning("LVL_UP_TIPS_ID ", t, " has no tip text; tip left as it is");
+    }
+  }
+  if (LVL_UPG_Icon) {
+    if (t >= 0 && t < static_cast<int>(LVL_UPG_All_Img.size())) {
+      LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
+    } else {
+      eng::log::Warning("LVL_UP_TIPS_ID ", t, " has no tip icon; icon left as it is");
+    }
+  }
+
+  if (S().GetInt(keys::GAME_LEVEL) == 0) S().SetInt(keys::GAME_LEVEL, 1);
+  int level = S().GetInt(keys::GAME_LEVEL);
+  int levels = static_cast<int>(All_Environment_Obj.size());
+  if (levels > 0) {
+    int wrapped = WrapLevel(level, levels);
+    if (wrapped != level) {
+      eng::log::Warning("GAME_LEVEL ", level, " is outside the ", levels, " levels; playing level ",
+                        wrapped);
+      S().SetInt(keys::GAME_LEVEL, wrapped);
+    }
+  }
+  if (S().GetInt(keys::DISPLAY_LVL_NUMBER) < S().GetInt(keys::GAME_LEVEL)) {
+    S().SetInt(keys::DISPLAY_LVL_NUMBER, S().GetInt(keys::GAME_LEVEL));
+  }
+
+  RESET_Player();
+}
+
+void playArea::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void playArea::Update() {
+  if (eng::Material* sky = eng::render::Settings().skybox) {
+    sky->SetFloat("_Rotation", static_cast<float>(eng::time().time * 0.5));
+  }
+
+  if (TEST_Dist* td = tracker()) {
+    int r = td->RANK_NUMBER;
+    if (r >= 1) {
+      SetText(PlayerRANK_TXT, std::to_string(r));
+      if (PlayerRANK_STR_TXT) {
+        const std::string suffix =
+            r <= static_cast<int>(Rank_STR.size()) ? Rank_STR[static_cast<size_t>(r - 1)] : "th";
+        PlayerRANK_STR_TXT->SetText("<size=50>" + suffix + "</size>");
+      }
+    }
+  }
+
+  int best = S().GetInt(keys::BEST_DISTANCE);
+  SetText(Best_Score_TXT, std::to_string(best));
+  if (Best_Score_Slider) Best_Score_Slider->set_value(static_cast<float>(best));
+
+  SetText(Target_UP_TXT,
+          "Reach  <color=green>" + std::to_string(Next_Target) + "</color>  meters to level up");
+
+  if (HomeScren_Can && HomeScren_Can->activeSelf() &&
+      !(RateUS_Dialog && RateUS_Dialog->activeSelf())) {
+    eng::Input* in = eng::engine().GetSubsystem<eng::Input>();
+    if (in && in->BackKeyUp()) {
+      if (Quit_Dialog) Quit_Dialog->SetActive(!Quit_Dialog->activeSelf());
+      if (Sound()) Sound()->BT_CLICK_Sound();
+    }
+  }
+}
+
+// ============================================================================================
+// [reset]
+// ============================================================================================
+
+void playArea::ResetCharacterPose() {
+  PlayerController* pc = playerController();
+  NewPlayerController* npc = balloon();
+  TEST_Dist* td = tracker();
+  // Enable then disable so both handlers run; the controller stays off until "GO !".
+  if (pc) {
+    pc->set_enabled(true);
+    pc->set_enabled(false);
+  }
+  if (npc) npc->set_enabled(true);
+  if (td) {
+    td->set_enabled(false);
+    td->set_enabled(true);
+  }
+  if (npc) {
+    npc->Last_WinStop_OBJ = nullptr;
+    npc->WinGame_Done = false;
+  }
+  if (pc && pc->Main_Player) pc->Main_Player->Play("idle");
+  if (Main_Player) {
+    Main_Player->transform()->SetPositionAndRotation(P_START_POS, eng::math::Euler(0, 0, 0));
+  }
+}
+
+void playArea::ApplyFollowDefaults() {
+  if (CameraController* cam = cameraController()) {
+    cam->follow.cameraHeight = 1.0f;
+    cam->cameraDistance = 6.0f;
+    cam->follow.movementDampening = 0.1f;
+    cam->follow.alwaysFollow = true;
+  }
+}
+
+void playArea::RESET_Player() {
+  if (LevelUP_Effect) LevelUP_Effect->Stop();
+  eng::time().timeScale = 1.0f;
+  if (countdown_.valid()) {
+    StopSequence(countdown_);
+    countdown_ = {};
+  }
+
+  PlayerController* pc = playerController();
+  ResetCharacterPose();
+  if (pc) {
+    pc->IS_JUMP = true;
+    pc->JUMP_Call_Onetime = true;
+    pc->IS_HIGH_JUMP = false;
+  }
+  Level_Data_Reset();
+  ApplyFollowDefaults();
+  if (pc && pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
+  if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
+
+  SetActive(Joystic_Can_Obj, true);
+  SetActive(Revive_Option_Obj, true);
+  SetActive(Retry_Button, false);
+  SetActive(LevelFail_Dialog, false);
+  SetActive(ScoreBord_Can, false);
+  SetActive(PlayArea_Can, false);
+  SetActive(HomeScren_Can, true);
+  SetActive(Pause_Dialog, false);
+  for (eng::GameObject* o : LVL_Extra_Reward_Obj) SetActive(o, false);
+  if (ALL_GAS_POINT_OBJ) {
+    ALL_GAS_POINT_OBJ->SetActive(false);
+    ALL_GAS_POINT_OBJ->SetActive(true);
+  }
+  IS_gameStart = false;
+  IS_gameWin = false;
+  IS_WIN_Dialog = false;
+  SetText(Start_Counting_TXT, "");
+  if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(false);
+
+  StartSequence(Wait_Reset_DATA());
+  if (Sound()) Sound()->STOP_Player_FLY_WALK_Sound();
+}
+
+void playArea::Level_Data_Reset() {
+  int L = S().GetInt(keys::GAME_LEVEL);
+  int D = S().GetInt(keys::DISPLAY_LVL_NUMBER);
+  SetText(Current_LEVEL_TXT_Home_SC, "LEVEL " + std::to_string(D));
+  SetText(TEST_LVL_No_TXT, "LEVEL " + std::to_string(D));
+
+  for (std::vector<eng::GameObject*>* arr :
+       {&All_Environment_Obj, &LEVEL_GAS_PATH_OBJ, &LEVEL_AI_PATH_OBJ}) {
+    if (arr->empty()) continue;
+    for (eng::GameObject* o : *arr) SetActive(o, false);
+    int n = static_cast<int>(arr->size());
+    int index = L - 1;
+    if (index < 0 || index >= n) {
+      int wrapped = WrapLevel(L, n) - 1;
+      eng::log::Warning("Level ", L, " has no entry among ", n, " level objects; showing entry ",
+                        wrapped + 1);
+      index = wrapped;
+    }
+    SetActive((*arr)[static_cast<size_t>(index)], true);
+  }
+
+  if (!All_SkyBox.empty()) {
+    int i = eng::random().Range(0, static_cast<int>(All_SkyBox.size()));
+    if (All_SkyBox[static_cast<size_t>(i)]) {
+      eng::render::Settings().skybox = All_SkyBox[static_cast<size_t>(i)];
+    }
+  }
+}
+
+eng::Routine playArea::Wait_Reset_DATA() {
+  co_await eng::Seconds(0.2f);
+  if (NewPlayerController* npc = balloon()) npc->gas = 2.0f;
+  NewPlayerController::OnAir = false;
+  ResetCharacterPose();
+  ApplyFollowDefaults();
+  if (PlayerController* pc = playerController(); pc && pc->Main_Player) {
+    pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
+  }
+  if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
+  co_await eng::Seconds(0.1f);
+  if (ALL_AI_Player_Obj) {
+    ALL_AI_Player_Obj->SetActive(false);
+    ALL_AI_Player_Obj->SetActive(true);
+  }
+}
+
+// ============================================================================================
+// [countdown]
+// ============================================================================================
+
+void playArea::PlayObjectAnimation(eng::GameObject* obj) {
+  if (!obj) return;
+  if (auto* anim = obj->GetComponent<eng::Animation>()) {
+    anim->Stop();
+    anim->Play();
+  } else {
+    eng::ui::PopIn(obj);
+  }
+}
+
+void playArea::Play_BTN() {
+  if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
+  Home_Click = false;
+  if (countdown_.valid()) StopSequence(countdown_);
+  countdown_ = StartSequence(Wait_GameStart());
+}
+
+eng::Routine playArea::Wait_GameStart() {
+  for (const char* digit : {"3", "2", "1"}) {
+    SetText(Start_Counting_TXT, digit);
+    if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
+    if (Sound()) Sound()->Count_Down_321_Sound();
+    co_await eng::Seconds(0.5f);
+  }
+  SetText(Start_Counting_TXT, "GO !");
+  if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
+  if (Sound()) Sound()->Count_Down_GO_Sound();
+  if (!Home_Click) {
+    if (PlayerController* pc = playerController()) pc->set_enabled(true);
+    CameraController* cam = cameraController();
+    if (cam) cam->follow.cameraHeight = 2.5f;
+    IS_gameStart = true;
+    if (cam) cam->follow.movementDampening = 0.01f;
+  }
+  co_await eng::Seconds(0.5f);
+  SetText(Start_Counting_TXT, "");
+  if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(true);
+  countdown_ = {};
+}
+
+void playArea::SetMasterVolumeFromSettings() {
+  eng::audio::SetMasterVolume(S().GetInt(keys::SoundOnOff) == 0 ? 1.0f : 0.0f);
+}
+
+void playArea::BT_Pause_Game() {
+  SetActive(Pause_Dialog, true);
+  eng::time().timeScale = 0.0f;
+  eng::audio::SetMasterVolume(0.0f);
+}
+
+void playArea::BT_Resume_Game() {
+  eng::time().timeScale = 1.0f;
+  SetActive(Pause_Dialog, false);
+  SetMasterVolumeFromSettings();
+}
+
+void playArea::BT_Balloon_HomeScreen() {
+  Home_Click = true;
+  RESET_Player();
+  SetMasterVolumeFromSettings();
+}
+
+void playArea::BT_Restart_Game() {
+  eng::engine().LoadScene("PlayArea");
+}
+
+void playArea::BT_Quit_YES() {
+  eng::services::Quit();
+}
+
+void playArea::Save_Player_Detail() {
+  if (Player_Name_Input) S().SetString(keys::Player_NAME, Player_Name_Input->text);
+  if (Player_Name_3D) Player_Name_3D->text = S().GetString(keys::Player_NAME);
+}
+
+void playArea::Check_Swipe_Tutorial() {
+  SetActive(Swipe_Tutorial_Obj, true);
+  StartSequence(Wait_Swipe_Info_End());
+  S().SetInt(keys::SWIPE_TUTORIAL_INFO, S().GetInt(keys::SWIPE_TUTORIAL_INFO) + 1);
+}
+
+eng::Routine playArea::Wait_Swipe_Info_End() {
+  co_await eng::Seconds(4.0f);
+  SetActive(Swipe_Tutorial_Obj, false);
+}
+
+void playArea::FB_INS_ADS_Show() {
+  if (FBAds::instance) FBAds::instance->ShowInterstitial();
+}
+
+// ============================================================================================
+// [results]
+// ============================================================================================
+
+void playArea::LevelComplete_Dialog() {
+  WIN_Dialog_Calculation_Display();
+  if (Sound()) {
+    Sound()->Crowd_New_Record_Sound();
+    Sound()->STOP_Player_FLY_WALK_Sound();
+  }
+  if (LevelUP_Effect) LevelUP_Effect->Play();
+  StartSequence(Wait_Comp_Dialog());
+}
+
+eng::Routine playArea::Wait_Comp_Dialog() {
+  co_await eng::Seconds(3.0f);
+  if (Sound()) Sound()->ScoreBoard_Sound();
+  SetActive(ScoreBord_Can, true);
+}
+
+void playArea::WIN_Dialog_Calculation_Display() {
+  float coin = S().GetFloat(keys::UPG_COINCOUNT);
+  for (size_t i = 0; i < Win_Reward_Value.size(); ++i) {
+    float base = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
+    Win_Reward_Value[i] = base * coin;
+  }
+
+  int L = S().GetInt(keys::GAME_LEVEL);
+  int levels = static_cast<int>(All_Environment_Obj.size());
+  S().SetInt(keys::GAME_LEVEL, NextLevel(L, levels));
+  S().SetInt(keys::DISPLAY_LVL_NUMBER, S().GetInt(keys::DISPLAY_LVL_NUMBER) + 1);
+
+  const float B = 50.0f * static_cast<float>(L);
+  const size_t P = Win_PlayerName_TXT.size();
+  auto reward = [&](size_t i) { return i < Win_Reward_Value.size() ? Win_Reward_Value[i] : 0.0f; };
+  if (Win_Reward_Value.size() < P || Win_Reward_TXT.size() < P || AI_PlayerName.size() < P) {
+    eng::log::Warning("Results table has ", P,
+                      " rows but fewer names or rewards; missing ones "
+                      "show empty");
+  }
+  for (size_t i = 0; i < P; ++i) {
+    SetText(Win_PlayerName_TXT[i], i < AI_PlayerName.size() ? AI_PlayerName[i] : "");
+    if (i < Win_Reward_TXT.size()) SetText(Win_Reward_TXT[i], Rounded(reward(i) + B));
+  }
+
+  TEST_Dist* td = tracker();
+  Cur_PlayerRank = td ? td->RANK_NUMBER : 1;
+  int r = Cur_PlayerRank - 1;
+  if (P > 0 && (r < 0 || r >= static_cast<int>(P))) {
+    int fixed = r < 0 ? 0 : static_cast<int>(P) - 1;
+    eng::log::Warning("Player place ", Cur_PlayerRank, " is outside the results table of ", P,
+                      " rows; shown as place ", fixed + 1);
+    r = fixed;
+  } else if (P == 0) {
+    r = 0;
+  }
+  const std::string name = S().GetString(keys::Player_NAME);
+  if (static_cast<size_t>(r) < P)
+    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)], name.empty() ? "YOU" : name);
+
+  TEMP_REWARD_Multiply = RewardFactor(Cur_Reward_Multiply);
+  Ballon_Collect_RWD_Value = Truncated(
+      static_cast<double>(B) +
+      static_cast<double>(Truncated(reward(static_cast<size_t>(r)) * TEMP_REWARD_Multiply)));
+  const std::string shown = std::to_string(Ballon_Collect_RWD_Value);
+  if (static_cast<size_t>(r) < Win_Reward_TXT.size()) {
+    SetText(Win_Reward_TXT[static_cast<size_t>(r)], shown);
+  }
+  SetText(Collect_Reward_TXT, shown);
+  SetText(CollectBonus_2x_TXT,
+          std::to_string(2 * static_cast<long long>(Ballon_Collect_RWD_Value)));
+}
+
+void playArea::BT_Balloon_Collect_Reward() {
+  if (double_reward) {
+    double_reward = false;
+    Collect_Diamond_Anim_HomeScreen(2.0f * static_cast<float>(Ballon_Collect_RWD_Value));
+  } else {
+    Collect_Diamond_Anim_HomeScreen(static_cast<float>(Ballon_Collect_RWD_Value));
+    FB_INS_ADS_Show();
+  }
+  if (Sound()) Sound()->CollectGas_Sound();
+  RESET_Player();
+  SetActive(ScoreBord_Can, false);
+  SetActive(PlayArea_Can, false);
+  SetActive(HomeScren_Can, true);
+  RateRule();
+}
+
+void playArea::RateRule() {
+  if (S().GetInt(keys::RATE_Dialog_Open) < 2 || S().GetInt(keys::RATE_CLICK) != 0) {
+    S().SetInt(keys::RATE_Dialog_Open, S().GetInt(keys::RATE_Dialog_Open) + 1);
+    return;
+  }
+  S().SetInt(keys::RATE_Dialog_Open, 0);
+  SetActive(RateUS_Dialog, true);
+}
+
+void playArea::WatchVideo_To_2X_Reward() {
+  S().SetInt(keys::REWARD_ADS_CALL, 3);
+  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+}
+
+void playArea::BT_Collect_Reward_2X_Double() {
+  double_reward = true;
+  BT_Balloon_Collect_Reward();
+}
+
+void playArea::WatchVideo_To_REVIVE_CALL() {
+  S().SetInt(keys::REWARD_ADS_CALL, 6);
+  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+}
+
+void playArea::Diamond_Anim(int val) {
+  if (Diamond_Anim_Obj) {
+    if (auto* t = Diamond_Anim_Obj->GetComponentInChildren<eng::ui::Text>(true)) {
+      t->SetText("+" + std::to_string(val));
+    }
+  }
+  AddDiamonds(val);
+  if (Diamond_Anim_Obj) {
+    Diamond_Anim_Obj->SetActive(false);
+    Diamond_Anim_Obj->SetActive(true);
+    PlayObjectAnimation(Diamond_Anim_Obj);
+  }
+}
+
+void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
+  if (!std::isfinite(val)) {
+    eng::log::Warning("Diamond credit of ", val, " is not a number; nothing credited");
+    val = 0.0f;
+  }
+  if (Diamond_Anim_Obj_Home_SC) {
+    if (auto* t = Diamond_Anim_Obj_Home_SC->GetComponentInChildren<eng::ui::Text>(true)) {
+      t->SetText("+" + Rounded(val));
+    }
+    Diamond_Anim_Obj_Home_SC->SetActive(false);
+    Diamond_Anim_Obj_Home_SC->SetActive(true);
+    PlayObjectAnimation(Diamond_Anim_Obj_Home_SC);
+  }
+  // Journal first, so the credit survives whatever happens during the wait.
+  int id = diamond_journal::Add(Truncated(val));
+  ++pendingCredits_;
+  StartSequence(Wait_Collect_Diamond(val, id));
+}
+
+eng::Routine playArea::Wait_Collect_Diamond(float /*val*/, int journalId) {
+  co_await eng::Seconds(1.2f);
+  diamond_journal::Pay(journalId);
+  --pendingCredits_;
+  if (Sound()) Sound()->Coin_Collect_Button_Sound();
+}
+
+void playArea::Vibrate_Call() {
+  haptics::Vibrate();
+}
+
+// ============================================================================================
+// [fail]
+// ============================================================================================
+
+void playArea::LevelFailed_Dialog() {
+  if (PlayerController* pc = playerController()) pc->set_enabled(false);
+  haptics::Success();
+  if (Sound()) {
+    Sound()->PlayerInWater_Sound();
+    Sound()->STOP_Player_FLY_WALK_Sound();
+  }
+  StartSequence(Wait_Fail_Dialog());
+}
+
+eng::Routine playArea::Wait_Fail_Dialog() {
+  co_await eng::Seconds(0.7f);
+  SetActive(LevelFail_Dialog, true);
+  if (Sound()) Sound()->Fail_Dialog_Sound();
+}
+
+void playArea::Bt_Revive_TO_ContinueGame() {
+  if (NewPlayerController* npc = balloon()) npc->gas = 7.0f;
+  NewPlayerController::OnAir = true;
+  if (Main_Player) {
+    eng::Transform* t = Main_Player->transform();
+    eng::Vec3 p = t->position();
+    float yaw = t->eulerAngles().y;
+    t->SetPositionAndRotation(eng::Vec3(p.x, 3.0f, p.z), eng::math::Euler(0, yaw, 0));
+  }
+  PlayerController* pc = playerController();
+  if (pc) pc->set_enabled(true);
+  if (NewPlayerController* npc = balloon()) npc->set_enabled(true);
+  if (pc) {
+    pc->IS_JUMP = true;
+    pc->JUMP_Call_Onetime = true;
+    if (pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
+  }
+  if (Main_Player) {
+    Main_Player->SetActive(false);
+    Main_Player->SetActive(true);
+  }
+  SetActive(Revive_Option_Obj, false);
+  SetActive(Retry_Button, true);
+  SetActive(LevelFail_Dialog, false);
+}
+
+// ============================================================================================
+// [ballmode]
+// ============================================================================================
+
+void playArea::Show_ScoreBoard() {
+  SetActive(ScoreBord_Can, true);
+  if (Sound()) Sound()->ScoreBoard_Sound();
+  const float d = 100.0f;
+  SetText(Distance_TXT, Rounded(d) + " <size=35>Mtr</size>");
+  SetText(Reward_TXT, Rounded(d * 0.5f));
+  SetActive(Capture_cam_Obj, true);
+  if (d >= static_cast<float>(S().GetInt(keys::NEXT_TARGET_DISTANCE))) {
+    int t = static_cast<int>(std::floor(d / 1000.0f)) * 1000 + 1000;
+    eng::log::Dev("Next Target : ", t);
+    S().SetInt(keys::NEXT_TARGET_DISTANCE, t);
+    ShowLevelUP = true;
+  }
+  if (d > static_cast<float>(S().GetInt(keys::BEST_DISTANCE))) {
+    S().SetInt(keys::BEST_DISTANCE, static_cast<int>(d));
+    Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+  }
+  SetActive(Normal_Score_BTN_Obj, false);
+  SetActive(Best_Score_BTN_Obj, true);
+  SetActive(Stamp_Anim_Obj, false);
+  SetActive(Cap_Best_Dist_Obj, false);
+}
+
+void playArea::BT_Collect_Reward() {
+  Vibrate_Call();
+  if (double_reward) {
+    double_reward = false;
+    eng::log::Dev("Double Collect...");
+    Collect_Diamond_Anim_HomeScreen(100.0f);
+  } else if (Bonanza_reward) {
+    Bonanza_reward = false;
+    AddDiamonds(50);
+    Collect_Diamond_Anim_HomeScreen(Slot_Reward_Val);
+  } else {
+    Collect_Diamond_Anim_HomeScreen(50.0f);
+    if (!IS_Water_IN_BALL) FB_INS_ADS_Show();
+  }
+  SetActive(ScoreBord_Can, false);
+  SetActive(PlayArea_Can, false);
+  SetActive(HomeScren_Can, true);
+  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  if (ShowLevelUP) {
+    ShowLevelUP = false;
+    StartSequence(Wait_For_LevelUP_Dialog());
+  }
+  if (Sound()) Sound()->Coin_Collect_Button_Sound();
+  SetActive(Capture_cam_Obj, false);
+}
+
+void playArea::BT_Retry_game() {
+  SetActive(ScoreBord_Can, false);
+  SetActive(PlayArea_Can, false);
+  SetActive(HomeScren_Can, true);
+  IS_Water_IN_BALL = false;
+  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  SetActive(Capture_cam_Obj, false);
+  FB_INS_ADS_Show();
+}
+
+void playArea::BT_Level_UPDialog__OK_Button() {
+  RateRule();
+}
+
+eng::Routine playArea::Wait_For_LevelUP_Dialog() {
+  co_await eng::Seconds(0.2f);
+  SetActive(Level_UP_Dialog, true);
+  if (Sound()) Sound()->Crowd_New_Record_Sound();
+  co_await eng::Seconds(0.3f);
+  if (LevelUP_Effect) LevelUP_Effect->Play();
+  Vibrate_Call();
+
+  int icons = static_cast<int>(LVL_UPG_All_Img.size());
+  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
+  t = t < icons - 1 ? t + 1 : 0;
+  S().SetInt(keys::LVL_UP_TIPS_ID, t);
+  if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
+    LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
+  }
+  if (LVL_UPG_Icon && t < icons) LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
+}
+
+void playArea::WatchVideo_To_BONANZA_Reward() {
+  S().SetInt(keys::REWARD_ADS_CALL, 4);
+}
+
+void playArea::WatchVideo_To_NormalCollect() {
+  S().SetInt(keys::REWARD_ADS_CALL, 5);
+}
+
+void playArea::Bonanza_Video_Success() {
+  SetActive(Bonanza_Reward_Slot_Dialog, true);
+  Vibrate_Call();
+}
+
+void playArea::BT_Bonanza_Reward_Collect() {
+  Bonanza_reward = true;
+  BT_Collect_Reward();
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "game/flow/race_tuning.h"
+
+namespace game::tuning {
+
+const std::vector<float>& BaseRewardsByPlace() {
+  // Six racers at most (the player and five opponents); a podium pays clearly more.
+  static const std::vector<float> kRewards{100.0f, 60.0f, 40.0f, 20.0f, 15.0f, 10.0f};
+  return kRewards;
+}
+
+const std::vector<std::string>& RankSuffixes() {
+  static const std::vector<std::string> kSuffixes{"st", "nd", "rd", "th", "th",
+                                                  "th", "th", "th", "th", "th"};
+  return kSuffixes;
+}
+
+const std::vector<std::string>& OpponentNames() {
+  static const std::vector<std::string> kNames{
+      "Skye", "Nimbus", "Breeze", "Puffin",  "Zephyr", "Luna",  "Comet", "Pip",  "Mango", "Jet",
+      "Kiwi", "Sunny",  "Dash",   "Bubbles", "Rio",    "Tango", "Ziggy", "Coco", "Blaze", "Misty"};
+  return kNames;
+}
+
+const std::vector<std::string>& TipTexts() {
+  static const std::vector<std::string> kTips{
+      "Grab every gas bottle: more gas keeps you flying longer.",
+      "High-jump pads throw you up and add 2 gas.",
+      "Upgrade the balloon to burn gas more slowly.",
+      "Pass the far win markers for a bigger reward multiplier.",
+      "Coin counting multiplies every race reward.",
+      "Watch a video on the results screen to double your diamonds."};
+  return kTips;
+}
+
+const std::vector<std::string>& TipIconNames() {
+  static const std::vector<std::string> kIcons{"gas_bottle", "arrow_up", "balloon",
+                                               "trophy",     "coin",     "video"};
+  return kIcons;
+}
+
+}  // namespace game::tuning
