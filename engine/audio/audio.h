@@ -125,6 +125,7 @@ class AudioSystem : public Subsystem {
  private:
   void Prepare(Clip* c);
   void Sync(AudioSource* s);
+  friend class eng::AudioSource;
   void Halt(AudioSource* s);
   bool open_ = false;
   std::string driver_;

@@ -249,6 +249,7 @@ class UISystem : public Subsystem {
   Ref<Component> focusComp_;
   render::DrawList2D drawList_;
   int drawnElements_ = 0;
+  bool hooked_ = false;  // the renderer's overlay calls BuildDrawList
   std::uint64_t layoutCounter_ = 0;
   // Mouse state, to turn held/up into events for pointers the provider reports.
   std::vector<UIInputFrame::Pointer> lastPointers_;

@@ -40,6 +40,8 @@ class Painter {
   // Multiplies every colour's alpha (fades).
   void SetAlpha(float a) { alpha_ = a; }
   float alpha() const { return alpha_; }
+  // Multiplies every colour (a button's pressed and disabled looks).
+  void SetTint(Vec4 t) { tint_ = t; }
   // Clip rectangle in canvas units (axis-aligned); {} clears it.
   void SetClip(const Rect* r);
 
@@ -79,6 +81,7 @@ class Painter {
   CanvasFrame frame_;
   Mat3 m_{1.0f};
   float alpha_ = 1;
+  Vec4 tint_{1, 1, 1, 1};
   Vec4 clipPx_{0, 0, 1e9f, 1e9f};
 };
 

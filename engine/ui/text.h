@@ -67,8 +67,9 @@ bool ParseColor(std::string_view s, Vec4& out);
 // --- Layout -------------------------------------------------------------------------------
 struct LaidGlyph {
   std::uint32_t codepoint;
-  Rect box;    // the glyph's ink box, element space (y up)
-  float size;  // font size
+  Vec2 origin;  // pen position on the baseline, element space
+  Rect box;     // the glyph's ink box, element space (y up)
+  float size;   // font size
   bool bold;
   bool italic;
   Vec4 color;

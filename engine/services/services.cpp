@@ -1,0 +1,254 @@
+#include "engine/services/services.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/services/ads.h"
+#include "engine/services/ads_internal.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+
+namespace eng::services {
+
+namespace {
+
+struct State {
+  Haptics haptics;
+  std::deque<std::string> toasts;  // front is on screen
+  double toastStartedAt = 0;
+  std::vector<std::string> toastHistory;
+  std::vector<std::string> urls;
+  std::string shared;
+  bool awake = false;
+  double now = 0;
+};
+
+// Used when no services subsystem is installed, so the calls still keep their records.
+State& Fallback() {
+  static State s;
+  return s;
+}
+
+bool RealWindow() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* d = SDL_GetCurrentVideoDriver();
+  if (!d) return false;
+  return std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0;
+}
+
+double Now() {
+  return Engine::HasCurrent() ? eng::time().unscaledTime : 0.0;
+}
+
+std::vector<SDL_GameController*>& Controllers() {
+  static std::vector<SDL_GameController*> c;
+  return c;
+}
+
+}  // namespace
+
+class ServicesSystem : public Subsystem, public ui::Overlay {
+ public:
+  ServicesSystem() { ads::detail::Reset(); }
+  ~ServicesSystem() override {
+    if (hookedUI_) {
+      if (ui::UISystem* u = ui::System()) u->RemoveOverlay(this);
+    }
+    ads::detail::Reset();
+    for (SDL_GameController* c : Controllers()) SDL_GameControllerClose(c);
+    Controllers().clear();
+  }
+  State state;
+
+  void BeginFrame() override {
+    double now = Now();
+    state.now = now;
+    if (!hookedUI_) {
+      if (ui::UISystem* u = ui::System()) {
+        u->AddOverlay(this);
+        hookedUI_ = true;
+      }
+    }
+    state.haptics.Tick(now);
+    // Toasts: the front one leaves after its time; the next starts then.
+    if (!state.toasts.empty() && now - state.toastStartedAt >= kToastSeconds) {
+      state.toasts.pop_front();
+      state.toastStartedAt = now;
+      if (!state.toasts.empty()) state.toastHistory.push_back(state.toasts.front());
+    }
+    ads::detail::Tick(now);
+  }
+
+  int order() const override { return 1000; }
+  bool OnPointer(const ui::PointerEvent& e) override { return ads::detail::OnPointer(e); }
+
+  void Draw(ui::Painter& p, const ui::CanvasFrame& f) override {
+    ads::detail::Draw(p, f);
+    if (state.toasts.empty()) return;
+    double t = state.now - state.toastStartedAt;
+    float a = static_cast<float>(std::min({1.0, t / 0.2, (kToastSeconds - t) / 0.3}));
+    a = math::Clamp01(a);
+    if (a <= 0) return;
+    ui::TextStyle ts;
+    ts.fontSize = 34;
+    ts.color = Vec4(1, 1, 1, a);
+    ts.horizontalOverflow = ui::HorizontalWrap::Overflow;
+    Vec2 size = ui::MeasureText(state.toasts.front(), ts);
+    float w = std::min(size.x + 80, f.sizeUnits.x - 60), h = size.y + 36;
+    float rise = (1 - a) * -20;
+    ui::Rect r{(f.sizeUnits.x - w) * 0.5f, 230 + rise, w, h};
+    ui::ShapeStyle s;
+    s.color = Vec4(0.08f, 0.08f, 0.12f, 0.86f * a);
+    s.cornerRadius = h * 0.5f;
+    s.shadowSize = 18;
+    s.shadowColor = Vec4(0, 0, 0, 0.3f * a);
+    p.Shape(r, s);
+    p.Text(r, state.toasts.front(), ts);
+  }
+
+ private:
+  bool hookedUI_ = false;
+};
+
+namespace {
+State& S() {
+  if (Engine::HasCurrent()) {
+    if (auto* s = engine().GetSubsystem<ServicesSystem>()) return s->state;
+  }
+  return Fallback();
+}
+}  // namespace
+
+// --- Haptics -----------------------------------------------------------------------------------
+
+void Haptics::Pulse(float strength, int ms) {
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
+  auto& open = Controllers();
+  if (open.empty()) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_IsGameController(i)) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) open.push_back(c);
+      }
+    }
+  }
+  auto v = static_cast<Uint16>(math::Clamp01(strength) * 0xFFFF);
+  for (SDL_GameController* c : open) {
+    if (SDL_GameControllerRumble(c, v, v, static_cast<Uint32>(ms)) == 0) ++rumblePulses_;
+  }
+}
+
+void Haptics::Vibrate() {
+  ++vibrateCount_;
+  last_ = Pattern::Vibrate;
+  Pulse(0.6f, 90);
+}
+
+void Haptics::SuccessPattern() {
+  ++successCount_;
+  last_ = Pattern::Success;
+  Pulse(0.75f, 45);
+  secondPulseAt_ = now_ + 0.12;
+}
+
+void Haptics::Tick(double now) {
+  now_ = now;
+  if (secondPulseAt_ >= 0 && now >= secondPulseAt_) {
+    secondPulseAt_ = -1;
+    Pulse(0.75f, 45);
+  }
+}
+
+Haptics* haptics() {
+  if (!Engine::HasCurrent()) return nullptr;
+  auto* s = engine().GetSubsystem<ServicesSystem>();
+  return s ? &s->state.haptics : nullptr;
+}
+
+// --- Toasts ------------------------------------------------------------------------------------
+
+void ShowToast(std::string message) {
+  State& s = S();
+  if (s.toasts.empty()) {
+    s.toastStartedAt = Now();
+    s.toastHistory.push_back(message);
+  }
+  log::Dev("toast: ", message);
+  s.toasts.push_back(std::move(message));
+}
+
+std::string CurrentToast() {
+  const State& s = S();
+  return s.toasts.empty() ? std::string() : s.toasts.front();
+}
+
+std::vector<std::string> QueuedToasts() {
+  const State& s = S();
+  if (s.toasts.size() <= 1) return {};
+  return std::vector<std::string>(s.toasts.begin() + 1, s.toasts.end());
+}
+
+const std::vector<std::string>& ToastHistory() {
+  return S().toastHistory;
+}
+
+// --- URLs, sharing, app ------------------------------------------------------------------------
+
+void OpenURL(std::string url) {
+  if (url.empty()) {
+    log::Warning("OpenURL called with an empty address; nothing opened.");
+    return;
+  }
+  S().urls.push_back(url);
+  if (RealWindow() && SDL_OpenURL(url.c_str()) != 0)
+    log::Warning("Could not open ", url, ": ", SDL_GetError());
+}
+
+const std::vector<std::string>& OpenedURLs() {
+  return S().urls;
+}
+
+void Share(std::string text) {
+  State& s = S();
+  s.shared = text;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) != 0)
+    log::Dev("clipboard unavailable: ", SDL_GetError());
+  ShowToast(kSharedToast);
+}
+
+const std::string& LastShared() {
+  return S().shared;
+}
+
+void Quit() {
+  if (Engine::HasCurrent()) engine().Quit();
+}
+
+void KeepScreenAwake(bool on) {
+  S().awake = on;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (on) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  }
+}
+
+bool ScreenKeptAwake() {
+  return S().awake;
+}
+
+bool NetworkReachable() {
+  return ads::settings().networkReachable;
+}
+
+ServicesSystem* InstallServices(Engine& engine) {
+  return engine.AddSubsystem(std::make_unique<ServicesSystem>());
+}
+
+}  // namespace eng::services

@@ -1,0 +1,112 @@
+#include "engine/ui/joystick.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+
+namespace eng::ui {
+
+Vec2 FixedJoystick::Filtered(Vec2 v) const {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return {0, 0};
+  float m = glm::length(v);
+  if (m > 1) v /= m;
+  if (m < deadZone) return {0, 0};
+  if (axisOptions == Axis::Horizontal) v.y = 0;
+  if (axisOptions == Axis::Vertical) v.x = 0;
+  return v;
+}
+
+float FixedJoystick::Horizontal() const {
+  if (external_) return Filtered(ext_).x;
+  if (dragging_) return Filtered(drag_).x;
+  return Filtered(keys_).x;
+}
+
+float FixedJoystick::Vertical() const {
+  if (external_) return Filtered(ext_).y;
+  if (dragging_) return Filtered(drag_).y;
+  return Filtered(keys_).y;
+}
+
+void FixedJoystick::SetExternal(float h, float v) {
+  external_ = true;
+  ext_ = {std::isfinite(h) ? math::Clamp(h, -1.0f, 1.0f) : 0.0f,
+          std::isfinite(v) ? math::Clamp(v, -1.0f, 1.0f) : 0.0f};
+}
+
+void FixedJoystick::ClearExternal() {
+  external_ = false;
+  ext_ = {0, 0};
+}
+
+void FixedJoystick::DragTo(Vec2 canvasPos) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Vec3 l = glm::inverse(rt->toCanvas()) * Vec3(canvasPos, 1);
+  Rect r = rt->layoutRect();
+  float radius = std::min(r.width, r.height) * 0.5f * std::max(handleRange, 0.01f);
+  if (radius <= 0) return;
+  Vec2 d = (Vec2(l.x, l.y) - r.center()) / radius;
+  float m = glm::length(d);
+  if (m > 1) d /= m;
+  drag_ = d;
+}
+
+void FixedJoystick::OnPointerDown(const PointerEvent& e) {
+  dragging_ = true;
+  DragTo(e.position);
+}
+
+void FixedJoystick::OnPointerDrag(const PointerEvent& e) {
+  if (dragging_) DragTo(e.position);
+}
+
+void FixedJoystick::OnPointerUp(const PointerEvent&, bool) {
+  dragging_ = false;
+  drag_ = {0, 0};
+}
+
+void FixedJoystick::Update() {
+  keys_ = {0, 0};
+  if (!useKeyboard) return;
+  if (UISystem* s = System()) keys_ = s->keyAxes();
+}
+
+void FixedJoystick::OnDisable() {
+  dragging_ = false;
+  drag_ = {0, 0};
+  keys_ = {0, 0};
+}
+
+void FixedJoystick::OnDraw(Painter& painter, const Rect& r) {
+  float radius = std::min(r.width, r.height) * 0.5f;
+  Vec2 c = r.center();
+  ShapeStyle base;
+  base.color = baseColor * color;
+  base.gradient = true;
+  base.gradientBottom = baseColor * color * Vec4(0.8f, 0.85f, 1.0f, 1.1f);
+  base.cornerRadius = radius;
+  base.borderWidth = std::max(3.0f, radius * 0.05f);
+  base.borderColor = Vec4(1, 1, 1, 0.55f * color.a);
+  painter.Shape({c.x - radius, c.y - radius, radius * 2, radius * 2}, base);
+  // Direction ticks on the base.
+  for (int i = 0; i < 4; ++i) {
+    float a = i * 0.5f * math::kPi;
+    Vec2 p = c + Vec2(std::cos(a), std::sin(a)) * radius * 0.78f;
+    painter.Circle(p, radius * 0.06f, Vec4(1, 1, 1, 0.6f * color.a));
+  }
+  Vec2 v = Direction();
+  float hr = radius * 0.42f;
+  Vec2 hc = c + v * radius * std::max(handleRange, 0.0f) * (1.0f - hr / radius * 0.35f);
+  ShapeStyle handle;
+  handle.color = handleColor * color;
+  handle.gradient = true;
+  handle.gradientBottom = handleColor * color * Vec4(0.78f, 0.84f, 0.96f, 1);
+  handle.cornerRadius = hr;
+  handle.shadowSize = hr * 0.45f;
+  handle.shadowOffset = Vec2(0, -hr * 0.18f);
+  painter.Shape({hc.x - hr, hc.y - hr, hr * 2, hr * 2}, handle);
+  painter.Circle(hc + Vec2(-hr * 0.25f, hr * 0.3f), hr * 0.3f, Vec4(1, 1, 1, 0.5f * color.a));
+}
+
+}  // namespace eng::ui
