@@ -4,18 +4,9 @@
 #include "game/race/new_player_controller.h"
 #include "game/race/test_dist.h"
 
-#if __has_include("game/flow/play_area.h")
 #include "game/flow/play_area.h"
-#define BR_HAVE_PLAY_AREA 1
-#endif
-#if __has_include("game/frontend/sound_manager.h")
-#include "game/frontend/sound_manager.h"
-#define BR_HAVE_SOUND 1
-#endif
-#if __has_include("game/frontend/haptics.h")
 #include "game/frontend/haptics.h"
-#define BR_HAVE_HAPTICS 1
-#endif
+#include "game/frontend/sound_manager.h"
 
 namespace game::links {
 
@@ -50,7 +41,6 @@ void DisableBalloon(NewPlayerController* balloon) {
   if (balloon) balloon->set_enabled(false);
 }
 
-#ifdef BR_HAVE_PLAY_AREA
 bool GameWon() {
   return playArea::instance && playArea::instance->IS_gameWin;
 }
@@ -78,20 +68,6 @@ void LevelFailed() {
 void ResetPlayer() {
   if (playArea::instance) playArea::instance->RESET_Player();
 }
-#else
-bool GameWon() {
-  return false;
-}
-void SetGameWon(bool) {}
-bool WinDialog() {
-  return false;
-}
-void SetWinDialog(bool) {}
-void ShowExtraRewards() {}
-void LevelComplete() {}
-void LevelFailed() {}
-void ResetPlayer() {}
-#endif
 
 int Rank(const eng::GameObject* character) {
   const TEST_Dist* d = character ? character->GetComponent<TEST_Dist>() : nullptr;
@@ -99,7 +75,6 @@ int Rank(const eng::GameObject* character) {
 }
 
 void Cue(SoundCue cue) {
-#ifdef BR_HAVE_SOUND
   Sound_Manager* s = Sound_Manager::instance;
   if (!s) return;
   switch (cue) {
@@ -116,15 +91,10 @@ void Cue(SoundCue cue) {
       s->CollectGas_Sound();
       break;
   }
-#else
-  (void)cue;
-#endif
 }
 
 void SuccessHaptic() {
-#ifdef BR_HAVE_HAPTICS
   haptics::Success();
-#endif
 }
 
 }  // namespace game::links
