@@ -1,1 +1,103 @@
-int main() { return 0; }
+// The game's executable: the desktop host, the two scenes, and for test runs the autopilot and the
+// summary line printed at exit.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "content/autopilot_buttons.h"
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/host.h"
+#include "engine/storage/store.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+
+#if __has_include("content/gallery/gallery.h")
+#include "content/gallery/gallery.h"
+#define BR_HAVE_GALLERY 1
+#endif
+
+namespace {
+
+// Game seconds an autoplayed race may take at most, countdown and results included.
+constexpr double kAutoplaySeconds = 240.0;
+
+double PeakRssMb() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  eng::platform::HostOptions options;
+  std::string error;
+  if (!eng::platform::ParseHostOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), eng::platform::HostUsage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s", eng::platform::HostUsage().c_str());
+    return 0;
+  }
+  if (options.autoplay && options.seconds <= 0.0) options.seconds = kAutoplaySeconds;
+
+  std::unique_ptr<content::AutopilotButtons> autopilot;
+  if (options.autoplay) {
+    autopilot = std::make_unique<content::AutopilotButtons>(
+        options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
+    if (!options.autoplayMode.empty() && options.autoplayMode != "fail") {
+      eng::log::Warning("Unknown autoplay mode \"", options.autoplayMode, "\"; racing normally");
+    }
+  }
+  bool homeMarked = false;
+
+  eng::platform::GameHooks hooks;
+  hooks.setup = [&](eng::Engine& e, const eng::platform::HostOptions& o) {
+#ifdef BR_HAVE_GALLERY
+    if (o.gallery) {
+      e.RegisterScene(0, "Gallery", [] { content::BuildGalleryScene(); });
+      return;
+    }
+#else
+    if (o.gallery) eng::log::Warning("This build has no gallery; starting the game");
+#endif
+    content::RegisterScenes(e);
+    // Stored as a hand edit of the store would be, before the play scene reads it.
+    if (o.level >= 1) {
+      eng::store().SetInt(game::keys::GAME_LEVEL, o.level);
+      eng::store().SetInt(game::keys::DISPLAY_LVL_NUMBER, o.level);
+    } else if (o.level != -1) {
+      eng::log::Warning("--level ", o.level, " is not a level number; playing the saved level");
+    }
+  };
+  hooks.onFrame = [&](eng::Engine& e) {
+    game::playArea* area = game::playArea::instance;
+    if (!homeMarked && area && area->HomeScren_Can && area->HomeScren_Can->activeInHierarchy()) {
+      homeMarked = true;
+      eng::platform::MarkHomeShown();
+    }
+    if (autopilot) {
+      autopilot->OnFrame(e);
+      if (autopilot->done()) e.Quit();
+    }
+  };
+  hooks.onExit = [&](eng::Engine& e, eng::platform::Summary& s) {
+    eng::Store& st = eng::store();
+    s.Add("scene", e.activeSceneName());
+    s.Add("level", st.GetInt(game::keys::GAME_LEVEL));
+    s.Add("display_level", st.GetInt(game::keys::DISPLAY_LVL_NUMBER));
+    s.Add("diamonds", st.GetInt(game::keys::TOTAL_DIAMOND));
+    s.Add("selected_environment", st.GetInt(game::keys::SELECTED_ENVIRONMENT));
+    s.Add("sound", st.GetInt(game::keys::SoundOnOff));
+    s.Add("music", st.GetInt(game::keys::MusicOnOff));
+    s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
+    s.Add("peak_rss_mb", PeakRssMb());
+    if (autopilot) autopilot->AddSummary(s);
+  };
+  return eng::platform::RunHost(options, hooks);
+}

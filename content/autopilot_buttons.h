@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/core/math.h"
 
 #include "game/controller/autopilot.h"
 
@@ -54,6 +57,9 @@ class AutopilotButtons {
   int multiplier_ = 1;
   int paidReward_ = 0;
   bool started_ = false;
+  bool awaitingRevive_ = false;
+  double reviveStart_ = 0.0;
+  std::vector<eng::Vec3> waypoints_;
 };
 
 }  // namespace content

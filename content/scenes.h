@@ -4,7 +4,8 @@
 
 namespace eng {
 class Engine;
-}
+class GameObject;
+}  // namespace eng
 
 namespace content {
 
@@ -18,5 +19,8 @@ void RegisterScenes(eng::Engine& e);
 
 // Builders of the two scenes (called by the scene loads).
 void BuildLoadingScene();
+
+// The ad manager's object, kept across scene loads (a second one removes itself).
+eng::GameObject* BuildAdManager();
 
 }  // namespace content

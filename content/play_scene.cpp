@@ -1,0 +1,153 @@
+#include "content/play_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/levels/level_builder.h"
+#include "content/levels/level_loader.h"
+#include "content/loading_scene.h"
+#include "content/racers.h"
+#include "content/scenes.h"
+#include "content/screens/play_screens.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/storage/store.h"
+#include "engine/ui/icons.h"
+#include "game/cameras/camera_controller.h"
+#include "game/controller/player_controller.h"
+#include "game/flow/play_area.h"
+#include "game/flow/race_tuning.h"
+#include "game/flow/saved_keys.h"
+#include "game/race/new_player_controller.h"
+#include "game/race/rank_manager.h"
+#include "game/shop/purchase_ball_bat.h"
+
+namespace content {
+
+namespace {
+
+eng::GameObject* BuildLight() {
+  eng::GameObject* sun = eng::CreateGameObject("Directional Light");
+  sun->transform()->SetEulerAngles(eng::Vec3(50.0f, -30.0f, 0.0f));
+  sun->AddComponent<eng::Light>();
+  return sun;
+}
+
+eng::GameObject* BuildCamera() {
+  eng::GameObject* cam = eng::CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  auto* c = cam->AddComponent<eng::Camera>();
+  c->fieldOfView = 60.0f;
+  c->nearClipPlane = 0.1f;
+  c->farClipPlane = 600.0f;
+  cam->AddComponent<game::CameraController>();
+  return cam;
+}
+
+// The stored level's start, so the character stands where the shown level begins.
+eng::Vec3 StartFor(const std::vector<levels::LevelData>& data) {
+  if (data.empty()) return eng::Vec3(0.0f, 3.0f, 0.0f);
+  int level = eng::store().GetInt(game::keys::GAME_LEVEL);
+  int index = game::playArea::WrapLevel(std::max(level, 1), static_cast<int>(data.size())) - 1;
+  return data[static_cast<size_t>(index)].playerStart;
+}
+
+}  // namespace
+
+PlayScene BuildPlayScene() {
+  PlayScene out;
+  eng::render::ResetSettings();
+  levels::SetUpLayers();
+
+  // Copies of the app-wide components for a play scene started on its own; next to the loading
+  // scene's ones they remove themselves.
+  BuildSoundManager();
+  BuildAdManager();
+  BuildLight();
+
+  // The shop seeds a fresh store when it first runs; made first so it runs before the rest.
+  eng::GameObject* shop = eng::CreateGameObject("Purchase_Ball_Bat");
+  shop->AddComponent<game::Purchase_Ball_Bat>();
+
+  eng::GameObject* camera = BuildCamera();
+  auto* follow = camera->GetComponent<game::CameraController>();
+
+  const std::vector<levels::LevelData> data = levels::LoadGameLevels(21);
+  eng::GameObject* envRoot = eng::CreateGameObject("Environments");
+  eng::GameObject* gasRoot = eng::CreateGameObject("ALL_GAS_POINT_OBJ");
+  eng::GameObject* aiPathRoot = eng::CreateGameObject("AI_Paths");
+  eng::GameObject* aiRoot = eng::CreateGameObject("ALL_AI_Player_Obj");
+
+  std::vector<OpponentRig> opponents = BuildOpponents(aiRoot->transform());
+  std::vector<game::AIPathFollower*> followers;
+  for (const OpponentRig& o : opponents) followers.push_back(o.follower);
+  levels::BuiltLevels built = levels::BuildLevels(data, envRoot->transform(), gasRoot->transform(),
+                                                  aiPathRoot->transform(), followers);
+
+  PlayerRig player = BuildPlayer(StartFor(data));
+  eng::GameObject* ranks = eng::CreateGameObject("Rank_Manager");
+  ranks->AddComponent<game::Rank_Manager>();
+
+  const int places = 1 + static_cast<int>(opponents.size());
+  PlayScreens screens = BuildPlayScreens(places);
+
+  eng::GameObject* celebration = eng::CreateGameObject("LevelUP_Effect");
+  celebration->transform()->SetParent(camera->transform(), false);
+  celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, -0.5f, 4.0f));
+  auto* effect = celebration->AddComponent<eng::ParticleSystem>();
+  eng::ApplyPreset(*effect, eng::ParticlePreset::Celebration);
+
+  eng::GameObject* hub = eng::CreateGameObject("playArea");
+  auto* area = hub->AddComponent<game::playArea>();
+  AssignScreens(*area, screens);
+
+  area->Main_Player = player.root;
+  area->Player_Name_3D = player.nameLabel;
+  area->LevelUP_Effect = effect;
+  area->ALL_GAS_POINT_OBJ = gasRoot;
+  area->ALL_AI_Player_Obj = aiRoot;
+  area->All_Environment_Obj = built.environments;
+  area->LEVEL_GAS_PATH_OBJ = built.gasPaths;
+  area->LEVEL_AI_PATH_OBJ = built.aiPaths;
+  area->LVL_Extra_Reward_Obj = built.extraReward;
+
+  const std::vector<float>& base = game::tuning::BaseRewardsByPlace();
+  area->Win_Reward_Value_Default.assign(static_cast<size_t>(places), base.back());
+  for (size_t i = 0; i < area->Win_Reward_Value_Default.size() && i < base.size(); ++i) {
+    area->Win_Reward_Value_Default[i] = base[i];
+  }
+  area->Win_Reward_Value.assign(area->Win_Reward_Value_Default.size(), 0.0f);
+  area->AI_PlayerName.assign(static_cast<size_t>(places), "");
+  area->Rank_STR = game::tuning::RankSuffixes();
+  area->ALL_AI_PlayerName = game::tuning::OpponentNames();
+  area->All_Tips_String = game::tuning::TipTexts();
+  area->LVL_UPG_All_Img.clear();
+  for (const std::string& icon : game::tuning::TipIconNames()) {
+    area->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
+  }
+  // Each level's look (its sky among it) comes with its environment, so no random pick here.
+  area->All_SkyBox.clear();
+
+  if (player.controller) {
+    player.controller->vj = screens.race.joystick;
+    player.controller->playerCamera = camera->transform();
+  }
+  if (player.balloon) player.balloon->gastext = screens.race.gastext;
+  if (follow) {
+    follow->player = player.root->transform();
+    follow->vj = screens.race.joystick;
+  }
+
+  out.area = area;
+  out.player = player.root;
+  out.levelCount = static_cast<int>(built.environments.size());
+  if (out.levelCount < 21) {
+    eng::log::Warning("Only ", out.levelCount, " levels were built; stored levels wrap into them");
+  }
+  return out;
+}
+
+}  // namespace content

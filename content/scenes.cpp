@@ -1,0 +1,34 @@
+#include "content/scenes.h"
+
+#include "content/effects.h"
+#include "content/loading_scene.h"
+#include "content/play_scene.h"
+#include "engine/core/engine.h"
+#include "game/ads/fb_ads.h"
+
+namespace content {
+
+eng::GameObject* BuildAdManager() {
+  eng::GameObject* obj = eng::CreateGameObject("FBAds");
+  auto* ads = obj->AddComponent<game::FBAds>();
+  ads->istest_ad = false;
+  ads->Bannerid = "balloonrace_home_banner";
+  ads->Interstitialid = "balloonrace_results_interstitial";
+  ads->Rewardvideoid = "balloonrace_reward_video";
+  obj->AddComponent<game::Call_FB_ADS>();
+  obj->AddComponent<game::ToastExample>();
+  return obj;
+}
+
+void BuildLoadingScene() {
+  BuildLoadingSceneObjects();
+  BuildAdManager();
+}
+
+void RegisterScenes(eng::Engine& e) {
+  RegisterRaceEffects(e);
+  e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] { BuildLoadingScene(); });
+  e.RegisterScene(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
+}
+
+}  // namespace content
