@@ -1,0 +1,393 @@
+#include "content/levels/level_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "content/effects.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "game/race/opponent_lineup.h"
+#include "game/race/path_line_drow.h"
+#include "game/race/spline_path.h"
+#include "game/race/win_reward_check.h"
+
+namespace content::levels {
+
+namespace {
+
+using eng::Vec3;
+using eng::Vec4;
+
+// Trigger volumes sit on the layer the character's and camera's probes leave out.
+constexpr int kVolumeLayer = 2;
+
+eng::Material* VertexColoured() {
+  static eng::Material* m = eng::Material::Create(eng::ShaderKind::Lit, Vec4(1.0f), "level");
+  return m;
+}
+
+Vec4 Shade(Vec4 c, float f) {
+  return Vec4(glm::clamp(Vec3(c) * f, Vec3(0.0f), Vec3(1.0f)), c.a);
+}
+
+// --- Decoration shapes, appended to one mesh per level ------------------------------------
+void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
+  const Vec4 c = pal.decor[static_cast<size_t>(d.colour) % pal.decor.size()];
+  const Vec4 wood{0.55f, 0.37f, 0.24f, 1.0f};
+  const Vec4 leaf = pal.decor.front();
+  const float s = d.scale;
+  const Vec3 p = d.position;
+  auto put = [&](eng::Mesh* prim, Vec3 local, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
+    eng::Mat4 base = Place(p, {0, d.yaw, 0}, Vec3(s));
+    AppendMesh(m, *prim, base * Place(local, euler, size), colour);
+  };
+  using namespace eng::meshes;
+  if (d.type == "tree") {
+    put(Cylinder(), {0, 1.0f, 0}, {0.35f, 1.0f, 0.35f}, wood);
+    put(Sphere(), {0, 2.6f, 0}, {2.2f, 2.0f, 2.2f}, leaf);
+    put(Sphere(), {0.6f, 3.3f, 0.2f}, {1.3f, 1.2f, 1.3f}, Shade(leaf, 1.15f));
+  } else if (d.type == "pine") {
+    put(Cylinder(), {0, 0.6f, 0}, {0.3f, 0.6f, 0.3f}, wood);
+    put(Cone(), {0, 1.9f, 0}, {2.2f, 1.8f, 2.2f}, leaf);
+    put(Cone(), {0, 3.0f, 0}, {1.6f, 1.5f, 1.6f}, Shade(leaf, 1.1f));
+    put(Cone(), {0, 3.9f, 0}, {1.0f, 1.1f, 1.0f}, Shade(leaf, 1.2f));
+  } else if (d.type == "palm") {
+    for (int i = 0; i < 4; ++i) {
+      put(Cylinder(), {0.1f * i, 0.5f + 1.0f * i, 0}, {0.3f, 0.52f, 0.3f}, wood, {0, 0, -4.0f * i});
+    }
+    for (int k = 0; k < 5; ++k) {
+      put(Sphere(), {0.4f, 4.2f, 0}, {2.4f, 0.18f, 0.7f}, leaf, {0, 72.0f * k, -15.0f});
+    }
+  } else if (d.type == "rock") {
+    put(RoundedBox(), {0, 0.4f, 0}, {1.6f, 1.0f, 1.3f}, Shade(c, 0.7f), {8, 20, 5});
+    put(RoundedBox(), {0.7f, 0.25f, 0.4f}, {0.8f, 0.6f, 0.7f}, Shade(c, 0.6f), {0, 50, 10});
+  } else if (d.type == "flower") {
+    for (int k = 0; k < 3; ++k) {
+      Vec3 o{0.4f * (k - 1), 0, 0.3f * ((k * 7) % 3 - 1)};
+      put(Cylinder(), o + Vec3(0, 0.35f, 0), {0.06f, 0.35f, 0.06f}, leaf);
+      put(Sphere(), o + Vec3(0, 0.75f, 0), {0.35f, 0.2f, 0.35f},
+          pal.decor[(d.colour + k + 1) % pal.decor.size()]);
+    }
+  } else if (d.type == "bush") {
+    put(Sphere(), {0, 0.45f, 0}, {1.4f, 0.9f, 1.2f}, leaf);
+    put(Sphere(), {0.6f, 0.35f, 0.3f}, {0.9f, 0.7f, 0.9f}, Shade(leaf, 1.1f));
+    put(Sphere(), {0.2f, 0.8f, -0.2f}, {0.25f, 0.25f, 0.25f}, c);
+  } else if (d.type == "pillar") {
+    put(Cylinder(), {0, 2.0f, 0}, {0.8f, 2.0f, 0.8f}, Shade(c, 1.1f));
+    put(Box(), {0, 4.1f, 0}, {1.2f, 0.25f, 1.2f}, c);
+    put(Box(), {0, 0.1f, 0}, {1.2f, 0.2f, 1.2f}, c);
+  } else if (d.type == "arch") {
+    put(Box(), {-3.2f, 2.0f, 0}, {0.5f, 4.0f, 0.5f}, c);
+    put(Box(), {3.2f, 2.0f, 0}, {0.5f, 4.0f, 0.5f}, c);
+    put(Box(), {0, 4.2f, 0}, {7.2f, 0.5f, 0.6f}, pal.accent);
+  } else if (d.type == "cloud") {
+    const Vec4 w{1, 1, 1, 1};
+    put(Sphere(), {0, 0, 0}, {4.0f, 2.0f, 2.6f}, w);
+    put(Sphere(), {2.0f, 0.3f, 0.2f}, {3.0f, 1.8f, 2.2f}, w);
+    put(Sphere(), {-2.0f, -0.1f, -0.2f}, {2.6f, 1.5f, 2.0f}, w);
+  } else if (d.type == "balloon") {
+    put(Sphere(), {0, 0, 0}, {1.4f, 1.7f, 1.4f}, c);
+    put(Cone(), {0, -0.95f, 0}, {0.3f, 0.25f, 0.3f}, Shade(c, 0.8f));
+    put(Cylinder(), {0, -2.0f, 0}, {0.03f, 1.0f, 0.03f}, {0.9f, 0.9f, 0.9f, 1});
+  } else if (d.type == "flag") {
+    put(Cylinder(), {0, 1.5f, 0}, {0.1f, 1.5f, 0.1f}, {0.9f, 0.9f, 0.9f, 1});
+    put(Box(), {0.45f, 2.6f, 0}, {0.9f, 0.55f, 0.05f}, c);
+  } else if (d.type == "mushroom") {
+    put(Cylinder(), {0, 0.5f, 0}, {0.4f, 0.5f, 0.4f}, {0.98f, 0.95f, 0.88f, 1});
+    put(Sphere(), {0, 1.1f, 0}, {1.6f, 0.8f, 1.6f}, c);
+    put(Sphere(), {0.3f, 1.4f, 0.2f}, {0.25f, 0.12f, 0.25f}, {1, 1, 1, 1});
+  } else if (d.type == "crystal") {
+    put(Cone(), {0, 1.0f, 0}, {0.7f, 2.0f, 0.7f}, c);
+    put(Cone(), {0.5f, 0.6f, 0.2f}, {0.45f, 1.2f, 0.45f}, Shade(c, 1.2f), {0, 0, -18});
+    put(Cone(), {-0.4f, 0.5f, -0.2f}, {0.4f, 1.0f, 0.4f}, Shade(c, 0.85f), {0, 0, 20});
+  } else if (d.type == "lamp") {
+    put(Cylinder(), {0, 1.4f, 0}, {0.12f, 1.4f, 0.12f}, {0.25f, 0.25f, 0.3f, 1});
+    put(Sphere(), {0, 2.95f, 0}, {0.5f, 0.5f, 0.5f}, Shade(c, 1.3f));
+  }
+}
+
+// --- Ground: one collider object per piece, one merged mesh for the looks ------------------
+void AddGroundLook(eng::Mesh& m, const GroundPiece& g, const Palette& pal) {
+  const bool track = g.kind == "track";
+  const Vec4 top = track ? pal.track : pal.island;
+  const float slab = std::min(0.35f, g.size.y * 0.25f);
+  const Vec3 c = g.center;
+  const float topY = c.y + g.size.y / 2;
+  eng::Mat4 base = Place({c.x, 0, c.z}, {0, g.yaw, 0}, Vec3(1));
+  AppendMesh(m, *eng::meshes::Box(),
+             base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}), top);
+  AppendMesh(m, *eng::meshes::Box(),
+             base * Place({0, c.y - slab / 2, 0}, Vec3(0),
+                          {g.size.x * 0.98f, g.size.y - slab, g.size.z * 0.98f}),
+             pal.trackSide);
+  if (track) {
+    // Kerb stripes along both edges.
+    for (float side : {-1.0f, 1.0f}) {
+      AppendMesh(m, *eng::meshes::Box(),
+                 base * Place({side * (g.size.x / 2 - 0.15f), topY + 0.03f, 0}, Vec3(0),
+                              {0.3f, 0.06f, g.size.z}),
+                 Shade(pal.accent, 1.0f));
+    }
+  }
+}
+
+struct LevelMeshes {
+  eng::Mesh* ground = nullptr;
+  eng::Mesh* decor = nullptr;
+};
+
+// Level looks are built once per process and shared by every scene that shows the level.
+const LevelMeshes& MeshesFor(const LevelData& L) {
+  static std::map<std::string, LevelMeshes> cache;
+  std::string key = L.file + "|" + L.name + "|" + std::to_string(L.ground.size()) + "|" +
+                    std::to_string(L.decorations.size());
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  LevelMeshes lm;
+  lm.ground = eng::Mesh::Create("ground " + L.name);
+  for (const GroundPiece& g : L.ground) AddGroundLook(*lm.ground, g, L.palette);
+  lm.ground->MarkChanged();
+  lm.decor = eng::Mesh::Create("decor " + L.name);
+  for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
+  lm.decor->MarkChanged();
+  return cache.emplace(key, lm).first->second;
+}
+
+eng::GameObject* Child(eng::Transform* parent, std::string name, Vec3 pos, float yaw = 0.0f) {
+  eng::GameObject* g = eng::CreateGameObject(std::move(name), parent);
+  g->transform()->SetPosition(pos);
+  g->transform()->SetRotation(eng::math::Euler(0, yaw, 0));
+  return g;
+}
+
+eng::GameObject* Volume(eng::Transform* parent, const std::string& name, const char* tag,
+                        const levels::Volume& v) {
+  eng::GameObject* g = Child(parent, name, v.position, v.yaw);
+  g->tag = tag;
+  g->layer = kVolumeLayer;
+  auto* box = g->AddComponent<eng::BoxCollider>();
+  box->set_isTrigger(true);
+  box->set_center({0, v.size.y / 2, 0});
+  box->set_size(v.size);
+  return g;
+}
+
+void Visual(eng::GameObject* parent, eng::Mesh* mesh, Vec4 colour, Vec3 pos, Vec3 scale,
+            eng::ShaderKind kind = eng::ShaderKind::Lit) {
+  eng::GameObject* g = eng::CreateGameObject("Look", parent->transform());
+  g->transform()->SetLocalPosition(pos);
+  g->transform()->SetLocalScale(scale);
+  g->AddComponent<eng::MeshRenderer>(mesh, eng::Material::Create(kind, colour));
+}
+
+// The environment's own look (sky, fog, light) follows it onto the screen.
+class LevelLook : public eng::Behaviour {
+ public:
+  LevelData level;
+  void OnEnable() override { ApplyLevelLook(level); }
+};
+
+void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Palette& pal) {
+  eng::GameObject* g = Volume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
+  auto* check = g->AddComponent<game::Win_Reward_Check>();
+  check->Win_1X = m.multiplier == 1;
+  check->Win_2X = m.multiplier == 2;
+  check->Win_4X = m.multiplier == 4;
+  check->Win_6X = m.multiplier == 6;
+  check->Win_8X = m.multiplier == 8;
+  check->Win_10X = m.multiplier == 10;
+  const float w = m.volume.size.x / 2;
+  const float h = 4.5f + 0.25f * index;
+  // Warmer and brighter the further out.
+  Vec4 col = glm::mix(pal.accent, Vec4(1.0f, 0.3f, 0.35f, 1.0f), index / 5.0f);
+  Visual(g, eng::meshes::Cylinder(), col, {-w, h / 2, 0}, {0.35f, h / 2, 0.35f});
+  Visual(g, eng::meshes::Cylinder(), col, {w, h / 2, 0}, {0.35f, h / 2, 0.35f});
+  Visual(g, eng::meshes::Box(), Shade(col, 1.15f), {0, h, 0}, {2 * w + 0.6f, 0.45f, 0.45f});
+  eng::GameObject* label = eng::CreateGameObject("Label", g->transform());
+  label->transform()->SetLocalPosition({0, h + 0.9f, 0});
+  auto* text = label->AddComponent<eng::TextMesh>();
+  text->text = "x" + std::to_string(m.multiplier);
+  text->characterSize = 0.9f;
+  text->color = Vec4(1, 1, 1, 1);
+}
+
+eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int index) {
+  eng::GameObject* g = Child(parent, "Bonus_" + std::to_string(index + 1), b.position);
+  eng::GameObject* model = eng::CreateGameObject("Model", g->transform());
+  model->transform()->SetLocalScale(Vec3(b.scale));
+  using namespace eng::meshes;
+  if (b.type == "diamond") {
+    Visual(model, Cone(), {0.4f, 0.9f, 1.0f, 1}, {0, 0.35f, 0}, {0.9f, 0.5f, 0.9f});
+    Visual(model, Cone(), {0.3f, 0.75f, 1.0f, 1}, {0, -0.25f, 0}, {0.9f, -0.7f, 0.9f});
+  } else if (b.type == "star") {
+    for (int k = 0; k < 5; ++k) {
+      eng::GameObject* arm = eng::CreateGameObject("Arm", model->transform());
+      arm->transform()->SetLocalEulerAngles({0, 0, 72.0f * k});
+      Visual(arm, Cone(), {1.0f, 0.85f, 0.2f, 1}, {0, 0.45f, 0}, {0.4f, 0.7f, 0.25f});
+    }
+  } else if (b.type == "chest") {
+    Visual(model, Box(), {0.6f, 0.35f, 0.15f, 1}, {0, 0, 0}, {1.2f, 0.7f, 0.8f});
+    Visual(model, Box(), {1.0f, 0.8f, 0.2f, 1}, {0, 0.42f, 0}, {1.25f, 0.2f, 0.85f});
+  } else {
+    Visual(model, Cylinder(), {1.0f, 0.8f, 0.15f, 1}, {0, 0, 0}, {1.0f, 0.3f, 1.0f});
+    for (int k = 0; k < 5; ++k) {
+      float a = glm::radians(72.0f * k);
+      Visual(model, Cone(), {1.0f, 0.85f, 0.2f, 1},
+             {0.42f * std::sin(a), 0.5f, 0.42f * std::cos(a)}, {0.25f, 0.45f, 0.25f});
+    }
+  }
+  model->AddComponent<Spin>();
+  g->SetActive(false);
+  return g;
+}
+
+}  // namespace
+
+void SetUpLayers() {
+  eng::engine().SetLayerName(kGroundLayer, "Ground");
+  eng::engine().SetLayerName(kWaterLayer, "Water");
+}
+
+void ApplyLevelLook(const LevelData& L) {
+  eng::RenderSettings& rs = eng::render::Settings();
+  const auto& looks = eng::sky::AllLooks();
+  const auto i = static_cast<size_t>(L.sky);
+  if (i < looks.size()) rs.skybox = looks[i];
+  rs.fogColor = L.palette.fog;
+  rs.ambientLight = Vec4(glm::mix(Vec3(0.55f, 0.58f, 0.66f), Vec3(L.palette.fog), 0.35f), 1.0f);
+  if (eng::Light* light = eng::Light::main()) light->color = L.palette.light;
+}
+
+BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
+                      eng::Transform* gasParent, eng::Transform* aiParent,
+                      const std::vector<game::AIPathFollower*>& opponents) {
+  SetUpLayers();
+  BuiltLevel out;
+  const std::string n = std::to_string(index + 1);
+  const LevelMeshes& meshes = MeshesFor(L);
+
+  // Environment.
+  eng::GameObject* env = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
+  out.environment = env;
+  env->AddComponent<LevelLook>()->level = L;
+  eng::GameObject* look = eng::CreateGameObject("GroundLook", env->transform());
+  look->AddComponent<eng::MeshRenderer>(meshes.ground, VertexColoured());
+  eng::GameObject* decor = eng::CreateGameObject("Decorations", env->transform());
+  decor->AddComponent<eng::MeshRenderer>(meshes.decor, VertexColoured());
+  eng::GameObject* ground = eng::CreateGameObject("Ground", env->transform());
+  for (size_t i = 0; i < L.ground.size(); ++i) {
+    const GroundPiece& g = L.ground[i];
+    eng::GameObject* piece =
+        Child(ground->transform(), "Ground_" + std::to_string(i), g.center, g.yaw);
+    piece->layer = kGroundLayer;
+    piece->AddComponent<eng::BoxCollider>()->set_size(g.size);
+  }
+  // Water everywhere below: a surface to look at and a volume on the water layer.
+  eng::GameObject* water = Child(env->transform(), "Water", {L.playerStart.x, L.waterY, 200.0f});
+  water->layer = kWaterLayer;
+  water->AddComponent<eng::MeshRenderer>(
+      eng::meshes::Plane(), eng::Material::Create(eng::ShaderKind::Transparent, L.palette.water));
+  water->transform()->SetLocalScale({120.0f, 1.0f, 120.0f});
+  eng::GameObject* waterVolume =
+      Child(env->transform(), "WaterVolume", {L.playerStart.x, L.waterY - 4.0f, 200.0f});
+  waterVolume->layer = kWaterLayer;
+  {
+    auto* box = waterVolume->AddComponent<eng::BoxCollider>();
+    box->set_isTrigger(true);
+    box->set_size({1200.0f, 8.0f, 1200.0f});
+  }
+
+  eng::GameObject* volumes = eng::CreateGameObject("RaceVolumes", env->transform());
+  for (size_t i = 0; i < L.highJumps.size(); ++i) {
+    eng::GameObject* pad = Volume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
+                                  "HIGH_JUMP", L.highJumps[i]);
+    Vec3 s = L.highJumps[i].size;
+    Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
+           {s.x * 0.8f, 0.05f, s.z * 1.2f});
+    Visual(pad, eng::meshes::Cone(), Vec4(1, 1, 1, 1), {0, 0.35f, 0}, {0.8f, 0.5f, 0.8f});
+  }
+  for (size_t i = 0; i < L.winMarkers.size(); ++i) {
+    BuildMarker(volumes->transform(), L.winMarkers[i], static_cast<int>(i), L.palette);
+  }
+  {
+    eng::GameObject* fin = Volume(volumes->transform(), "WinFinal", "win_final", L.winFinal);
+    float w = L.winFinal.size.x / 2;
+    Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {-w, 3.0f, 0},
+           {0.6f, 6.0f, 0.6f});
+    Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {w, 3.0f, 0}, {0.6f, 6.0f, 0.6f});
+    Visual(fin, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, 6.2f, 0}, {2 * w + 0.6f, 1.0f, 0.3f});
+    Visual(fin, eng::meshes::Box(), Vec4(0.1f, 0.1f, 0.1f, 1), {0, 6.2f, -0.05f},
+           {2 * w, 0.5f, 0.3f});
+    eng::GameObject* label = eng::CreateGameObject("Label", fin->transform());
+    label->transform()->SetLocalPosition({0, 7.6f, 0});
+    auto* t = label->AddComponent<eng::TextMesh>();
+    t->text = "FINISH";
+    t->characterSize = 1.1f;
+  }
+  Volume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
+
+  eng::GameObject* bonus = eng::CreateGameObject("Bonus", env->transform());
+  for (size_t i = 0; i < L.bonus.size(); ++i) {
+    out.bonusObjects.push_back(BuildBonus(bonus->transform(), L.bonus[i], static_cast<int>(i)));
+  }
+
+  // Gas path: the waypoints, the extra places and the parent of the bottles.
+  eng::GameObject* gas = eng::CreateGameObject("Level_" + n + "_GasPath", gasParent);
+  out.gasPath = gas;
+  auto* drow = gas->AddComponent<game::Path_Line_Drow>();
+  drow->Item_Generate_Value = L.gasPath.itemGenerateValue;
+  eng::GameObject* wps = eng::CreateGameObject("Waypoints", gas->transform());
+  for (size_t i = 0; i < L.gasPath.waypoints.size(); ++i) {
+    drow->_waypointsPositions.push_back(
+        Child(wps->transform(), "WP_" + std::to_string(i), L.gasPath.waypoints[i])->transform());
+  }
+  // Each waypoint faces the next, so bottles stand along the track.
+  for (size_t i = 0; i + 1 < drow->_waypointsPositions.size(); ++i) {
+    Vec3 d = L.gasPath.waypoints[i + 1] - L.gasPath.waypoints[i];
+    d.y = 0;
+    if (glm::length(d) > 1e-3f)
+      drow->_waypointsPositions[i]->SetRotation(eng::math::LookRotation(d));
+  }
+  eng::GameObject* extra = eng::CreateGameObject("ExtraPositions", gas->transform());
+  for (size_t i = 0; i < L.gasPath.extra.size(); ++i) {
+    drow->_waypointsPositions_Extra_POS.push_back(
+        Child(extra->transform(), "EX_" + std::to_string(i), L.gasPath.extra[i])->transform());
+  }
+  drow->Spawn_Parent_Obj = eng::CreateGameObject("Bottles", gas->transform())->transform();
+
+  // Opponent paths and spawn points.
+  eng::GameObject* ai = eng::CreateGameObject("Level_" + n + "_AIPaths", aiParent);
+  out.aiPaths = ai;
+  auto* lineup = ai->AddComponent<game::OpponentLineup>();
+  lineup->followers = opponents;
+  for (size_t i = 0; i < L.opponents.size(); ++i) {
+    const OpponentPath& p = L.opponents[i];
+    eng::GameObject* path = eng::CreateGameObject("Path_" + p.tag, ai->transform());
+    path->tag = p.tag;
+    path->AddComponent<game::SplinePath>()->SetPoints(p.points);
+    lineup->spawnPoints.push_back(
+        Child(ai->transform(), "Spawn_" + std::to_string(i + 1), p.spawn, p.spawnYaw));
+  }
+  return out;
+}
+
+BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* envParent,
+                        eng::Transform* gasParent, eng::Transform* aiParent,
+                        const std::vector<game::AIPathFollower*>& opponents) {
+  BuiltLevels out;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    BuiltLevel b =
+        BuildLevel(levels[i], static_cast<int>(i), envParent, gasParent, aiParent, opponents);
+    out.environments.push_back(b.environment);
+    out.gasPaths.push_back(b.gasPath);
+    out.aiPaths.push_back(b.aiPaths);
+    out.extraReward.insert(out.extraReward.end(), b.bonusObjects.begin(), b.bonusObjects.end());
+  }
+  return out;
+}
+
+}  // namespace content::levels

@@ -1,0 +1,388 @@
+#include "content/levels/level_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace content::levels {
+
+namespace {
+
+using nlohmann::json;
+
+// A bad field: what the message names.
+struct FieldError {
+  std::string field;
+  std::string problem;
+};
+
+// Reads fields of one JSON object with their dotted path, so errors can name them.
+class Reader {
+ public:
+  Reader(const json& j, std::string path) : j_(j), path_(std::move(path)) {}
+
+  std::string Field(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  }
+  bool Has(std::string_view key) const { return j_.is_object() && j_.contains(key); }
+
+  const json& Require(std::string_view key) const {
+    if (!j_.is_object()) throw FieldError{path_.empty() ? "(top)" : path_, "not an object"};
+    auto it = j_.find(key);
+    if (it == j_.end()) throw FieldError{Field(key), "missing"};
+    return *it;
+  }
+
+  float Number(std::string_view key) const { return ToNumber(Require(key), Field(key)); }
+  float Number(std::string_view key, float def) const { return Has(key) ? Number(key) : def; }
+  int Integer(std::string_view key, int def) const {
+    if (!Has(key)) return def;
+    const json& v = Require(key);
+    if (!v.is_number_integer()) throw FieldError{Field(key), "expected a whole number"};
+    return v.get<int>();
+  }
+  std::string String(std::string_view key) const {
+    const json& v = Require(key);
+    if (!v.is_string()) throw FieldError{Field(key), "expected a string"};
+    return v.get<std::string>();
+  }
+  std::string String(std::string_view key, const std::string& def) const {
+    return Has(key) ? String(key) : def;
+  }
+  eng::Vec3 Vec(std::string_view key) const { return ToVec3(Require(key), Field(key)); }
+  eng::Vec3 Vec(std::string_view key, eng::Vec3 def) const { return Has(key) ? Vec(key) : def; }
+  eng::Vec4 Colour(std::string_view key) const { return ToColour(Require(key), Field(key)); }
+  const json& Array(std::string_view key) const {
+    const json& v = Require(key);
+    if (!v.is_array()) throw FieldError{Field(key), "expected an array"};
+    return v;
+  }
+
+  static float ToNumber(const json& v, const std::string& field) {
+    if (!v.is_number()) throw FieldError{field, "expected a number"};
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e6) throw FieldError{field, "number out of range"};
+    return static_cast<float>(d);
+  }
+  static eng::Vec3 ToVec3(const json& v, const std::string& field) {
+    if (!v.is_array() || v.size() != 3) throw FieldError{field, "expected [x, y, z]"};
+    return {ToNumber(v[0], field + "[0]"), ToNumber(v[1], field + "[1]"),
+            ToNumber(v[2], field + "[2]")};
+  }
+  static eng::Vec4 ToColour(const json& v, const std::string& field) {
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) {
+      throw FieldError{field, "expected [r, g, b] or [r, g, b, a]"};
+    }
+    eng::Vec4 c(1.0f);
+    for (size_t i = 0; i < v.size(); ++i) {
+      float x = ToNumber(v[i], field + "[" + std::to_string(i) + "]");
+      if (x < 0.0f || x > 1.0f) throw FieldError{field, "colour channel outside 0..1"};
+      c[static_cast<int>(i)] = x;
+    }
+    return c;
+  }
+
+ private:
+  const json& j_;
+  std::string path_;
+};
+
+std::string Item(const std::string& arrayField, size_t i) {
+  return arrayField + "[" + std::to_string(i) + "]";
+}
+
+Volume ReadVolume(const json& j, const std::string& field) {
+  Reader r(j, field);
+  Volume v;
+  v.position = r.Vec("position");
+  v.size = r.Vec("size");
+  if (v.size.x <= 0 || v.size.y <= 0 || v.size.z <= 0) {
+    throw FieldError{r.Field("size"), "every side must be above 0"};
+  }
+  v.yaw = r.Number("yaw", 0.0f);
+  return v;
+}
+
+std::vector<eng::Vec3> ReadPoints(const Reader& r, std::string_view key) {
+  std::vector<eng::Vec3> out;
+  const json& a = r.Array(key);
+  for (size_t i = 0; i < a.size(); ++i) out.push_back(Reader::ToVec3(a[i], Item(r.Field(key), i)));
+  return out;
+}
+
+const std::vector<std::string>& DecorationTypes() {
+  static const std::vector<std::string> kTypes{"tree", "pine",     "palm",    "rock",  "flower",
+                                               "bush", "pillar",   "arch",    "cloud", "balloon",
+                                               "flag", "mushroom", "crystal", "lamp"};
+  return kTypes;
+}
+
+eng::sky::Look SkyByName(const std::string& s, const std::string& field) {
+  static const std::pair<const char*, eng::sky::Look> kLooks[] = {
+      {"ClearDay", eng::sky::Look::ClearDay},       {"Sunset", eng::sky::Look::Sunset},
+      {"CandyPink", eng::sky::Look::CandyPink},     {"Twilight", eng::sky::Look::Twilight},
+      {"MintMorning", eng::sky::Look::MintMorning},
+  };
+  for (auto& [name, look] : kLooks) {
+    if (s == name) return look;
+  }
+  throw FieldError{field, "unknown sky \"" + s + "\""};
+}
+
+LevelData Parse(const json& root) {
+  Reader r(root, "");
+  LevelData L;
+  L.name = r.String("name");
+  L.sky = SkyByName(r.String("sky"), "sky");
+
+  Reader pal(r.Require("palette"), "palette");
+  L.palette.track = pal.Colour("track");
+  L.palette.trackSide = pal.Colour("trackSide");
+  L.palette.island = pal.Colour("island");
+  L.palette.water = pal.Colour("water");
+  L.palette.accent = pal.Colour("accent");
+  L.palette.fog = pal.Colour("fog");
+  L.palette.light = pal.Colour("light");
+  L.palette.decor.clear();
+  const json& decor = pal.Array("decor");
+  for (size_t i = 0; i < decor.size(); ++i) {
+    L.palette.decor.push_back(Reader::ToColour(decor[i], Item("palette.decor", i)));
+  }
+  if (L.palette.decor.empty()) throw FieldError{"palette.decor", "needs at least one colour"};
+
+  L.playerStart = r.Vec("playerStart");
+  L.waterY = r.Number("waterY");
+  if (L.waterY >= kSurfaceY) throw FieldError{"waterY", "must lie below the track surface (3)"};
+
+  const json& ground = r.Array("ground");
+  for (size_t i = 0; i < ground.size(); ++i) {
+    Reader g(ground[i], Item("ground", i));
+    GroundPiece p;
+    p.center = g.Vec("center");
+    p.size = g.Vec("size");
+    if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) {
+      throw FieldError{g.Field("size"), "every side must be above 0"};
+    }
+    p.yaw = g.Number("yaw", 0.0f);
+    p.kind = g.String("kind", "track");
+    if (p.kind != "track" && p.kind != "island") {
+      throw FieldError{g.Field("kind"), "expected \"track\" or \"island\""};
+    }
+    L.ground.push_back(p);
+  }
+  if (L.ground.empty()) throw FieldError{"ground", "needs at least one piece"};
+
+  if (r.Has("decorations")) {
+    const json& d = r.Array("decorations");
+    for (size_t i = 0; i < d.size(); ++i) {
+      Reader g(d[i], Item("decorations", i));
+      Decoration dec;
+      dec.type = g.String("type");
+      const auto& types = DecorationTypes();
+      if (std::find(types.begin(), types.end(), dec.type) == types.end()) {
+        throw FieldError{g.Field("type"), "unknown decoration \"" + dec.type + "\""};
+      }
+      dec.position = g.Vec("position");
+      dec.yaw = g.Number("yaw", 0.0f);
+      dec.scale = g.Number("scale", 1.0f);
+      if (dec.scale <= 0) throw FieldError{g.Field("scale"), "must be above 0"};
+      dec.colour = g.Integer("colour", 0);
+      if (dec.colour < 0 || dec.colour >= static_cast<int>(L.palette.decor.size())) {
+        throw FieldError{g.Field("colour"), "index out of range of palette.decor"};
+      }
+      L.decorations.push_back(dec);
+    }
+  }
+
+  Reader gp(r.Require("gasPath"), "gasPath");
+  L.gasPath.waypoints = ReadPoints(gp, "waypoints");
+  if (L.gasPath.waypoints.size() < 2) {
+    throw FieldError{"gasPath.waypoints", "needs at least two waypoints"};
+  }
+  L.gasPath.itemGenerateValue = gp.Number("itemGenerateValue");
+  if (L.gasPath.itemGenerateValue < 0) {
+    throw FieldError{"gasPath.itemGenerateValue", "must not be negative"};
+  }
+  if (gp.Has("extra")) L.gasPath.extra = ReadPoints(gp, "extra");
+
+  const json& opp = r.Array("opponents");
+  for (size_t i = 0; i < opp.size(); ++i) {
+    Reader o(opp[i], Item("opponents", i));
+    OpponentPath p;
+    p.tag = o.String("tag");
+    if (p.tag.empty()) throw FieldError{o.Field("tag"), "must not be empty"};
+    p.points = ReadPoints(o, "points");
+    if (p.points.size() < 2) throw FieldError{o.Field("points"), "needs at least two points"};
+    p.spawn = o.Vec("spawn", p.points.front());
+    eng::Vec3 d = p.points[1] - p.points[0];
+    p.spawnYaw = o.Number("spawnYaw", std::atan2(d.x, d.z) * eng::math::kRad2Deg);
+    L.opponents.push_back(p);
+  }
+  if (L.opponents.size() > 5) throw FieldError{"opponents", "at most 5 opponents"};
+
+  if (r.Has("highJumps")) {
+    const json& h = r.Array("highJumps");
+    for (size_t i = 0; i < h.size(); ++i)
+      L.highJumps.push_back(ReadVolume(h[i], Item("highJumps", i)));
+  }
+  const json& wm = r.Array("winMarkers");
+  for (size_t i = 0; i < wm.size(); ++i) {
+    WinMarker m;
+    m.volume = ReadVolume(wm[i], Item("winMarkers", i));
+    m.multiplier = Reader(wm[i], Item("winMarkers", i)).Integer("multiplier", 1);
+    static const int kAllowed[] = {1, 2, 4, 6, 8, 10};
+    if (std::find(std::begin(kAllowed), std::end(kAllowed), m.multiplier) == std::end(kAllowed)) {
+      throw FieldError{Item("winMarkers", i) + ".multiplier", "must be 1, 2, 4, 6, 8 or 10"};
+    }
+    L.winMarkers.push_back(m);
+  }
+  if (L.winMarkers.empty()) throw FieldError{"winMarkers", "needs at least one marker"};
+  L.winFinal = ReadVolume(r.Require("winFinal"), "winFinal");
+  L.autoRestart = ReadVolume(r.Require("autoRestart"), "autoRestart");
+
+  if (r.Has("bonus")) {
+    const json& b = r.Array("bonus");
+    for (size_t i = 0; i < b.size(); ++i) {
+      Reader o(b[i], Item("bonus", i));
+      BonusObject bo;
+      bo.type = o.String("type");
+      static const char* kKinds[] = {"diamond", "chest", "star", "crown"};
+      if (std::find(std::begin(kKinds), std::end(kKinds), bo.type) == std::end(kKinds)) {
+        throw FieldError{o.Field("type"), "unknown bonus object \"" + bo.type + "\""};
+      }
+      bo.position = o.Vec("position");
+      bo.scale = o.Number("scale", 1.0f);
+      if (bo.scale <= 0) throw FieldError{o.Field("scale"), "must be above 0"};
+      L.bonus.push_back(bo);
+    }
+  }
+  return L;
+}
+
+}  // namespace
+
+std::optional<LevelData> ParseLevel(std::string_view text, std::string_view fileName,
+                                    std::string* error) {
+  auto fail = [&](const std::string& field, const std::string& problem) {
+    if (error) *error = std::string(fileName) + ": " + field + ": " + problem;
+    return std::nullopt;
+  };
+  json root = json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) return fail("(file)", "not valid JSON");
+  if (!root.is_object()) return fail("(file)", "expected a JSON object");
+  try {
+    LevelData L = Parse(root);
+    L.file = std::string(fileName);
+    return L;
+  } catch (const FieldError& e) {
+    return fail(e.field, e.problem);
+  } catch (const json::exception& e) {
+    return fail("(file)", e.what());
+  }
+}
+
+std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::string name = std::filesystem::path(path).filename().string();
+  if (!in) {
+    if (error) *error = name + ": (file): cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ParseLevel(ss.str(), name, error);
+}
+
+LoadResult LoadLevelDirectory(const std::string& dir) {
+  LoadResult out;
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec) {
+    out.errors.push_back(dir + ": (directory): cannot be listed: " + ec.message());
+    eng::log::Error("Level ", out.errors.back());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    std::string err;
+    if (auto L = LoadLevelFile(f.string(), &err)) {
+      out.levels.push_back(std::move(*L));
+    } else {
+      out.errors.push_back(err);
+      eng::log::Error("Level file left out: ", err);
+    }
+  }
+  return out;
+}
+
+std::string DefaultLevelDirectory() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("BR_ASSET_DIR"); env && *env) {
+    return (fs::path(env) / "levels").string();
+  }
+  if (const char* env = std::getenv("BR_SOURCE_DIR"); env && *env) {
+    fs::path p = fs::path(env) / "assets" / "levels";
+    if (fs::is_directory(p)) return p.string();
+  }
+  // This file sits at content/levels/ in the source tree.
+  fs::path src = fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "levels";
+  std::error_code ec;
+  if (fs::is_directory(src, ec)) return src.string();
+  return (fs::path("assets") / "levels").string();
+}
+
+LevelData FallbackLevel() {
+  LevelData L;
+  L.file = "(built in)";
+  L.name = "Practice Run";
+  const float len = 200.0f;
+  L.ground.push_back({{0, kSurfaceY - 2, len / 2 - 10}, {9, 4, len + 10}, 0, "track"});
+  L.ground.push_back({{0, kSurfaceY - 2, len + 42}, {14, 4, 16}, 0, "track"});
+  for (float z = 0; z <= len; z += 3.0f) L.gasPath.waypoints.push_back({0, kSurfaceY, z});
+  L.gasPath.itemGenerateValue = 8;
+  const float lanes[] = {-2.1f, 2.1f, -2.9f};
+  for (int i = 0; i < 3; ++i) {
+    OpponentPath p;
+    p.tag = "AI_PATH_" + std::to_string(i + 1);
+    for (float z = -2; z <= len + 8; z += 6) p.points.push_back({lanes[i], kSurfaceY + 0.05f, z});
+    p.spawn = p.points.front();
+    L.opponents.push_back(p);
+  }
+  const int mult[] = {1, 2, 4, 6, 8, 10};
+  for (int k = 0; k < 6; ++k) {
+    L.winMarkers.push_back({{{0, kSurfaceY, len + 6.0f * k}, {13, 6, 1}, 0}, mult[k]});
+  }
+  L.winFinal = {{0, kSurfaceY, len + 36}, {15, 8, 1.2f}, 0};
+  L.autoRestart = {{0, kSurfaceY - 1, len + 44}, {19, 10, 2}, 0};
+  return L;
+}
+
+std::vector<LevelData> LoadGameLevels(int minCount) {
+  LoadResult r = LoadLevelDirectory(DefaultLevelDirectory());
+  std::vector<LevelData> levels = std::move(r.levels);
+  if (levels.empty()) {
+    eng::log::Error("No level file loaded from ", DefaultLevelDirectory(),
+                    "; playing the built-in practice level");
+    levels.push_back(FallbackLevel());
+  }
+  const size_t loaded = levels.size();
+  if (static_cast<int>(loaded) < minCount) {
+    eng::log::Warning("Only ", loaded, " levels loaded; repeating them to make ", minCount);
+    for (size_t i = 0; static_cast<int>(levels.size()) < minCount; ++i) {
+      levels.push_back(levels[i % loaded]);
+    }
+  }
+  return levels;
+}
+
+}  // namespace content::levels

@@ -1,0 +1,228 @@
+#include "content/racers.h"
+
+#include <memory>
+
+#include "content/effects.h"
+#include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/character.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particles.h"
+#include "game/controller/player_controller.h"
+#include "game/flow/race_tuning.h"
+#include "game/race/ai_path_follower.h"
+#include "game/race/new_player_controller.h"
+#include "game/race/test_dist.h"
+
+namespace content {
+
+namespace {
+
+using eng::Vec3;
+using eng::Vec4;
+
+std::shared_ptr<const eng::AnimatorController> BalloonStates() {
+  static std::shared_ptr<const eng::AnimatorController> c = [] {
+    auto a = std::make_shared<eng::AnimatorController>();
+    a->name = "Balloon";
+    a->AddParameter("increment", eng::AnimatorParamType::Bool);
+    a->AddParameter("decrement", eng::AnimatorParamType::Bool);
+    a->AddState({"Idle", 1.0f, true, 1.0f, ""});
+    a->AddState({"Inflate", 1.0f, true, 1.0f, ""});
+    a->AddState({"Deflate", 1.0f, true, 1.0f, ""});
+    using Mode = eng::AnimatorCondition::Mode;
+    for (const char* from : {"Idle", "Deflate"}) {
+      a->AddTransition({from, "Inflate", {{"increment", Mode::If, 0}}, 0.1f, false, 1.0f});
+    }
+    for (const char* from : {"Idle", "Inflate"}) {
+      a->AddTransition({from, "Deflate", {{"decrement", Mode::If, 0}}, 0.1f, false, 1.0f});
+    }
+    a->defaultState = "Idle";
+    return a;
+  }();
+  return c;
+}
+
+eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh, Vec4 colour,
+                      Vec3 pos, Vec3 scale, eng::ShaderKind kind = eng::ShaderKind::Lit) {
+  eng::GameObject* g = eng::CreateGameObject(name, parent->transform());
+  g->transform()->SetLocalPosition(pos);
+  g->transform()->SetLocalScale(scale);
+  g->AddComponent<eng::MeshRenderer>(mesh, eng::Material::Create(kind, colour));
+  return g;
+}
+
+// The balloon rig shared by the player and the opponents.
+struct BalloonRig {
+  eng::GameObject* sizeObj = nullptr;  // BalloonSize_Obj
+  eng::GameObject* gasSize = nullptr;  // GAS_BalloonSize
+  eng::GameObject* balloon = nullptr;  // Animator + scale pop
+  eng::Animation* pop = nullptr;
+  eng::GameObject* gauge = nullptr;  // gasCylinder
+  eng::ParticleSystem* gasEffect = nullptr;
+};
+
+BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
+  BalloonRig r;
+  r.sizeObj = eng::CreateGameObject("BalloonSize_Obj", root->transform());
+  r.sizeObj->transform()->SetLocalPosition({0.25f, 2.35f, -0.15f});
+  r.gasSize = eng::CreateGameObject("GAS_BalloonSize", r.sizeObj->transform());
+  r.balloon = eng::CreateGameObject("Balloon", r.gasSize->transform());
+  r.balloon->AddComponent<eng::Animator>()->SetController(BalloonStates());
+  Part(r.balloon, "Skin", eng::meshes::Sphere(), colour, {0, 0.55f, 0}, {0.9f, 1.05f, 0.9f});
+  Part(r.balloon, "Shine", eng::meshes::Sphere(), {1, 1, 1, 0.5f}, {-0.2f, 0.8f, -0.3f},
+       {0.18f, 0.25f, 0.1f}, eng::ShaderKind::Transparent);
+  Part(r.balloon, "Knot", eng::meshes::Cone(), colour * 0.8f, {0, -0.02f, 0},
+       {0.16f, 0.14f, 0.16f});
+  Part(r.balloon, "String", eng::meshes::Cylinder(), {0.95f, 0.95f, 0.95f, 1},
+       {-0.1f, -0.5f, 0.05f}, {0.02f, 0.45f, 0.02f});
+  r.pop = r.balloon->AddComponent<eng::Animation>();
+  r.pop->playAutomatically = false;
+  r.pop->AddClip(eng::anim::BalloonScalePop(Vec3(1.0f)));
+
+  // The gas gauge on the back: a glass tube with a bar that grows from its foot.
+  eng::GameObject* holder = eng::CreateGameObject("GasGauge", root->transform());
+  holder->transform()->SetLocalPosition({0, 0.75f, -0.3f});
+  holder->transform()->SetLocalEulerAngles({-90, 0, 0});
+  holder->transform()->SetLocalScale(Vec3(0.22f));
+  Part(holder, "Tube", eng::meshes::Cylinder(), {0.9f, 0.95f, 1.0f, 0.35f}, {0, 1.5f, 0},
+       {0.55f, 1.55f, 0.55f}, eng::ShaderKind::Transparent)
+      ->transform()
+      ->SetLocalEulerAngles({90, 0, 0});
+  r.gauge = eng::CreateGameObject("gasCylinder", holder->transform());
+  eng::GameObject* bar = Part(r.gauge, "Bar", eng::meshes::Box(), {0.2f, 0.9f, 0.4f, 1},
+                              {0, 0, 0.5f}, {0.4f, 0.4f, 1.0f});
+  (void)bar;
+  r.gauge->transform()->SetLocalScale({1, 1, 0.6f});
+
+  eng::GameObject* fx = eng::CreateGameObject("GasBottle_Effect", root->transform());
+  fx->transform()->SetLocalPosition({0, 1.0f, 0});
+  r.gasEffect = fx->AddComponent<eng::ParticleSystem>();
+  eng::ApplyPreset(*r.gasEffect, eng::ParticlePreset::PickupBurst);
+  r.gasEffect->playOnAwake = false;
+  return r;
+}
+
+eng::TextMesh* NameLabel(eng::GameObject* root, const std::string& text, Vec4 colour) {
+  eng::GameObject* g = eng::CreateGameObject("Name_3D", root->transform());
+  g->transform()->SetLocalPosition({0, 2.05f, 0});
+  auto* t = g->AddComponent<eng::TextMesh>();
+  t->text = text;
+  t->color = colour;
+  t->characterSize = 0.32f;
+  return t;
+}
+
+const Vec4 kOpponentColours[kMaxOpponents] = {
+    {0.25f, 0.55f, 0.95f, 1}, {0.98f, 0.6f, 0.15f, 1}, {0.6f, 0.3f, 0.85f, 1},
+    {0.2f, 0.75f, 0.55f, 1},  {0.95f, 0.85f, 0.2f, 1},
+};
+const Vec4 kBalloonColours[kMaxOpponents] = {
+    {0.4f, 0.75f, 1.0f, 1}, {1.0f, 0.75f, 0.3f, 1},  {0.8f, 0.5f, 1.0f, 1},
+    {0.4f, 0.95f, 0.7f, 1}, {1.0f, 0.95f, 0.45f, 1},
+};
+
+}  // namespace
+
+std::string OpponentPathTag(int index) {
+  return "AI_PATH_" + std::to_string(index + 1);
+}
+
+const std::vector<std::string>& OpponentNamePool() {
+  return game::tuning::OpponentNames();
+}
+
+PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
+  PlayerRig rig;
+  eng::GameObject* root = eng::CreateGameObject("Player", parent);
+  rig.root = root;
+  root->tag = "Player";
+  root->transform()->SetPosition(position);
+  auto* cc = root->AddComponent<eng::CharacterController>();
+  cc->set_height(1.6f);
+  cc->set_radius(0.35f);
+  cc->set_center({0, 0.8f, 0});
+
+  eng::anim::CharacterLook look;
+  look.body = {0.95f, 0.28f, 0.3f, 1};
+  look.capColor = {1.0f, 0.85f, 0.2f, 1};
+  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  rig.model = parts.animation;
+  rig.modelObject = parts.model;
+
+  BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1});
+  rig.balloonObject = b.balloon;
+
+  eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
+  auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
+  eng::ApplyPreset(*splashFx, eng::ParticlePreset::WaterSplash);
+  splashFx->playOnAwake = false;
+
+  auto* pc = root->AddComponent<game::PlayerController>();
+  rig.controller = pc;
+  pc->Main_Player = parts.animation;
+  pc->Balloon_Scale_Anim = b.pop;
+  pc->GasBottle_Effect = b.gasEffect;
+  pc->WaterSplash_Effect = splashFx;
+  pc->jumping.jumpLandingEffect = eng::Prefab{"JumpLanding_Effect"};
+  pc->jumping.doubleJumpEffect = eng::Prefab{"DoubleJump_Effect"};
+
+  auto* npc = root->AddComponent<game::NewPlayerController>();
+  rig.balloon = npc;
+  npc->Balloon = b.balloon;
+  npc->gasCylinder = b.gauge;
+  npc->BalloonSize_Obj = b.sizeObj;
+  npc->GAS_BalloonSize = b.gasSize;
+
+  rig.tracker = root->AddComponent<game::TEST_Dist>();
+  rig.nameLabel = NameLabel(root, "", {1, 1, 1, 1});
+  return rig;
+}
+
+OpponentRig BuildOpponent(int index, eng::Transform* parent) {
+  OpponentRig rig;
+  const int c = ((index % kMaxOpponents) + kMaxOpponents) % kMaxOpponents;
+  eng::GameObject* root = eng::CreateGameObject("Opponent_" + std::to_string(index + 1), parent);
+  rig.root = root;
+  auto* body = root->AddComponent<eng::Rigidbody>();
+  body->set_isKinematic(true);
+  body->set_useGravity(false);
+  auto* cap = root->AddComponent<eng::CapsuleCollider>();
+  cap->set_isTrigger(true);
+  cap->set_radius(0.35f);
+  cap->set_height(1.6f);
+  cap->set_center({0, 0.8f, 0});
+
+  eng::anim::CharacterLook look;
+  look.body = kOpponentColours[c];
+  look.legs = kOpponentColours[c] * 0.5f + Vec4(0, 0, 0, 0.5f);
+  look.capColor = kBalloonColours[(c + 2) % kMaxOpponents];
+  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  BalloonRig b = BuildBalloon(root, kBalloonColours[c]);
+
+  auto* f = root->AddComponent<game::AIPathFollower>();
+  rig.follower = f;
+  f->AI_PATH_ID = OpponentPathTag(index);
+  f->AI_Player_Anim = parts.animation;
+  f->Balloon = b.balloon;
+  f->gasCylinder = b.gauge;
+  f->GAS_BalloonSize = b.gasSize;
+  f->GasBottle_Effect = b.gasEffect;
+  f->Balloon_Scale_Anim = b.pop;
+  f->OP_Name_3D =
+      NameLabel(root, "", Vec4(glm::mix(eng::Vec3(1.0f), eng::Vec3(look.body), 0.35f), 1));
+  rig.tracker = root->AddComponent<game::TEST_Dist>();
+  return rig;
+}
+
+std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count) {
+  std::vector<OpponentRig> out;
+  for (int i = 0; i < count; ++i) out.push_back(BuildOpponent(i, parent));
+  return out;
+}
+
+}  // namespace content
