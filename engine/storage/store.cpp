@@ -33,6 +33,8 @@ constexpr int kFormatVersion = 1;
 // Long enough to ride out another connection's short transaction, short enough not to stall a
 // start-up when another copy of the game holds the file.
 constexpr int kBusyTimeoutMs = 100;
+// Far beyond any real setting; keeps lengths well inside what SQLite and its int sizes take.
+constexpr size_t kMaxBytes = size_t{1} << 24;
 
 constexpr const char* kCreateSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
@@ -291,7 +293,8 @@ struct StoreOpener {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-      std::int64_t kind = sqlite3_column_int64(st, 1);
+      std::int64_t kind =
+          sqlite3_column_type(st, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st, 1) : -1;
       int type = sqlite3_column_type(st, 2);
       std::optional<Store::Value> v;
       if (kind == static_cast<int>(Store::Kind::Int) && type == SQLITE_INTEGER) {
@@ -491,6 +494,12 @@ void Store::SetString(std::string_view key, std::string_view v) {
 }
 
 void Store::Put(std::string_view key, Value v) {
+  const std::string* text = std::get_if<std::string>(&v);
+  if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
+    log::Warning("store: refused to set a key of ", key.size(), " bytes to a value of ",
+                 text ? text->size() : 0, " bytes (at most ", kMaxBytes, " each)");
+    return;
+  }
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     if (SameValue(it->second, v)) return;  // nothing new to commit

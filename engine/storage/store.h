@@ -5,6 +5,7 @@
 // The open connection holds the file's lock for its whole life: a second copy of the game finds
 // the store in use and runs on an in-memory store instead of racing the first one's cache.
 //
+// One open store per file: a second Open of the same file, even in this process, finds it in use.
 // One thread only (the game thread).
 #pragma once
 
@@ -47,8 +48,8 @@ class Store {
   std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
   float GetFloat(std::string_view key, float def = 0.0f) const;
   std::string GetString(std::string_view key, const std::string& def = "") const;
-  // Sets replace the value and its kind. A float that is NaN or infinite is refused (logged) and
-  // the old value stays.
+  // Sets replace the value and its kind. A float that is NaN or infinite, and a key or string
+  // over 16 MiB, are refused (logged) and the old value stays.
   void SetInt(std::string_view key, std::int32_t v);
   void SetFloat(std::string_view key, float v);
   void SetString(std::string_view key, std::string_view v);

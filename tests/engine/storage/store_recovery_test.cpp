@@ -335,5 +335,17 @@ TEST_F(StoreTest, AStoreInUseByAnotherProcessIsLeftAlone) {
   }
 }
 
+TEST_F(StoreTest, ASecondOpenInTheSameProcessFindsTheFileInUse) {
+  auto first = Store::Open(File());
+  first->SetInt("GAME_LEVEL", 2);
+  auto second = Store::Open(File());
+  EXPECT_FALSE(second->persistent());
+  EXPECT_EQ(Problems().size(), 1u);
+  first->SetInt("GAME_LEVEL", 3);  // the first one keeps its file
+  first.reset();
+  second.reset();
+  EXPECT_EQ(Store::Open(File())->GetInt("GAME_LEVEL"), 3);
+}
+
 }  // namespace
 }  // namespace storetest

@@ -191,6 +191,19 @@ TEST_F(StoreTest, NonFiniteFloatsAreRefusedAndTheOldValueStays) {
   EXPECT_EQ(s->GetFloat("UPG_POWER"), 150.0f);
 }
 
+TEST_F(StoreTest, OversizedStringsAreRefusedAndTheOldValueStays) {
+  auto s = Store::Open(File());
+  s->SetString("Player_NAME", "Ann");
+  const std::string huge((size_t{1} << 24) + 1, 'x');
+  s->SetString("Player_NAME", huge);
+  s->SetInt(huge, 1);
+  EXPECT_EQ(s->GetString("Player_NAME"), "Ann");
+  EXPECT_EQ(s->Entries().size(), 1u);
+  EXPECT_EQ(Problems().size(), 2u);
+  s->SetString("Player_NAME", std::string(size_t{1} << 24, 'y'));  // the limit itself is fine
+  EXPECT_EQ(s->GetString("Player_NAME").size(), size_t{1} << 24);
+}
+
 TEST_F(StoreTest, EntriesAreSortedWithTheirKinds) {
   auto s = Store::Open(File());
   s->SetString("b", "x");
@@ -233,6 +246,7 @@ TEST_F(StoreTest, HandEditedRowsThatDoNotFitTheirKindReadAsDefault) {
       "INSERT INTO prefs VALUES('float_null', 1, NULL);"
       "INSERT INTO prefs VALUES('str_number', 2, 12);"
       "INSERT INTO prefs VALUES('kind_unknown', 9, 1);"
+      "INSERT INTO prefs VALUES('kind_text', 'int', 1);"
       "INSERT INTO prefs VALUES('float_as_int', 1, 3);";
   ASSERT_EQ(sqlite3_exec(db, edits, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
@@ -241,13 +255,13 @@ TEST_F(StoreTest, HandEditedRowsThatDoNotFitTheirKindReadAsDefault) {
   EXPECT_TRUE(s->persistent());
   EXPECT_EQ(s->GetInt("good"), 1);
   EXPECT_EQ(s->GetFloat("float_as_int"), 3.0f);
-  for (const char* k :
-       {"int_text", "int_huge", "float_huge", "float_null", "str_number", "kind_unknown"}) {
+  for (const char* k : {"int_text", "int_huge", "float_huge", "float_null", "str_number",
+                        "kind_unknown", "kind_text"}) {
     EXPECT_FALSE(s->HasKey(k)) << k;
   }
   EXPECT_EQ(s->GetInt("int_huge"), 0);
   ASSERT_EQ(Problems().size(), 1u);
-  EXPECT_NE(Problems()[0].text.find("6 entries"), std::string::npos) << Problems()[0].text;
+  EXPECT_NE(Problems()[0].text.find("7 entries"), std::string::npos) << Problems()[0].text;
   // A set repairs the row.
   s->SetInt("int_huge", 3);
   s.reset();
