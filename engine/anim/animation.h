@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace eng {
 
@@ -62,7 +63,7 @@ class Animation : public Component {
 
  private:
   struct Snapshot {
-    Transform* t;
+    Ref<GameObject> o;  // a child destroyed mid-fade is skipped
     Vec3 p;
     Quat r;
     Vec3 s;

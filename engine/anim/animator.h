@@ -27,7 +27,7 @@ struct AnimatorTransition {
   std::string from;  // empty: from any state
   std::string to;
   std::vector<AnimatorCondition> conditions;  // all must hold
-  // Length of the blend as a fraction of the destination state's length.
+  // Length of the blend as a fraction of the source state's length.
   float duration = 0.1f;
   // When set, the transition waits until the source state reaches exitTime (normalised).
   bool hasExitTime = false;
@@ -99,8 +99,9 @@ class Animator : public Component {
   void ResetTrigger(std::string_view name);
   bool HasParameter(std::string_view name) const;
 
-  // Blends into state over normalizedDuration of its length (0: at once). Unknown state: logged,
-  // ignored.
+  // Blends into state over normalizedDuration of the current state's length (0: at once).
+  // Cross-fading to the current state restarts it through a blend; an unknown state is logged
+  // and ignored, and so is every call without a controller.
   void CrossFade(std::string_view state, float normalizedDuration);
   // Switches at once.
   void Play(std::string_view state);

@@ -127,6 +127,7 @@ class Engine {
   void LoadScene(int buildIndex);
   // Loads at once (start-up and tests).
   void LoadSceneNow(int buildIndex);
+  bool HasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
   int activeSceneIndex() const { return activeScene_; }
   const std::string& activeSceneName() const;
   int sceneLoadCount() const { return sceneLoads_; }

@@ -109,7 +109,7 @@ enum class Key : int {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-  int fingerId = 0;
+  int fingerId = 0;          // 0 is the mouse acting as a finger; real fingers count from 1
   Vec2 position{0.0f};       // pixels, top-left origin
   Vec2 deltaPosition{0.0f};  // since last frame
   TouchPhase phase = TouchPhase::Began;

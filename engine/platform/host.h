@@ -71,7 +71,7 @@ int Main(int argc, char** argv, const GameHooks& hooks);
 void MarkHomeShown();
 
 // Installs the subsystems every host has (physics, input, renderer (GL or null), UI, audio,
-// services), in frame order. Safe to call on an engine that already has some of them.
+// services), in frame order. A second call on the same engine does nothing.
 void InstallSubsystems(Engine& e, bool glRenderer);
 
 // Scene index used when the game registered none.

@@ -114,10 +114,11 @@ RenderSettings& Settings();
 // Back to the defaults above (a scene calls it before setting its own).
 void ResetSettings();
 
-// How blob shadows find the ground: a probe from a point straight down up to maxDistance,
-// giving the hit point and normal. The host wires it to the physics ray test; without one,
-// shadows fall on y = groundHeight.
-using GroundProbe = bool (*)(Vec3 from, float maxDistance, Vec3* point, Vec3* normal);
+// How blob shadows find the ground: a probe from a point straight down up to maxDistance that
+// skips self and its children, giving the hit point and normal. The host wires it to the physics
+// ray test; without one, shadows fall on y = fallbackGroundHeight().
+using GroundProbe = bool (*)(Vec3 from, float maxDistance, const GameObject* self, Vec3* point,
+                             Vec3* normal);
 void SetGroundProbe(GroundProbe probe);
 GroundProbe groundProbe();
 void SetFallbackGroundHeight(float y);

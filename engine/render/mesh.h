@@ -21,7 +21,7 @@ class Mesh {
   std::vector<Vec2> uv;
   // Per-vertex colour multiplied with the material colour; empty means white.
   std::vector<Vec4> colors;
-  std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  std::vector<std::uint32_t> indices;  // triangles, Cross(b - a, c - a) pointing outwards
 
   // Call after editing the arrays: recomputes bounds and tells the renderer to upload again.
   void MarkChanged();

@@ -92,7 +92,8 @@ class ParticleSystem : public Component {
   bool registered_ = false;
 };
 
-// Looks used by the game's effects; each sets up the whole system (and stops it).
+// Looks used by the game's effects. ApplyPreset sets every field above, clears and stops the
+// system and turns playOnAwake off (set it again for an effect that should start by itself).
 enum class ParticlePreset {
   PickupBurst,  // quick golden sparkle ring when a bottle is taken
   WinAura,      // rising green glow, looping

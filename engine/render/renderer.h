@@ -29,7 +29,8 @@ using OverlayFn = std::function<void(DrawList2D&, int width, int height)>;
 
 // Lays out text for 3D labels: appends glyph quads for a line height of pixelSize, origin at the
 // top-left of the text, y down, into list; returns the laid-out width and height in the same
-// units. The UI installs one backed by its font; the built-in fallback is a simple stroke font.
+// units (triangles of any shape; vertex colours are replaced by the label colour). The UI installs
+// one backed by its font; the built-in fallback is a simple stroke font.
 using TextLayoutFn =
     std::function<Vec2(const std::string& text, float pixelSize, DrawList2D& list)>;
 void SetTextLayout(TextLayoutFn fn);
