@@ -164,7 +164,7 @@ eng::GameObject* Child(eng::Transform* parent, std::string name, Vec3 pos, float
   return g;
 }
 
-eng::GameObject* Volume(eng::Transform* parent, const std::string& name, const char* tag,
+eng::GameObject* MakeVolume(eng::Transform* parent, const std::string& name, const char* tag,
                         const levels::Volume& v) {
   eng::GameObject* g = Child(parent, name, v.position, v.yaw);
   g->tag = tag;
@@ -192,7 +192,7 @@ class LevelLook : public eng::Behaviour {
 };
 
 void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Palette& pal) {
-  eng::GameObject* g = Volume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
+  eng::GameObject* g = MakeVolume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
   auto* check = g->AddComponent<game::Win_Reward_Check>();
   check->Win_1X = m.multiplier == 1;
   check->Win_2X = m.multiplier == 2;
@@ -303,7 +303,7 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
 
   eng::GameObject* volumes = eng::CreateGameObject("RaceVolumes", env->transform());
   for (size_t i = 0; i < L.highJumps.size(); ++i) {
-    eng::GameObject* pad = Volume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
+    eng::GameObject* pad = MakeVolume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
                                   "HIGH_JUMP", L.highJumps[i]);
     Vec3 s = L.highJumps[i].size;
     Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
@@ -314,7 +314,7 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
     BuildMarker(volumes->transform(), L.winMarkers[i], static_cast<int>(i), L.palette);
   }
   {
-    eng::GameObject* fin = Volume(volumes->transform(), "WinFinal", "win_final", L.winFinal);
+    eng::GameObject* fin = MakeVolume(volumes->transform(), "WinFinal", "win_final", L.winFinal);
     float w = L.winFinal.size.x / 2;
     Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {-w, 3.0f, 0},
            {0.6f, 6.0f, 0.6f});
@@ -328,7 +328,7 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
     t->text = "FINISH";
     t->characterSize = 1.1f;
   }
-  Volume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
+  MakeVolume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
 
   eng::GameObject* bonus = eng::CreateGameObject("Bonus", env->transform());
   for (size_t i = 0; i < L.bonus.size(); ++i) {
