@@ -28,6 +28,12 @@ bool IsZero(Vec3 v) {
   return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
+// A copy of a template at p, keeping the template's own rotation.
+void SpawnAt(const eng::Prefab& prefab, Vec3 p) {
+  if (eng::GameObject* g = eng::engine().Instantiate(prefab.resource))
+    g->transform()->SetPosition(p);
+}
+
 float Lerp01(float a, float b, float t) {
   return m::Lerp(a, b, t);
 }
@@ -306,8 +312,7 @@ void PlayerController::WaterSplash() {
     if (Line(Vec3(p.x, currentHeadPosition - jumpInHeight2, p.z), p, &h, collisionLayers)) {
       if (ranThroughUpdateCount > 1) {
         const Vec3 lp = transform()->localPosition();
-        eng::engine().Instantiate(swimming.splashEffect.resource,
-                                  Vec3(lp.x, h.point.y + 0.05f, lp.z), m::kIdentity);
+        SpawnAt(swimming.splashEffect, Vec3(lp.x, h.point.y + 0.05f, lp.z));
       }
       collidingWithWater = true;
     }
@@ -1211,18 +1216,14 @@ void PlayerController::JumpFramePart() {
       if (!jumpPerformed) {
         realLanding = true;
         if (jumpLandingEffect2.valid()) {
-          eng::engine().Instantiate(jumpLandingEffect2.resource,
-                                    transform()->position() + Vec3(0.0f, 0.05f, 0.0f),
-                                    m::kIdentity);
+          SpawnAt(jumpLandingEffect2, transform()->position() + Vec3(0.0f, 0.05f, 0.0f));
         }
         if (animator) animator->CrossFade("Movement", 0.2f);
         inMidAirFromJump = false;
       }
       if (jumpTimer == 0.0f && jumpPerformedTime > 0.1f) {
         if (jumpLandingEffect2.valid()) {
-          eng::engine().Instantiate(jumpLandingEffect2.resource,
-                                    transform()->position() + Vec3(0.0f, 0.05f, 0.0f),
-                                    m::kIdentity);
+          SpawnAt(jumpLandingEffect2, transform()->position() + Vec3(0.0f, 0.05f, 0.0f));
         }
         jumpPerformed = false;
         inMidAirFromJump = false;
@@ -1280,8 +1281,7 @@ void PlayerController::DoubleJump() {
   if (auto* rb = GetComponent<eng::Rigidbody>()) rb->set_velocity(moveDirection);
   if (animator && animator->hasController()) animator->CrossFade("DoubleJump", 0.0f);
   if (doubleJumpEffect2.valid()) {
-    eng::engine().Instantiate(doubleJumpEffect2.resource,
-                              transform()->position() + Vec3(0.0f, 0.2f, 0.0f), m::kIdentity);
+    SpawnAt(doubleJumpEffect2, transform()->position() + Vec3(0.0f, 0.2f, 0.0f));
   }
 }
 
