@@ -1,0 +1,130 @@
+// Diamond credits shown to the player are paid exactly once: by their own wait, or at the next
+// start after a reload, a quit or a kill.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/storage/store.h"
+#include "game/flow/diamond_journal.h"
+#include "tests/game/flow/flow_scene.h"
+
+namespace {
+
+using flowtest::FlowScene;
+namespace journal = game::diamond_journal;
+namespace keys = game::keys;
+
+TEST(DiamondJournalTest, EncodesAndRejectsMalformedText) {
+  std::vector<journal::Entry> entries{{1, 310, false, 0}, {4, -5, true, 90}};
+  std::vector<journal::Entry> back;
+  ASSERT_TRUE(journal::Decode(journal::Encode(entries), &back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[1].id, 4);
+  EXPECT_EQ(back[1].amount, -5);
+  EXPECT_TRUE(back[1].marked);
+  EXPECT_EQ(back[1].base, 90);
+  for (const char* bad : {"x", "1:", ":5", "1:5@", "1:5;;", "99999999999:1", "1:2:3"}) {
+    EXPECT_FALSE(journal::Decode(bad, &back)) << bad;
+  }
+  EXPECT_TRUE(journal::Decode("", &back));
+  EXPECT_TRUE(back.empty());
+}
+
+TEST(DiamondJournalTest, SettlesEveryStateAKillCanLeaveExactlyOnce) {
+  // Balance 1000 when the stop came; the entry of 310 was at each of the three writes.
+  struct Case {
+    const char* name;
+    std::string journalText;
+    int balance;
+    int want;
+  };
+  for (const Case& c :
+       {Case{"not begun", "1:310", 1000, 1310}, Case{"marked, not paid", "1:310@1000", 1000, 1310},
+        Case{"paid, not dropped", "1:310@1000", 1310, 1310},
+        Case{"two waiting", "1:310;2:20", 1000, 1330},
+        Case{"unreadable journal", "garbage", 1000, 1000}}) {
+    eng::ScopedStore s;
+    s.get().SetInt(keys::TOTAL_DIAMOND, c.balance);
+    s.get().SetString(keys::PENDING_DIAMOND_CREDITS, c.journalText);
+    journal::Settle();
+    EXPECT_EQ(s.get().GetInt(keys::TOTAL_DIAMOND), c.want) << c.name;
+    EXPECT_EQ(s.get().GetString(keys::PENDING_DIAMOND_CREDITS), "") << c.name;
+    journal::Settle();
+    EXPECT_EQ(s.get().GetInt(keys::TOTAL_DIAMOND), c.want) << c.name << " (second settle)";
+  }
+}
+
+TEST(DiamondJournalTest, PayingTwiceOrAnUnknownIdPaysNothingMore) {
+  eng::ScopedStore s;
+  int a = journal::Add(40);
+  int b = journal::Add(2);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(journal::Pay(a), 40);
+  EXPECT_EQ(journal::Pay(a), 0);
+  EXPECT_EQ(journal::Pay(12345), 0);
+  EXPECT_EQ(s.get().GetInt(keys::TOTAL_DIAMOND), 40);
+  EXPECT_EQ(journal::Read().size(), 1u);
+}
+
+TEST(DiamondJournalTest, CreditPendingAtAReloadIsPaidByTheNextStartOnce) {
+  FlowScene f;
+  f.Step(1);
+  f.st().SetInt(keys::TOTAL_DIAMOND, 500);
+  f.area->Collect_Diamond_Anim_HomeScreen(310.0f);
+  f.area->Collect_Diamond_Anim_HomeScreen(20.0f);
+  f.Seconds(0.5);
+  EXPECT_EQ(f.Diamonds(), 500);
+  f.Reload();  // the waits die with the old controller
+  f.Step(1);
+  EXPECT_EQ(f.Diamonds(), 830);
+  f.Seconds(2.0);
+  EXPECT_EQ(f.Diamonds(), 830);
+  f.Reload();
+  f.Step(1);
+  EXPECT_EQ(f.Diamonds(), 830);
+}
+
+// A real process killed during the wait; the next session on the same file pays.
+TEST(DiamondJournalTest, CreditSurvivesAKill) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("br_flow_kill_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string path = eng::StoreFileIn(dir.string());
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    {
+      flowtest::FlowOptions o;
+      o.storePath = path;
+      FlowScene f(o);
+      f.st().SetInt(keys::TOTAL_DIAMOND, 500);
+      f.Step(1);
+      f.area->Collect_Diamond_Anim_HomeScreen(310.0f);
+      f.Seconds(0.6);
+      raise(SIGKILL);
+    }
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  {
+    auto st = eng::Store::Open(path);
+    ASSERT_TRUE(st->persistent());
+    EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 500);
+    eng::UseStore(st.get());
+    EXPECT_EQ(journal::Settle(), 310);
+    EXPECT_EQ(journal::Settle(), 0);
+    eng::UseStore(nullptr);
+    EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 810);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
