@@ -158,6 +158,9 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   std::uint32_t constraints_ = kFreezeNone;
+  // Kept here while the body is not in a physics world.
+  Vec3 velocity_{0.0f};
+  Vec3 angularVelocity_{0.0f};
   void* impl_ = nullptr;
 };
 
@@ -175,9 +178,9 @@ class CharacterController : public Collider {
   void set_height(float h);
   float radius() const { return radius_; }
   void set_radius(float r);
-  float slopeLimit = 45.0f;   // degrees
-  float stepOffset = 0.3f;    // metres
-  float skinWidth = 0.08f;    // metres
+  float slopeLimit = 45.0f;  // degrees
+  float stepOffset = 0.3f;   // metres
+  float skinWidth = 0.08f;   // metres
   float minMoveDistance = 0.001f;
   bool detectCollisions = true;
 
@@ -197,6 +200,7 @@ class CharacterController : public Collider {
   float radius_ = 0.5f;
   std::uint32_t flags_ = kCollisionNone;
   Vec3 velocity_{0.0f};
+  float fallSpeed_ = 0.0f;  // SimpleMove's vertical speed, metres per second
 };
 
 struct ContactPoint {
@@ -213,7 +217,9 @@ struct Collision {
   GameObject* gameObject = nullptr;
   Rigidbody* rigidbody = nullptr;
   Transform* transform = nullptr;
+  // Velocity of this object's body minus the other's, just before the step, metres per second.
   Vec3 relativeVelocity{0.0f};
+  // Total impulse the step applied at the contacts, towards this object, newton seconds.
   Vec3 impulse{0.0f};
   std::vector<ContactPoint> contacts;
 };
@@ -255,13 +261,12 @@ bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit = nul
                 float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers,
                 QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 // All hits along the ray, nearest first.
-std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
-                                   float maxDistance = math::kInfinity,
+std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = math::kInfinity,
                                    int layerMask = kDefaultRaycastLayers,
                                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
-                                     int layerMask = kDefaultRaycastLayers,
-                                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+std::vector<Collider*> OverlapSphere(
+    Vec3 center, float radius, int layerMask = kDefaultRaycastLayers,
+    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
 Vec3 gravity();
 void set_gravity(Vec3 g);
