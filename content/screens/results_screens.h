@@ -73,9 +73,4 @@ struct ResultScreens {
 // places: rows of the results table (the racers, player included).
 ResultScreens BuildResultScreens(int places);
 
-// The tip texts and icons of the level-up panel (for playArea's All_Tips_String and
-// LVL_UPG_All_Img).
-const std::vector<std::string>& LevelUpTips();
-std::vector<eng::render::TextureId> LevelUpTipIcons();
-
 }  // namespace content

@@ -10,6 +10,10 @@
 #include "engine/core/math.h"
 #include "engine/render/draw2d.h"
 
+namespace eng {
+class Animation;
+}
+
 namespace eng::ui {
 class Button;
 class Image;
@@ -77,6 +81,20 @@ eng::ui::RawImage* Icon(std::string name, eng::Transform* parent, eng::Vec2 anch
                         eng::Vec2 size, std::string_view icon);
 // The header ribbon on top of a dialog panel.
 eng::ui::Text* Ribbon(eng::Transform* panel, std::string title, float width);
+
+// The two pictures of an on/off switch: a green pill with the knob right, a grey one with it left.
+eng::render::TextureId TogglePicture(bool on);
+
+// A glossy green progress-bar picture with rounded ends (for filled images).
+eng::render::TextureId BarPicture();
+
+// A "+N" pop-up: the container gets an Animation (default clip, played once, not on enable) that
+// pops its first child in, floats it up and fades it out; the child gets a CanvasGroup.
+eng::Animation* AddRisePop(eng::GameObject* container);
+// Seconds of the rise pop-up.
+inline constexpr float kRisePopSeconds = 1.4f;
+// A countdown pop: the object itself shrinks from large into place (played once, not on enable).
+eng::Animation* AddShrinkPop(eng::GameObject* obj, float seconds);
 
 // The text widget of a button built by Button().
 eng::ui::Text* ButtonLabel(eng::ui::Button* b);

@@ -1,0 +1,217 @@
+#include "content/screens/home_screen.h"
+
+#include "content/play_scene.h"
+#include "content/screens/button_names.h"
+#include "content/screens/screen_kit.h"
+#include "engine/storage/store.h"
+#include "engine/ui/ui.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/home_screen.h"
+#include "game/frontend/rate_us_share.h"
+#include "game/frontend/text_update_label.h"
+
+namespace content {
+
+namespace {
+
+using namespace kit;
+using eng::Vec2;
+using eng::Vec4;
+
+// Shows the music switch's pill (the home screen keeps second indicators for sound and
+// vibration only).
+class MusicPill : public eng::Behaviour {
+ public:
+  eng::ui::RawImage* pill = nullptr;
+  void Update() override {
+    if (pill) pill->texture = TogglePicture(eng::store().GetInt(game::keys::MusicOnOff) == 0);
+  }
+};
+
+// One settings row: a wide button holding the switch's picture, its name and its pill.
+eng::ui::Button* SettingRow(const char* name, eng::Transform* panel, float y, const char* title,
+                            eng::ui::RawImage** picture, eng::ui::RawImage** pill) {
+  auto* obj = eng::ui::CreateUIObject(name, panel, kCenter, Vec2(0, y), Vec2(470, 124));
+  auto* bg = obj->AddComponent<eng::ui::Image>();
+  bg->color = Vec4(0.90f, 0.95f, 1.0f, 1);
+  bg->cornerRadius = 30;
+  bg->borderWidth = 4;
+  bg->borderColor = Vec4(0.62f, 0.74f, 0.96f, 1);
+  auto* b = obj->AddComponent<eng::ui::Button>();
+  b->targetGraphic = bg;
+  b->pressedScale = 0.96f;
+  *picture = Icon(std::string(name) + "_Picture", obj->transform(), Vec2(0, 0.5f), Vec2(70, 0),
+                  Vec2(92, 92), "sound_on");
+  auto* t = Label(std::string(name) + "_Title", obj->transform(), Vec2(0, 0.5f), Vec2(220, 0),
+                  Vec2(200, 70), title, 42, color::kInk, false);
+  t->alignment = eng::ui::TextAnchor::MiddleLeft;
+  *pill = Icon(std::string(name) + "_Pill", obj->transform(), Vec2(1, 0.5f), Vec2(-80, 0),
+               Vec2(120, 60), "circle");
+  return b;
+}
+
+}  // namespace
+
+HomeScreenObjects BuildHomeScreen() {
+  HomeScreenObjects o;
+  eng::GameObject* can = eng::ui::CreateCanvas("HomeScren_Can", 5);
+  o.HomeScren_Can = can;
+  eng::Transform* root = can->transform();
+
+  // A soft wash at the top and bottom keeps the labels readable over the 3D scene.
+  auto* topWash = eng::ui::CreateUIObject("Top_Wash", root, kTop, Vec2(0, 0), Vec2(720, 460));
+  topWash->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 1);
+  auto* tw = topWash->AddComponent<eng::ui::Image>();
+  tw->color = Vec4(0.10f, 0.30f, 0.70f, 0.55f);
+  tw->gradient = true;
+  tw->gradientBottom = Vec4(0.10f, 0.30f, 0.70f, 0.0f);
+  tw->raycastTarget = false;
+  auto* bottomWash =
+      eng::ui::CreateUIObject("Bottom_Wash", root, kBottom, Vec2(0, 0), Vec2(720, 620));
+  bottomWash->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 0);
+  auto* bw = bottomWash->AddComponent<eng::ui::Image>();
+  bw->color = Vec4(0.10f, 0.20f, 0.55f, 0.0f);
+  bw->gradient = true;
+  bw->gradientBottom = Vec4(0.10f, 0.20f, 0.55f, 0.65f);
+  bw->raycastTarget = false;
+
+  // Top bar: settings, diamond balance.
+  o.Settings = IconButton(buttons::kSetting, root, kTopLeft, Vec2(80, -80), 104, "settings",
+                          color::kBlue, color::kBlueBottom);
+  auto* coins = Panel("Diamond_Counter", root, kTopRight, Vec2(-150, -80), Vec2(250, 84),
+                      Vec4(0.08f, 0.12f, 0.32f, 0.72f), 42, Vec4(1, 1, 1, 0.9f));
+  coins->shadowSize = 8;
+  Icon("Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(40, 0), Vec2(78, 78), "diamond");
+  o.Total_Coin_TXT =
+      Label("Total_Coin_TXT", coins->transform(), kCenter, Vec2(28, 2), Vec2(170, 70), "0", 44);
+  o.Total_Coin_TXT->gameObject()->AddComponent<game::TEXT_Update_Label>();
+
+  // "+N" pop-up under the balance.
+  auto* pop = eng::ui::CreateUIObject("Diamond_Anim_Obj_Home_SC", root, kTopRight, Vec2(-150, -190),
+                                      Vec2(250, 90));
+  auto* popBody =
+      eng::ui::CreateUIObject("Diamond_Pop", pop->transform(), kCenter, Vec2(0, 0), Vec2(250, 90));
+  Icon("Diamond_Pop_Icon", popBody->transform(), Vec2(0, 0.5f), Vec2(45, 0), Vec2(70, 70),
+       "diamond");
+  o.Diamond_Anim_Home_TXT = Label("Diamond_Pop_TXT", popBody->transform(), kCenter, Vec2(30, 0),
+                                  Vec2(180, 80), "+0", 56, color::kYellow);
+  AddRisePop(pop);
+  o.Diamond_Anim_Obj_Home_SC = pop;
+
+  // Title and level.
+  auto* title = Label("Title_TXT", root, kTop, Vec2(0, -215), Vec2(640, 120), "BALLOON RACE", 92,
+                      color::kYellow);
+  title->outlineWidth = 7;
+  Icon("Title_Balloon_L", root, kTop, Vec2(-300, -190), Vec2(90, 120), "balloon");
+  Icon("Title_Balloon_R", root, kTop, Vec2(300, -190), Vec2(90, 120), "balloon");
+  auto* levelPill = Panel("Level_Banner", root, kTop, Vec2(0, -335), Vec2(340, 92), color::kPurple,
+                          46, color::kWhite);
+  levelPill->gradient = true;
+  levelPill->gradientBottom = color::kPurpleBottom;
+  o.Current_LEVEL_TXT_Home_SC = Label("Current_LEVEL_TXT_Home_SC", levelPill->transform(), kCenter,
+                                      Vec2(0, 2), Vec2(320, 80), "LEVEL 1", 50);
+
+  // The player's name.
+  Label("Name_Caption", root, kBottom, Vec2(0, 560), Vec2(400, 40), "YOUR NAME", 30);
+  auto* nameObj =
+      eng::ui::CreateUIObject("Player_Name_Input", root, kBottom, Vec2(0, 500), Vec2(440, 84));
+  auto* nameBg = nameObj->AddComponent<eng::ui::Image>();
+  nameBg->color = color::kWhite;
+  nameBg->cornerRadius = 42;
+  nameBg->borderWidth = 5;
+  nameBg->borderColor = color::kBlue;
+  nameBg->shadowSize = 8;
+  o.Player_Name_Input = nameObj->AddComponent<eng::ui::InputField>();
+  o.Player_Name_Input->placeholder = "Tap to enter your name";
+  o.Player_Name_Input->characterLimit = 14;
+  o.Player_Name_Input->fontSize = 38;
+  o.Player_Name_Input->alignment = eng::ui::TextAnchor::MiddleCenter;
+
+  // Play.
+  o.Play = Button(buttons::kPlay, root, kBottom, Vec2(0, 340), Vec2(430, 150), "PLAY",
+                  color::kGreen, color::kGreenBottom, "play", 76);
+  eng::ui::Pulse(o.Play->gameObject(), 0.05f, 1.3f);
+
+  // Bottom row.
+  struct Round {
+    const char* name;
+    const char* icon;
+    const char* caption;
+    Vec4 top, bottom;
+    eng::ui::Button** out;
+  };
+  const Round row[] = {
+      {buttons::kShop, "shop", "SHOP", color::kPink, color::kPinkBottom, &o.Shop},
+      {buttons::kBallMode, "bat", "BAT & BALL", color::kBlue, color::kBlueBottom, &o.BallMode},
+      {buttons::kShare, "share", "SHARE", color::kYellow, color::kYellowBottom, &o.Share},
+      {buttons::kMoreGames, "more", "MORE", color::kPurple, color::kPurpleBottom, &o.MoreGames},
+      {buttons::kRateUs, "star", "RATE", color::kHeader, color::kHeaderBottom, &o.Rate},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const Round& r = row[i];
+    const float x = -264.0f + 132.0f * static_cast<float>(i);
+    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 160), 108, r.icon, r.top, r.bottom);
+    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 84), Vec2(130, 36), r.caption,
+          24);
+  }
+
+  // Settings panel.
+  o.Setting_Dialog = Backdrop("Setting_Dialog", root);
+  auto* panel =
+      Panel("Setting_Panel", o.Setting_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(560, 640));
+  panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  Ribbon(panel->transform(), "SETTINGS", 400);
+  eng::ui::RawImage *musicPic = nullptr, *soundPic = nullptr, *vibPic = nullptr;
+  eng::ui::RawImage *musicPill = nullptr, *soundPill = nullptr, *vibPill = nullptr;
+  o.MusicSwitch =
+      SettingRow(buttons::kMusic, panel->transform(), 140, "MUSIC", &musicPic, &musicPill);
+  o.SoundSwitch =
+      SettingRow(buttons::kSound, panel->transform(), -10, "SOUND", &soundPic, &soundPill);
+  o.VibrateSwitch =
+      SettingRow(buttons::kVibrate, panel->transform(), -160, "VIBRATE", &vibPic, &vibPill);
+  o.SettingClose = IconButton(buttons::kSettingClose, panel->transform(), kTopRight, Vec2(-10, -10),
+                              88, "close", color::kRed, color::kRedBottom);
+  Label("Setting_Footer", panel->transform(), kBottom, Vec2(0, 50), Vec2(480, 40),
+        "Tap a row to switch it", 28, Vec4(0.45f, 0.5f, 0.65f, 1), false);
+  panel->gameObject()->AddComponent<MusicPill>()->pill = musicPill;
+
+  auto* hs = can->AddComponent<game::HomeScreen>();
+  hs->Setting_Dialog = o.Setting_Dialog;
+  hs->Music_BT = musicPic;
+  hs->Sound_BT = soundPic;
+  hs->Vibrate_BT = vibPic;
+  hs->Sound_BT2 = soundPill;
+  hs->Vibrate_BT2 = vibPill;
+  hs->Music_ON_IMG = eng::ui::Icons::Get("music_on");
+  hs->Music_OFF_IMG = eng::ui::Icons::Get("music_off");
+  hs->Sound_ON_IMG = eng::ui::Icons::Get("sound_on");
+  hs->Sound_OFF_IMG = eng::ui::Icons::Get("sound_off");
+  hs->Vibrate_ON_IMG = eng::ui::Icons::Get("vibration_on");
+  hs->Vibrate_OFF_IMG = eng::ui::Icons::Get("vibration_off");
+  hs->ON_IMG_2 = TogglePicture(true);
+  hs->OFF_IMG_2 = TogglePicture(false);
+  o.homeScreen = hs;
+  o.rateShare = can->AddComponent<game::RateUS_Share>();
+
+  o.Settings->onClick.AddListener([hs] { hs->BT_Setting(); });
+  o.SettingClose->onClick.AddListener([hs] { hs->BT_Setting(); });
+  o.MusicSwitch->onClick.AddListener([hs] { hs->BT_Music_ON_OFF(); });
+  o.SoundSwitch->onClick.AddListener([hs] { hs->BT_Sound_ON_OFF(); });
+  o.VibrateSwitch->onClick.AddListener([hs] { hs->BT_Vibrate_ON_OFF(); });
+  game::RateUS_Share* rate = o.rateShare;
+  o.Share->onClick.AddListener([hs, rate] {
+    hs->BT_Button_Click_Sound();
+    rate->User_Share_TextURL();
+  });
+  o.MoreGames->onClick.AddListener([hs, rate] {
+    hs->BT_Button_Click_Sound();
+    rate->User_MoreGame_Click();
+  });
+  o.Rate->onClick.AddListener([hs, rate] {
+    hs->BT_Button_Click_Sound();
+    rate->User_RateUS_Click();
+  });
+  return o;
+}
+
+}  // namespace content

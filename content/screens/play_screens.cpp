@@ -1,0 +1,126 @@
+#include "content/screens/play_screens.h"
+
+#include "engine/storage/store.h"
+#include "engine/ui/ui.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/home_screen.h"
+#include "game/frontend/sound_manager.h"
+
+namespace content {
+
+namespace {
+
+// Showings of the swipe hint after which it stops appearing at the start of a race.
+constexpr int kSwipeHintRaces = 3;
+
+void Click() {
+  if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+}
+
+// Calls the race controller's handler if one is running (the screens may outlive a reload's
+// controller for a frame, and tests build screens alone).
+template <class Fn>
+void OnArea(eng::ui::Button* b, Fn fn, bool click = true) {
+  if (!b) return;
+  b->onClick.AddListener([fn, click] {
+    if (click) Click();
+    if (game::playArea* a = game::playArea::instance) fn(*a);
+  });
+}
+
+}  // namespace
+
+PlayScreens BuildPlayScreens(int places, const PlayScreenHooks& hooks) {
+  PlayScreens s;
+  s.race = BuildRaceScreen();
+  s.home = BuildHomeScreen();
+  s.ends = BuildResultScreens(places);
+  s.dialogs = BuildDialogs();
+  WirePlayScreens(s, hooks);
+  return s;
+}
+
+void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
+  eng::GameObject* home = s.home.HomeScren_Can;
+  eng::GameObject* race = s.race.PlayArea_Can;
+
+  // The play button's own wiring swaps the screens; the controller runs the countdown.
+  if (s.home.Play) {
+    s.home.Play->onClick.AddListener([home, race] {
+      Click();
+      if (race) race->SetActive(true);
+      if (home) home->SetActive(false);
+      if (game::playArea* a = game::playArea::instance) {
+        a->Play_BTN();
+        if (eng::store().GetInt(game::keys::SWIPE_TUTORIAL_INFO) < kSwipeHintRaces) {
+          a->Check_Swipe_Tutorial();
+        }
+      }
+    });
+  }
+  auto hook = [](eng::ui::Button* b, std::function<void()> fn) {
+    if (!b) return;
+    b->onClick.AddListener([fn] {
+      Click();
+      if (fn) fn();
+    });
+  };
+  hook(s.home.Shop, hooks.openShop);
+  hook(s.home.BallMode, hooks.openBallMode);
+  if (s.home.Player_Name_Input) {
+    s.home.Player_Name_Input->onEndEdit.AddListener([](const std::string&) {
+      if (game::playArea* a = game::playArea::instance) a->Save_Player_Detail();
+    });
+  }
+
+  // Click first: pausing silences everything.
+  OnArea(s.race.Pause, [](game::playArea& a) { a.BT_Pause_Game(); });
+  OnArea(s.dialogs.Resume, [](game::playArea& a) { a.BT_Resume_Game(); });
+  OnArea(s.dialogs.PauseHome, [](game::playArea& a) { a.BT_Balloon_HomeScreen(); });
+  OnArea(s.dialogs.Restart, [](game::playArea& a) { a.BT_Restart_Game(); });
+  OnArea(s.dialogs.QuitYes, [](game::playArea& a) { a.BT_Quit_YES(); });
+  if (s.dialogs.QuitNo) s.dialogs.QuitNo->onClick.AddListener([] { Click(); });
+
+  OnArea(
+      s.ends.results.Collect, [](game::playArea& a) { a.BT_Balloon_Collect_Reward(); }, false);
+  OnArea(s.ends.results.DoubleVideo, [](game::playArea& a) { a.WatchVideo_To_2X_Reward(); });
+  OnArea(s.ends.fail.ReviveVideo, [](game::playArea& a) { a.WatchVideo_To_REVIVE_CALL(); });
+  OnArea(s.ends.fail.Retry, [](game::playArea& a) { a.BT_Balloon_HomeScreen(); });
+  OnArea(s.ends.levelUp.Ok, [](game::playArea& a) { a.BT_Level_UPDialog__OK_Button(); });
+  OnArea(s.ends.slot.Collect, [](game::playArea& a) { a.BT_Bonanza_Reward_Collect(); });
+}
+
+void AssignScreens(game::playArea& a, const PlayScreens& s) {
+  a.PlayArea_Can = s.race.PlayArea_Can;
+  a.HomeScren_Can = s.home.HomeScren_Can;
+  a.ScoreBord_Can = s.ends.results.ScoreBord_Can;
+  a.LevelFail_Dialog = s.ends.fail.LevelFail_Dialog;
+  a.Quit_Dialog = s.dialogs.Quit_Dialog;
+  a.Pause_Dialog = s.dialogs.Pause_Dialog;
+  a.Level_UP_Dialog = s.ends.levelUp.Level_UP_Dialog;
+  a.RateUS_Dialog = s.dialogs.RateUS_Dialog;
+  a.Diamond_Anim_Obj = s.race.Diamond_Anim_Obj;
+  a.Diamond_Anim_Obj_Home_SC = s.home.Diamond_Anim_Obj_Home_SC;
+  a.Bonanza_Reward_Slot_Dialog = s.ends.slot.Bonanza_Reward_Slot_Dialog;
+  a.Swipe_Tutorial_Obj = s.race.Swipe_Tutorial_Obj;
+  a.Joystic_Can_Obj = s.race.Joystic_Can_Obj;
+  a.LVL_UPG_Icon = s.ends.levelUp.LVL_UPG_Icon;
+  a.LVL_UPG_Tips_TXT = s.ends.levelUp.LVL_UPG_Tips_TXT;
+  a.Player_Name_Input = s.home.Player_Name_Input;
+  a.Current_LEVEL_TXT_Home_SC = s.home.Current_LEVEL_TXT_Home_SC;
+  a.TEST_LVL_No_TXT = s.race.TEST_LVL_No_TXT;
+  a.Win_PlayerName_TXT = s.ends.results.Win_PlayerName_TXT;
+  a.Win_Reward_TXT = s.ends.results.Win_Reward_TXT;
+  a.Collect_Reward_TXT = s.ends.results.Collect_Reward_TXT;
+  a.CollectBonus_2x_TXT = s.ends.results.CollectBonus_2x_TXT;
+  a.PlayerRANK_TXT = s.race.PlayerRANK_TXT;
+  a.PlayerRANK_STR_TXT = s.race.PlayerRANK_STR_TXT;
+  a.Revive_Option_Obj = s.ends.fail.Revive_Option_Obj;
+  a.Retry_Button = s.ends.fail.Retry_Button;
+  a.Start_Counting_TXT = s.race.Start_Counting_TXT;
+  // The race results' trophy stamp plays by itself whenever the results screen opens; the ball
+  // mode's score board keeps its own stamp object.
+}
+
+}  // namespace content

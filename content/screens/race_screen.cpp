@@ -1,0 +1,128 @@
+#include "content/screens/race_screen.h"
+
+#include "content/play_scene.h"
+#include "content/screens/button_names.h"
+#include "content/screens/screen_kit.h"
+#include "engine/anim/animation.h"
+#include "engine/ui/ui.h"
+#include "game/behaviours/image_open_close.h"
+
+namespace content {
+
+namespace {
+using namespace kit;
+using eng::Vec2;
+using eng::Vec4;
+}  // namespace
+
+RaceScreenObjects BuildRaceScreen() {
+  RaceScreenObjects o;
+  eng::GameObject* can = eng::ui::CreateCanvas("PlayArea_Can", 4);
+  o.PlayArea_Can = can;
+  eng::Transform* root = can->transform();
+
+  // Joystick layer first, so the read-outs draw over it.
+  o.Joystic_Can_Obj = eng::ui::CreateUIObject("Joystic_Can_Obj", root);
+  o.Joystic_Can_Obj->GetComponent<eng::ui::RectTransform>()->Stretch();
+  auto* stick = eng::ui::CreateUIObject("Fixed_Joystick", o.Joystic_Can_Obj->transform(), kBottom,
+                                        Vec2(0, 250), Vec2(300, 300));
+  o.joystick = stick->AddComponent<eng::ui::FixedJoystick>();
+  o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
+
+  // Level, top centre.
+  auto* level = Panel("Level_Pill", root, kTop, Vec2(0, -70), Vec2(300, 82),
+                      Vec4(0.08f, 0.12f, 0.32f, 0.72f), 41, Vec4(1, 1, 1, 0.9f));
+  level->shadowSize = 8;
+  o.TEST_LVL_No_TXT = Label("TEST_LVL_No_TXT", level->transform(), kCenter, Vec2(0, 2),
+                            Vec2(280, 72), "LEVEL 1", 44);
+
+  // Place, top left: the badge is the rank number's own object, hidden until "GO !" is over.
+  auto* badge =
+      eng::ui::CreateUIObject("PlayerRANK_TXT", root, kTopLeft, Vec2(105, -115), Vec2(160, 160));
+  auto* badgeBg = badge->AddComponent<eng::ui::Image>();
+  badgeBg->color = color::kYellow;
+  badgeBg->gradient = true;
+  badgeBg->gradientBottom = color::kYellowBottom;
+  badgeBg->cornerRadius = 80;
+  badgeBg->borderWidth = 7;
+  badgeBg->borderColor = color::kWhite;
+  badgeBg->shadowSize = 12;
+  badgeBg->raycastTarget = false;
+  o.PlayerRANK_TXT = badge->AddComponent<eng::ui::Text>();
+  o.PlayerRANK_TXT->text = "1";
+  o.PlayerRANK_TXT->fontSize = 92;
+  o.PlayerRANK_TXT->bold = true;
+  o.PlayerRANK_TXT->outline = true;
+  o.PlayerRANK_TXT->outlineColor = color::kOutline;
+  o.PlayerRANK_TXT->outlineWidth = 6;
+  o.PlayerRANK_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  o.PlayerRANK_STR_TXT = Label("PlayerRANK_STR_TXT", badge->transform(), kTopRight, Vec2(-14, -40),
+                               Vec2(80, 60), "<size=50>st</size>", 50);
+  Label("Place_Caption", badge->transform(), kBottom, Vec2(0, -22), Vec2(160, 40), "PLACE", 28);
+  badge->SetActive(false);
+
+  // Pause, top right.
+  o.Pause = IconButton(buttons::kPause, root, kTopRight, Vec2(-80, -80), 108, "pause",
+                       color::kHeader, color::kHeaderBottom);
+
+  // Gas, under the pause button.
+  auto* gas = Panel("Gas_Pill", root, kTopRight, Vec2(-120, -200), Vec2(200, 84),
+                    Vec4(0.08f, 0.12f, 0.32f, 0.72f), 42, Vec4(0.55f, 1.0f, 0.55f, 0.95f));
+  gas->shadowSize = 8;
+  Icon("Gas_Icon", gas->transform(), Vec2(0, 0.5f), Vec2(42, 0), Vec2(64, 72), "gas_bottle");
+  o.gastext = Label("Gas_TXT", gas->transform(), kCenter, Vec2(28, 2), Vec2(120, 72), "0", 48,
+                    Vec4(0.75f, 1.0f, 0.6f, 1));
+
+  // Countdown.
+  auto* count =
+      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 180), Vec2(600, 300));
+  o.Start_Counting_TXT = count->AddComponent<eng::ui::Text>();
+  o.Start_Counting_TXT->text = "";
+  o.Start_Counting_TXT->fontSize = 210;
+  o.Start_Counting_TXT->bold = true;
+  o.Start_Counting_TXT->color = color::kYellow;
+  o.Start_Counting_TXT->outline = true;
+  o.Start_Counting_TXT->outlineColor = color::kOutline;
+  o.Start_Counting_TXT->outlineWidth = 12;
+  o.Start_Counting_TXT->shadow = true;
+  o.Start_Counting_TXT->shadowOffset = Vec2(0, -10);
+  o.Start_Counting_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
+
+  // "+N" pop-up while racing.
+  auto* pop =
+      eng::ui::CreateUIObject("Diamond_Anim_Obj", root, kTop, Vec2(0, -300), Vec2(260, 100));
+  auto* popBody =
+      eng::ui::CreateUIObject("Diamond_Pop", pop->transform(), kCenter, Vec2(0, 0), Vec2(260, 100));
+  Icon("Diamond_Pop_Icon", popBody->transform(), Vec2(0, 0.5f), Vec2(50, 0), Vec2(80, 80),
+       "diamond");
+  o.Diamond_Anim_TXT = Label("Diamond_Pop_TXT", popBody->transform(), kCenter, Vec2(34, 0),
+                             Vec2(180, 90), "+0", 64, color::kYellow);
+  AddRisePop(pop);
+  o.Diamond_Anim_Obj = pop;
+
+  // Swipe hint.
+  o.Swipe_Tutorial_Obj =
+      eng::ui::CreateUIObject("Swipe_Tutorial_Obj", root, kBottom, Vec2(0, 470), Vec2(560, 160));
+  auto* hintBg = o.Swipe_Tutorial_Obj->AddComponent<eng::ui::Image>();
+  hintBg->color = Vec4(0.08f, 0.12f, 0.32f, 0.6f);
+  hintBg->cornerRadius = 40;
+  hintBg->raycastTarget = false;
+  auto* left = Icon("Swipe_Left", o.Swipe_Tutorial_Obj->transform(), Vec2(0, 0.5f), Vec2(70, 0),
+                    Vec2(80, 80), "back");
+  left->gameObject()->AddComponent<game::Image_Open_Close>();
+  auto* right = Icon("Swipe_Right", o.Swipe_Tutorial_Obj->transform(), Vec2(1, 0.5f), Vec2(-70, 0),
+                     Vec2(80, 80), "back");
+  right->uvRect = Vec4(1, 0, 0, 1);  // mirrored: points right
+  right->gameObject()->AddComponent<game::Image_Open_Close>();
+  Label("Swipe_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, 16), Vec2(380, 60),
+        "DRAG TO STEER", 44);
+  Label("Swipe_Sub_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, -38), Vec2(380, 40),
+        "grab gas bottles to fly!", 30, Vec4(0.75f, 1.0f, 0.6f, 1));
+  o.Swipe_Tutorial_Obj->SetActive(false);
+
+  can->SetActive(false);
+  return o;
+}
+
+}  // namespace content

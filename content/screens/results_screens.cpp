@@ -1,0 +1,296 @@
+#include "content/screens/results_screens.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/play_scene.h"
+#include "content/screens/button_names.h"
+#include "content/screens/screen_kit.h"
+#include "engine/storage/store.h"
+#include "engine/ui/ui.h"
+#include "game/behaviours/item_rotation.h"
+#include "game/behaviours/stamp_anim.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/fill_circle.h"
+#include "game/frontend/text_update_label.h"
+#include "game/shop/slot_machine_manager.h"
+
+namespace content {
+
+namespace {
+using namespace kit;
+using eng::Vec2;
+using eng::Vec4;
+
+// Lights up the results row that carries the player's name.
+class PlayerRowHighlight : public eng::Behaviour {
+ public:
+  eng::ui::Image* row = nullptr;
+  eng::ui::Text* name = nullptr;
+  void Update() override {
+    if (!row || !name) return;
+    std::string me = eng::store().GetString(game::keys::Player_NAME);
+    if (me.empty()) me = "YOU";
+    const bool mine = !name->text.empty() && name->text == me;
+    row->color = mine ? Vec4(1.0f, 0.93f, 0.55f, 1) : Vec4(0.92f, 0.95f, 1.0f, 1);
+    row->borderColor = mine ? color::kYellowBottom : Vec4(0.70f, 0.78f, 0.95f, 1);
+  }
+};
+
+// The trophy stamping down: frames from large and faint to its size and solid.
+std::vector<eng::render::TextureId> StampFrames() {
+  static std::vector<eng::render::TextureId> frames;
+  if (!frames.empty()) return frames;
+  const eng::render::Image src = eng::ui::Icons::Draw("trophy", 128);
+  const int n = 8, size = 192;
+  for (int f = 0; f < n; ++f) {
+    const float k = static_cast<float>(f) / (n - 1);
+    const float scale = 1.7f - 0.7f * k;  // of the 128 picture inside 192
+    const float alpha = 0.25f + 0.75f * k;
+    eng::render::Image img;
+    img.width = img.height = size;
+    img.rgba.assign(static_cast<size_t>(size * size * 4), 0);
+    const float drawn = 128 * scale;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const float u = (x + 0.5f - size * 0.5f) / drawn + 0.5f;
+        const float v = (y + 0.5f - size * 0.5f) / drawn + 0.5f;
+        if (u < 0 || v < 0 || u >= 1 || v >= 1 || src.width <= 0) continue;
+        const int sx = std::min(src.width - 1, static_cast<int>(u * src.width));
+        const int sy = std::min(src.height - 1, static_cast<int>(v * src.height));
+        const size_t si = static_cast<size_t>((sy * src.width + sx) * 4);
+        const size_t di = static_cast<size_t>((y * size + x) * 4);
+        for (int c = 0; c < 3; ++c) img.rgba[di + c] = src.rgba[si + c];
+        img.rgba[di + 3] = static_cast<std::uint8_t>(src.rgba[si + 3] * alpha);
+      }
+    }
+    frames.push_back(eng::render::CreateTexture(std::move(img)));
+  }
+  return frames;
+}
+
+ResultsObjects BuildResults(int places) {
+  ResultsObjects o;
+  o.ScoreBord_Can = eng::ui::CreateCanvas("ScoreBord_Can", 10);
+  eng::Transform* root = o.ScoreBord_Can->transform();
+  auto* dim = eng::ui::CreateUIObject("ScoreBord_Dim", root);
+  dim->GetComponent<eng::ui::RectTransform>()->Stretch();
+  dim->AddComponent<eng::ui::Image>()->color = color::kDim;
+
+  const float rowH = 88, rowGap = 8;
+  const float tableH = places * (rowH + rowGap);
+  const float panelH = std::min(1180.0f, 560 + tableH);
+  auto* panel = Panel("ScoreBord_Panel", root, kCenter, Vec2(0, -10), Vec2(640, panelH));
+  panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  Ribbon(panel->transform(), "RACE RESULTS", 460);
+
+  // The trophy stamp and its glow.
+  auto* glow =
+      Icon("Stamp_Glow", root, kCenter, Vec2(0, panelH * 0.5f + 40), Vec2(260, 260), "star");
+  glow->color = Vec4(1, 0.9f, 0.4f, 0.55f);
+  glow->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.6f);
+  auto* stampObj = eng::ui::CreateUIObject("Stamp_Anim_Obj", root, kCenter,
+                                           Vec2(0, panelH * 0.5f + 40), Vec2(190, 190));
+  auto* stampImg = stampObj->AddComponent<eng::ui::RawImage>();
+  stampImg->raycastTarget = false;
+  o.stamp = stampObj->AddComponent<game::Stamp_Anim>();
+  o.stamp->All_Anim_img = StampFrames();
+  stampImg->texture = o.stamp->All_Anim_img.empty() ? 0 : o.stamp->All_Anim_img.front();
+  o.Stamp_Anim_Obj = stampObj;
+
+  // The table.
+  const float top = panelH * 0.5f - 110;
+  for (int i = 0; i < places; ++i) {
+    const float y = top - rowH * 0.5f - i * (rowH + rowGap);
+    auto* row =
+        Panel("Result_Row_" + std::to_string(i + 1), panel->transform(), kCenter, Vec2(0, y),
+              Vec2(570, rowH), Vec4(0.92f, 0.95f, 1.0f, 1), 26, Vec4(0.70f, 0.78f, 0.95f, 1));
+    row->borderWidth = 4;
+    row->shadowSize = 0;
+    const Vec4 medal = i == 0   ? color::kYellow
+                       : i == 1 ? Vec4(0.80f, 0.84f, 0.92f, 1)
+                       : i == 2 ? Vec4(0.93f, 0.62f, 0.36f, 1)
+                                : Vec4(0.55f, 0.65f, 0.90f, 1);
+    auto* badge = Panel("Result_Place_" + std::to_string(i + 1), row->transform(), Vec2(0, 0.5f),
+                        Vec2(48, 0), Vec2(66, 66), medal, 33, color::kWhite);
+    badge->shadowSize = 0;
+    badge->borderWidth = 4;
+    Label("Result_Place_TXT_" + std::to_string(i + 1), badge->transform(), kCenter, Vec2(0, 1),
+          Vec2(60, 60), std::to_string(i + 1), 40);
+    auto* name = Label("Win_PlayerName_TXT_" + std::to_string(i + 1), row->transform(),
+                       Vec2(0, 0.5f), Vec2(250, 0), Vec2(300, 70), "", 36, color::kInk, false);
+    name->alignment = eng::ui::TextAnchor::MiddleLeft;
+    name->bestFit = true;
+    name->minSize = 22;
+    name->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    Icon("Result_Diamond_" + std::to_string(i + 1), row->transform(), Vec2(1, 0.5f), Vec2(-150, 0),
+         Vec2(48, 48), "diamond");
+    auto* reward = Label("Win_Reward_TXT_" + std::to_string(i + 1), row->transform(), Vec2(1, 0.5f),
+                         Vec2(-70, 0), Vec2(110, 70), "0", 38, color::kInk, false);
+    reward->alignment = eng::ui::TextAnchor::MiddleRight;
+    o.Win_PlayerName_TXT.push_back(name);
+    o.Win_Reward_TXT.push_back(reward);
+    auto* hl = row->gameObject()->AddComponent<PlayerRowHighlight>();
+    hl->row = row;
+    hl->name = name;
+  }
+
+  // The reward and the two ways to take it.
+  const float rewardY = top - tableH - 60;
+  Label("Reward_Caption", panel->transform(), kCenter, Vec2(0, rewardY), Vec2(400, 50),
+        "YOUR REWARD", 34, color::kHeaderBottom, false);
+  Icon("Reward_Diamond", panel->transform(), kCenter, Vec2(-90, rewardY - 75), Vec2(96, 96),
+       "diamond");
+  o.Collect_Reward_TXT = Label("Collect_Reward_TXT", panel->transform(), kCenter,
+                               Vec2(50, rewardY - 72), Vec2(220, 100), "0", 80, color::kYellow);
+  o.Collect_Reward_TXT->alignment = eng::ui::TextAnchor::MiddleLeft;
+
+  o.DoubleVideo = Button(buttons::kCollect2x, panel->transform(), kBottom, Vec2(0, 200),
+                         Vec2(470, 124), "", color::kGreen, color::kGreenBottom, "video");
+  eng::Transform* dv = o.DoubleVideo->transform();
+  Label("Double_Caption", dv, kCenter, Vec2(-20, 2), Vec2(170, 100), "GET", 48);
+  Icon("Double_Diamond", dv, kCenter, Vec2(60, 0), Vec2(60, 60), "diamond");
+  o.CollectBonus_2x_TXT =
+      Label("CollectBonus_2x_TXT", dv, Vec2(1, 0.5f), Vec2(-90, 2), Vec2(150, 100), "0", 52);
+  auto* badge2x = Panel("Double_Badge", dv, kTopRight, Vec2(-6, 6), Vec2(86, 56), color::kRed, 28,
+                        color::kWhite);
+  badge2x->borderWidth = 4;
+  badge2x->shadowSize = 0;
+  Label("Double_Badge_TXT", badge2x->transform(), kCenter, Vec2(0, 1), Vec2(80, 50), "x2", 34);
+  eng::ui::Pulse(o.DoubleVideo->gameObject(), 0.04f, 1.1f);
+
+  o.Collect = Button(buttons::kCollect, panel->transform(), kBottom, Vec2(0, 72), Vec2(320, 96),
+                     "COLLECT", color::kBlue, color::kBlueBottom, {}, 44);
+
+  o.ScoreBord_Can->SetActive(false);
+  return o;
+}
+
+FailObjects BuildFail(eng::Transform* root) {
+  FailObjects o;
+  o.LevelFail_Dialog = Backdrop("LevelFail_Dialog", root);
+  auto* panel = Panel("LevelFail_Panel", o.LevelFail_Dialog->transform(), kCenter, Vec2(0, 0),
+                      Vec2(600, 760));
+  panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  Ribbon(panel->transform(), "SPLASH!", 400);
+  auto* t = Label("Fail_TXT", panel->transform(), kTop, Vec2(0, -130), Vec2(520, 60),
+                  "You fell into the water!", 38, color::kInk, false);
+  t->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+
+  o.Revive_Option_Obj = eng::ui::CreateUIObject("Revive_Option_Obj", panel->transform(), kCenter,
+                                                Vec2(0, -20), Vec2(560, 520));
+  auto* ringBack = Icon("Revive_Ring_Back", o.Revive_Option_Obj->transform(), kTop, Vec2(0, -130),
+                        Vec2(230, 230), "ring");
+  ringBack->color = Vec4(0.80f, 0.85f, 0.95f, 1);
+  auto* ringObj = eng::ui::CreateUIObject("Heart_IMG", o.Revive_Option_Obj->transform(), kTop,
+                                          Vec2(0, -130), Vec2(230, 230));
+  o.Heart_IMG = ringObj->AddComponent<eng::ui::Image>();
+  o.Heart_IMG->sprite = eng::ui::Icons::Get("ring");
+  o.Heart_IMG->color = color::kPink;
+  o.Heart_IMG->type = eng::ui::Image::Type::Filled;
+  o.Heart_IMG->fillMethod = eng::ui::Image::FillMethod::Radial360;
+  o.Heart_IMG->fillOrigin = 2;
+  o.Heart_IMG->raycastTarget = false;
+  Icon("Revive_Heart", ringObj->transform(), kCenter, Vec2(0, 0), Vec2(130, 130), "heart");
+  o.Count_TXT =
+      Label("Count_TXT", ringObj->transform(), kCenter, Vec2(0, 4), Vec2(120, 100), "5", 70);
+  Label("Revive_Caption", o.Revive_Option_Obj->transform(), kCenter, Vec2(0, -60), Vec2(500, 50),
+        "Continue from here?", 36, color::kInk, false);
+  o.ReviveVideo = Button(buttons::kRevive, o.Revive_Option_Obj->transform(), kBottom, Vec2(0, 80),
+                         Vec2(420, 124), "REVIVE", color::kGreen, color::kGreenBottom, "video", 56);
+  eng::ui::Pulse(o.ReviveVideo->gameObject(), 0.05f, 1.0f);
+
+  o.Retry = Button(buttons::kRetry, panel->transform(), kBottom, Vec2(0, 90), Vec2(400, 120),
+                   "RETRY", color::kHeader, color::kHeaderBottom, "back", 56);
+  o.Retry_Button = o.Retry->gameObject();
+  o.Retry_Button->SetActive(false);
+
+  o.ring = ringObj->AddComponent<game::Fill_Circle>();
+  o.ring->Heart_IMG = o.Heart_IMG;
+  o.ring->Count_TXT = o.Count_TXT;
+  o.ring->Revive_Option_Obj = o.Revive_Option_Obj;
+  o.ring->Retry_Button = o.Retry_Button;
+  return o;
+}
+
+LevelUpObjects BuildLevelUp(eng::Transform* root) {
+  LevelUpObjects o;
+  o.Level_UP_Dialog = Backdrop("Level_UP_Dialog", root);
+  auto* panel =
+      Panel("Level_UP_Panel", o.Level_UP_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(600, 760));
+  panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  Ribbon(panel->transform(), "LEVEL UP!", 400);
+  auto* star =
+      Icon("LevelUp_Star", panel->transform(), kTop, Vec2(0, -200), Vec2(220, 220), "star");
+  star->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.4f);
+  o.LVLUP_TXT =
+      Label("LVLUP_TXT", panel->transform(), kTop, Vec2(0, -205), Vec2(160, 120), "1", 84);
+  o.LVLUP_TXT->gameObject()->AddComponent<game::TEXT_Update_Label>();
+  auto* reached = Label("You_Reached_LVL_x", panel->transform(), kTop, Vec2(0, -345), Vec2(520, 60),
+                        "", 40, color::kInk, false);
+  reached->gameObject()->AddComponent<game::TEXT_Update_Label>();
+  auto* tipBox = Panel("LevelUp_Tip", panel->transform(), kCenter, Vec2(0, -90), Vec2(520, 170),
+                       Vec4(0.90f, 0.95f, 1.0f, 1), 30, Vec4(0.62f, 0.74f, 0.96f, 1));
+  tipBox->shadowSize = 0;
+  tipBox->borderWidth = 4;
+  o.LVL_UPG_Icon = Icon("LVL_UPG_Icon", tipBox->transform(), Vec2(0, 0.5f), Vec2(80, 0),
+                        Vec2(110, 110), "arrow_up");
+  o.LVL_UPG_Tips_TXT = Label("LVL_UPG_Tips_TXT", tipBox->transform(), kCenter, Vec2(60, 0),
+                             Vec2(360, 150), "", 32, color::kInk, false);
+  o.LVL_UPG_Tips_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  o.LVL_UPG_Tips_TXT->bestFit = true;
+  o.LVL_UPG_Tips_TXT->minSize = 20;
+  o.Ok = Button(buttons::kLevelUpOk, panel->transform(), kBottom, Vec2(0, 90), Vec2(360, 120), "OK",
+                color::kGreen, color::kGreenBottom, "check", 60);
+  eng::GameObject* dialog = o.Level_UP_Dialog;
+  o.Ok->onClick.AddListener([dialog] { dialog->SetActive(false); });
+  return o;
+}
+
+SlotObjects BuildSlot(eng::Transform* root) {
+  SlotObjects o;
+  o.Bonanza_Reward_Slot_Dialog = Backdrop("Bonanza_Reward_Slot_Dialog", root);
+  eng::GameObject* dialog = o.Bonanza_Reward_Slot_Dialog;
+  auto* panel = Panel("Slot_Panel", dialog->transform(), kCenter, Vec2(0, 0), Vec2(620, 700));
+  panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  Ribbon(panel->transform(), "BONUS SPIN", 420);
+  Icon("Slot_Icon", panel->transform(), kTop, Vec2(0, -150), Vec2(120, 120), "slot");
+  auto* frame = Panel("Slot_Frame", panel->transform(), kCenter, Vec2(0, 10), Vec2(520, 200),
+                      color::kPurpleBottom, 30, color::kYellow);
+  frame->borderWidth = 8;
+  for (int i = 0; i < 3; ++i) {
+    auto* reel = Panel("Slot_Reel_" + std::to_string(i + 1), frame->transform(), kCenter,
+                       Vec2(-160.0f + 160.0f * static_cast<float>(i), 0), Vec2(140, 160),
+                       color::kWhite, 20, Vec4(0.8f, 0.8f, 0.9f, 1));
+    reel->gradient = true;
+    reel->gradientBottom = Vec4(0.85f, 0.88f, 0.96f, 1);
+    reel->shadowSize = 0;
+    reel->borderWidth = 4;
+    o.reels.push_back(Label("Slot_Digit_" + std::to_string(i + 1), reel->transform(), kCenter,
+                            Vec2(0, 2), Vec2(130, 150), "0", 110, color::kHeaderBottom));
+  }
+  Label("Slot_Caption", panel->transform(), kCenter, Vec2(0, -140), Vec2(520, 60),
+        "Win up to 999 diamonds!", 36, color::kInk, false);
+  o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 90),
+                     Vec2(380, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
+  o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
+  o.slot->txtFields = o.reels;
+  o.slot->Collect = o.Collect;
+  o.Collect->onClick.AddListener([dialog] { dialog->SetActive(false); });
+  return o;
+}
+
+}  // namespace
+
+ResultScreens BuildResultScreens(int places) {
+  ResultScreens s;
+  places = std::clamp(places, 1, 10);
+  s.results = BuildResults(places);
+  s.canvas = eng::ui::CreateCanvas("Result_Dialogs_Can", 12);
+  s.fail = BuildFail(s.canvas->transform());
+  s.levelUp = BuildLevelUp(s.canvas->transform());
+  s.slot = BuildSlot(s.canvas->transform());
+  return s;
+}
+
+}  // namespace content
