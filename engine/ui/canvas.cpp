@@ -329,7 +329,24 @@ GameObject* UISystem::HitTest(Vec2 canvasPos) const {
   return rt ? rt->gameObject() : nullptr;
 }
 
-void UISystem::Route(const UIInputFrame::Pointer& p) {
+void UISystem::Route(const UIInputFrame::Pointer& in) {
+  UIInputFrame::Pointer p = in;
+  bool known = std::find(downIds_.begin(), downIds_.end(), p.id) != downIds_.end();
+  if (p.up && !p.down && !known) {
+    // Pressed and released between two frames: a whole tap.
+    UIInputFrame::Pointer press = p;
+    press.down = true;
+    press.up = false;
+    Route(press);
+  }
+  if (p.down && !known) downIds_.push_back(p.id);
+  if (p.up) downIds_.erase(std::remove(downIds_.begin(), downIds_.end(), p.id), downIds_.end());
+  if (p.down && p.up) {
+    UIInputFrame::Pointer press = p;
+    press.up = false;
+    Route(press);
+    p.down = false;
+  }
   PointerEvent e;
   e.id = p.id;
   e.windowPos = p.windowPos;
@@ -398,6 +415,8 @@ void UISystem::BeginFrame() {
     input_.axisV = injV_;
   }
   input_.text += injectedText_;
+  // Keys typed into a text box do not steer.
+  if (focus_) input_.axisH = input_.axisV = 0;
   injectedText_.clear();
   for (auto& p : injected_) input_.pointers.push_back(p);
   injected_.clear();

@@ -251,8 +251,8 @@ class UISystem : public Subsystem {
   int drawnElements_ = 0;
   bool hooked_ = false;  // the renderer's overlay calls BuildDrawList
   std::uint64_t layoutCounter_ = 0;
-  // Mouse state, to turn held/up into events for pointers the provider reports.
-  std::vector<UIInputFrame::Pointer> lastPointers_;
+  // Pointers seen going down and not yet up.
+  std::vector<int> downIds_;
 };
 
 // Adds the UI subsystem to the engine (and returns it).
