@@ -45,7 +45,8 @@ void BuildDemoScene() {
 
   GameObject* sun = CreateGameObject("Directional Light");
   sun->AddComponent<Light>();
-  sun->transform()->SetEulerAngles(Vec3(50, -30, 0));
+  sun->transform()->SetEulerAngles(Vec3(50, -60, 0));
+  sun->GetComponent<Light>()->intensity = 0.95f;
 
   Material* grass = Material::Create(ShaderKind::Lit, Vec4(0.45f, 0.82f, 0.38f, 1), "Grass");
   grass->texture = render::textures::Noise(Vec4(1.0f), 0.12f);
@@ -60,7 +61,7 @@ void BuildDemoScene() {
   Material* track = Material::Create(ShaderKind::Lit, Vec4(1.0f, 0.78f, 0.45f, 1), "Track");
   track->texture = render::textures::Tiles(Vec4(1.0f), Vec4(0.85f, 0.85f, 0.85f, 1.0f), 4);
   track->textureScale = Vec2(1, 10);
-  Prop("Track", meshes::RoundedBox(), track, Vec3(0, 0.05f, 20), Vec3(4, 0.3f, 50));
+  Prop("Track", meshes::Box(), track, Vec3(0, 0.05f, 20), Vec3(4, 0.3f, 50));
 
   // The red box in the middle of the view (screenshot tests look for it).
   Material* red = Material::Create(ShaderKind::Lit, Vec4(0.92f, 0.16f, 0.14f, 1), "Red");
@@ -100,9 +101,9 @@ void BuildDemoScene() {
   parts.animation->Play("running");
   Material* balloon = Material::Create(ShaderKind::Lit, Vec4(1.0f, 0.3f, 0.55f, 1), "Balloon");
   balloon->emission = Vec3(0.08f, 0.02f, 0.04f);
-  Prop("Balloon", meshes::Sphere(), balloon, Vec3(-2.2f, 3.1f, 1.0f), Vec3(0.9f, 1.05f, 0.9f))
-      ->transform()
-      ->SetParent(racer->transform());
+  GameObject* b = Prop("Balloon", meshes::Sphere(), balloon, Vec3(0.0f), Vec3(0.9f, 1.05f, 0.9f));
+  b->transform()->SetParent(racer->transform(), false);
+  b->transform()->SetLocalPosition(Vec3(0.35f, 2.7f, 0.0f));
   GameObject* label = CreateGameObject("Name", racer->transform());
   label->transform()->SetLocalPosition(Vec3(0, 2.0f, 0));
   TextMesh* tm = label->AddComponent<TextMesh>();

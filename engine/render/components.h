@@ -102,7 +102,7 @@ class TextMesh : public Component {
 // Scene-wide settings. One set for the process; scenes set them when they are built.
 struct RenderSettings {
   Material* skybox = nullptr;  // a ShaderKind::Sky material, or none for the camera colour
-  Vec4 ambientLight{0.55f, 0.58f, 0.66f, 1.0f};
+  Vec4 ambientLight{0.46f, 0.49f, 0.58f, 1.0f};
   bool fog = true;
   Vec4 fogColor{0.78f, 0.88f, 0.98f, 1.0f};
   float fogStartDistance = 60.0f;  // metres

@@ -89,12 +89,13 @@ void main() {
     vec3 N = normalize(vNormal);
     vec3 V = (uCamPos - vWorld) / max(dist, 1e-4);
     float ndl = dot(N, -uLightDir);
-    float wrap = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
+    // Mostly plain diffuse for clear faces, a little wrap so shadowed sides are not dead.
+    float diff = max(ndl, 0.0) * 0.72 + clamp(ndl * 0.5 + 0.5, 0.0, 1.0) * 0.16;
     vec3 hemi = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(V - uLightDir);
-    float spec = pow(max(dot(N, H), 0.0), 24.0) * 0.18 * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.22;
-    c = base.rgb * (hemi + uLightColor * wrap * wrap) + uLightColor * spec + uAmbientSky * rim;
+    float spec = pow(max(dot(N, H), 0.0), 32.0) * 0.16 * step(0.0, ndl);
+    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.18;
+    c = base.rgb * (hemi + uLightColor * diff) + uLightColor * spec + uAmbientSky * rim;
   }
   c += vEmission;
   if (uMode == 3) {

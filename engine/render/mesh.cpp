@@ -336,7 +336,7 @@ Mesh* Quad() {
 
 Mesh* Torus() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeTorus(0.5f, 0.15f, 24, 10); });
+  return Shared(slot, [] { return MakeTorus(0.5f, 0.15f, 24, 12); });
 }
 
 Mesh* RoundedBox() {
