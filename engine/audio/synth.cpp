@@ -40,8 +40,8 @@ float MidiHz(float note) {
 
 enum class Wave { Sine, Triangle, Square, Pulse, Saw };
 
-float Osc(Wave w, float phase) {
-  float p = phase - std::floor(phase);
+// phase in [0, 1).
+inline float Osc(Wave w, float p) {
   switch (w) {
     case Wave::Sine:
       return std::sin(kTau * p);
@@ -58,14 +58,29 @@ float Osc(Wave w, float phase) {
 }
 
 // Attack, then exponential decay towards sustain; release over the last `release` seconds.
-float Env(float t, float len, float attack, float decay, float sustain, float release) {
-  if (t < 0 || t > len) return 0;
-  float a = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-  float d =
-      sustain + (1 - sustain) * std::exp(-std::max(0.0f, t - attack) / std::max(decay, 1e-4f));
-  float r = release > 0 ? math::Clamp01((len - t) / release) : 1.0f;
-  return a * d * r;
-}
+// Stepped one sample at a time (no per-sample exp).
+class Envelope {
+ public:
+  Envelope(float len, float attack, float decay, float sustain, float release)
+      : n_(Samples(len)),
+        attackN_(Samples(attack)),
+        releaseN_(Samples(release)),
+        sustain_(sustain),
+        fall_(std::exp(-1.0f / (std::max(decay, 1e-4f) * kRate))) {}
+  float Next() {
+    float a = attackN_ > 0 && i_ < attackN_ ? static_cast<float>(i_) / attackN_ : 1.0f;
+    if (i_ >= attackN_) g_ *= fall_;
+    float r = releaseN_ > 0 && n_ - i_ < releaseN_ ? static_cast<float>(n_ - i_) / releaseN_ : 1.0f;
+    ++i_;
+    return a * (sustain_ + (1 - sustain_) * g_) * r;
+  }
+
+ private:
+  size_t n_, attackN_, releaseN_;
+  float sustain_, fall_;
+  float g_ = 1;
+  size_t i_ = 0;
+};
 
 // A tone added into buf at start seconds; frequency glides from f0 to f1.
 struct Tone {
@@ -77,25 +92,55 @@ struct Tone {
   float vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
 };
 
-void AddTone(Buffer& buf, float start, const Tone& t, bool wrap = false) {
-  size_t n = Samples(t.len);
-  size_t s0 = Samples(start);
-  double phase = 0;
+template <Wave W>
+void ToneLoop(Buffer& buf, size_t s0, size_t n, const Tone& t, bool wrap) {
+  Envelope env(t.len, t.attack, t.decay, t.sustain, t.release);
+  float phase = 0;
+  double f = t.f0;
+  double glide = t.f1 > 0 ? std::pow(static_cast<double>(t.f1) / t.f0, 1.0 / n) : 1.0;
+  float vib = 1;
+  float step = static_cast<float>(f) / kRate;
   for (size_t i = 0; i < n; ++i) {
-    float time = static_cast<float>(i) / kRate;
-    float k = time / std::max(t.len, 1e-4f);
-    float f = t.f1 > 0 ? t.f0 * std::pow(t.f1 / t.f0, k) : t.f0;
-    if (t.vibratoDepth > 0)
-      f *= std::pow(2.0f, t.vibratoDepth / 12.0f * std::sin(kTau * t.vibratoHz * time));
-    phase += f / kRate;
-    float v = Osc(t.wave, static_cast<float>(phase)) * t.gain *
-              Env(time, t.len, t.attack, t.decay, t.sustain, t.release);
+    if ((i & 15) == 0) {
+      if (t.vibratoDepth > 0) {
+        float time = static_cast<float>(i) / kRate;
+        vib = std::exp2(t.vibratoDepth / 12.0f * std::sin(kTau * t.vibratoHz * time));
+      }
+      step = static_cast<float>(f) * vib / kRate;
+    }
+    phase += step;
+    if (phase >= 1.0f) phase -= std::floor(phase);
+    f *= glide;
+    float v = Osc(W, phase) * t.gain * env.Next();
     size_t idx = s0 + i;
     if (idx >= buf.size()) {
       if (!wrap || buf.empty()) break;
       idx %= buf.size();
     }
     buf[idx] += v;
+  }
+}
+
+void AddTone(Buffer& buf, float start, const Tone& t, bool wrap = false) {
+  size_t n = Samples(t.len);
+  if (n == 0) return;
+  size_t s0 = Samples(start);
+  switch (t.wave) {
+    case Wave::Sine:
+      ToneLoop<Wave::Sine>(buf, s0, n, t, wrap);
+      break;
+    case Wave::Triangle:
+      ToneLoop<Wave::Triangle>(buf, s0, n, t, wrap);
+      break;
+    case Wave::Square:
+      ToneLoop<Wave::Square>(buf, s0, n, t, wrap);
+      break;
+    case Wave::Pulse:
+      ToneLoop<Wave::Pulse>(buf, s0, n, t, wrap);
+      break;
+    case Wave::Saw:
+      ToneLoop<Wave::Saw>(buf, s0, n, t, wrap);
+      break;
   }
 }
 
@@ -110,22 +155,24 @@ struct NoiseBurst {
 void AddNoise(Buffer& buf, float start, const NoiseBurst& nb, bool wrap = false) {
   Noise rnd(nb.seed);
   size_t n = Samples(nb.len), s0 = Samples(start);
+  Envelope env(nb.len, nb.attack, nb.decay, nb.sustain, nb.release);
   float lp = 0, hpState = 0, prev = 0;
+  float a = 1.0f - std::exp(-kTau * nb.lp0 / kRate);
+  float ah = nb.hp > 0 ? std::exp(-kTau * nb.hp / kRate) : 0;
   for (size_t i = 0; i < n; ++i) {
-    float time = static_cast<float>(i) / kRate;
-    float k = time / std::max(nb.len, 1e-4f);
-    float cut = nb.lp1 > 0 ? nb.lp0 + (nb.lp1 - nb.lp0) * k : nb.lp0;
-    float a = 1.0f - std::exp(-kTau * cut / kRate);
+    if (nb.lp1 > 0 && (i & 31) == 0) {
+      float k = static_cast<float>(i) / n;
+      a = 1.0f - std::exp(-kTau * (nb.lp0 + (nb.lp1 - nb.lp0) * k) / kRate);
+    }
     float x = rnd();
     lp += (x - lp) * a;
     float y = lp;
     if (nb.hp > 0) {
-      float ah = std::exp(-kTau * nb.hp / kRate);
       hpState = ah * (hpState + y - prev);
       prev = y;
       y = hpState;
     }
-    float v = y * nb.gain * Env(time, nb.len, nb.attack, nb.decay, nb.sustain, nb.release);
+    float v = y * nb.gain * env.Next();
     size_t idx = s0 + i;
     if (idx >= buf.size()) {
       if (!wrap || buf.empty()) break;
