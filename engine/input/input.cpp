@@ -106,13 +106,15 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vec2 position) {
   // Real fingers get ids from 1, so the mouse's touch 0 never collides with one.
   int id = std::max(fingerId, 0) + 1;
   pendingTouches_.push_back({id, phase, position});
-  // The first finger also drives the pointer, as on a phone.
-  bool first = std::none_of(live_.begin(), live_.end(),
-                            [id](const Touch& t) { return t.fingerId != id && t.fingerId != 0; });
-  if (first) {
+  // The first finger down also drives the pointer, as on a phone.
+  if (pointerFinger_ < 0 && phase == TouchPhase::Began) pointerFinger_ = id;
+  if (pointerFinger_ == id) {
     pendingMouse_ = position;
     if (phase == TouchPhase::Began) FeedKey(Key::Mouse0, true);
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) FeedKey(Key::Mouse0, false);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+      FeedKey(Key::Mouse0, false);
+      pointerFinger_ = -1;
+    }
   }
 }
 
@@ -143,6 +145,7 @@ void Input::ReleaseAll() {
   for (const Touch& t : live_)
     pendingTouches_.push_back({t.fingerId, TouchPhase::Canceled, t.position});
   mouseTouchActive_ = false;
+  pointerFinger_ = -1;
   pendingPad_.fill(0.0f);
 }
 

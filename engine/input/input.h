@@ -230,6 +230,7 @@ class Input : public Subsystem {
   std::vector<Touch> touches_;
   std::vector<Touch> live_;  // touches still down after this frame
   bool mouseTouchActive_ = false;
+  int pointerFinger_ = -1;  // real finger that moves the pointer
   std::array<float, static_cast<size_t>(PadAxis::Count)> pad_{};
   std::array<float, static_cast<size_t>(PadAxis::Count)> pendingPad_{};
   bool padConnected_ = false;
