@@ -67,15 +67,18 @@ TEST_F(LabelTest, BallModeLevelTruncatesTheTarget) {
 }
 
 TEST_F(LabelTest, BalanceChangeShowsInTheSameFrame) {
-  eng::ui::Text* coins = AddLabel("Total_Coin_TXT");
-  h.Step();
-  EXPECT_EQ(coins->text, "0");
-  // A behaviour that spends diamonds during this frame's update runs before the label's.
+  // A shop that spends diamonds in this frame's update, ahead of the label.
   struct Spender : eng::Behaviour {
-    void Update() override { eng::store().SetInt(keys::TOTAL_DIAMOND, 480); }
+    int spendAtFrame = 3;
+    void Update() override {
+      if (eng::time().frameCount == spendAtFrame) eng::store().SetInt(keys::TOTAL_DIAMOND, 480);
+    }
   };
   h.Build([] { eng::CreateGameObject("Shop")->AddComponent<Spender>(); });
-  h.Step();
+  eng::ui::Text* coins = AddLabel("Total_Coin_TXT");
+  h.Step(2);
+  EXPECT_EQ(coins->text, "0");
+  h.Step();  // frame 3
   EXPECT_EQ(coins->text, "480");
 }
 

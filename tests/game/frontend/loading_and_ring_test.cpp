@@ -45,7 +45,8 @@ TEST(LoadingTest, BarTakesNinetyEightStepsOfAtLeastAFrameEach) {
     int frames = 1;
     while (r.h.engine().activeSceneIndex() == 0 && frames < 400) {
       if (frames == 50) {
-        EXPECT_FLOAT_EQ(r.bar->fillAmount, r.fill->Fill_Value / 100.0f);
+        // The bar is drawn from the value of the frame's update, before the step of the frame.
+        EXPECT_NEAR(r.bar->fillAmount, r.fill->Fill_Value / 100.0f, 0.0101f);
         EXPECT_GT(r.fill->Fill_Value, 40.0f);
         EXPECT_LT(r.fill->Fill_Value, 60.0f);
       }
@@ -116,8 +117,10 @@ TEST_F(RingTest, RingEmptiesInOneHundredStepsAndThenOffersRetry) {
   EXPECT_EQ(count->text, "5");
   float last = ring->TMP_Fill;
   int steps = 0;
+  std::vector<std::string> shown{count->text};
   while (offer->activeSelf() && steps < 200) {
     h.Step();
+    if (offer->activeSelf() && count->text != shown.back()) shown.push_back(count->text);
     ++steps;
     EXPECT_LE(ring->TMP_Fill, last);
     EXPECT_GE(ring->TMP_Fill, last - 1.0f) << "one percent per step at most";
@@ -127,7 +130,8 @@ TEST_F(RingTest, RingEmptiesInOneHundredStepsAndThenOffersRetry) {
   EXPECT_FLOAT_EQ(ring->TMP_Fill, 0.0f);
   EXPECT_NEAR(steps, 100, 1);
   EXPECT_TRUE(retry->activeSelf());
-  EXPECT_EQ(count->text, "0");
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1"}))
+      << "the count lives inside the offer and goes with it";
 }
 
 TEST_F(RingTest, AtALowFrameRateTheCountEndsBeforeTheRing) {
@@ -136,7 +140,7 @@ TEST_F(RingTest, AtALowFrameRateTheCountEndsBeforeTheRing) {
   h.AdvanceSeconds(6.0);
   EXPECT_EQ(count->text, "0");
   EXPECT_TRUE(offer->activeSelf()) << "only the empty ring takes the offer away";
-  EXPECT_NEAR(heart->fillAmount, ring->TMP_Fill / 100.0f, 1e-6);
+  EXPECT_NEAR(heart->fillAmount, ring->TMP_Fill / 100.0f, 0.0101f);
   h.AdvanceSeconds(4.5);
   EXPECT_FALSE(offer->activeSelf());
   EXPECT_TRUE(retry->activeSelf());
