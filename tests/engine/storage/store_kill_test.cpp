@@ -58,7 +58,9 @@ TEST_F(StoreTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
 
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // Every ninth round starts from no file, with an early kill, to hit the creation too.
+    // Most rounds kill among the writes: after a random number of acknowledgements, and a few
+    // microseconds more. Every ninth round starts from no file and kills soon after the start,
+    // to hit the file's creation too.
     const bool freshFile = round % 9 == 0;
     if (freshFile) {
       fs::remove(path);
@@ -74,17 +76,9 @@ TEST_F(StoreTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
       Writer(path, round, fds[1]);
     }
     close(fds[1]);
-    std::uniform_int_distribution<int> delayUs(0, freshFile ? 1500 : 12000);
-    usleep(static_cast<useconds_t>(delayUs(rng)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
 
-    // Everything it reported, up to the kill.
     int lastCounter = -1, acks = 0;
-    std::int32_t step;
-    while (read(fds[0], &step, sizeof step) == sizeof step) {
+    auto take = [&](std::int32_t step) {
       ++acks;
       int i = step / 2;
       if (step % 2 == 0) {
@@ -92,7 +86,19 @@ TEST_F(StoreTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
       } else {
         lastCounter = i;
       }
-    }
+    };
+    std::int32_t step;
+    const int waitFor = freshFile ? 0 : std::uniform_int_distribution<int>(0, 250)(rng);
+    while (acks < waitFor && read(fds[0], &step, sizeof step) == sizeof step) take(step);
+    usleep(static_cast<useconds_t>(
+        std::uniform_int_distribution<int>(0, freshFile ? 2000 : 300)(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+    ASSERT_GE(acks, waitFor) << "the writer stopped reporting";
+    // Everything else it reported, up to the kill.
+    while (read(fds[0], &step, sizeof step) == sizeof step) take(step);
     close(fds[0]);
     totalAcks += acks;
 
@@ -119,8 +125,7 @@ TEST_F(StoreTest, NoAcknowledgedWriteIsLostWhenTheProcessIsKilled) {
           << "counter " << got << ", last acknowledged " << lastCounter;
     }
   }
-  // The kills must have landed among the writes, not only before them.
-  EXPECT_GT(totalAcks, kRounds * 20);
+  EXPECT_GT(totalAcks, kRounds * 50);
 }
 
 }  // namespace
