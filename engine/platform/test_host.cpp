@@ -63,7 +63,7 @@ void TestHost::PressBack() {
 }
 
 Store& TestHost::store() {
-  return eng::store();
+  return store_ ? *store_ : eng::store();
 }
 
 Input& TestHost::input() {

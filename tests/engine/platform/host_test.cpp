@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/host.h"
+#include "engine/platform/test_host.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/joystick.h"
+
+namespace {
+
+using eng::platform::HostOptions;
+
+bool Parse(std::vector<const char*> args, HostOptions* o, std::string* err) {
+  args.insert(args.begin(), "balloon_race");
+  return eng::platform::ParseHostOptions(static_cast<int>(args.size()), args.data(), o, err);
+}
+
+TEST(HostOptionsTest, ParsesEveryOption) {
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(Parse({"--headless", "--autoplay", "fail", "--seconds", "12.5", "--seed", "42",
+                     "--data-dir", "/tmp/x", "--screenshot", "a.png", "--at", "3", "--level", "7",
+                     "--gallery", "--size", "720x1280"},
+                    &o, &err))
+      << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.autoplayMode, "fail");
+  EXPECT_DOUBLE_EQ(o.seconds, 12.5);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_TRUE(o.seedGiven);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_DOUBLE_EQ(o.at, 3.0);
+  EXPECT_EQ(o.level, 7);
+  EXPECT_TRUE(o.gallery);
+  EXPECT_EQ(o.width, 720);
+  EXPECT_EQ(o.height, 1280);
+  // --autoplay without a mode leaves the next option alone.
+  ASSERT_TRUE(Parse({"--autoplay", "--headless"}, &o, &err));
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_TRUE(o.autoplayMode.empty());
+  EXPECT_TRUE(o.headless);
+}
+
+TEST(HostOptionsTest, RejectsBadInputWithAMessage) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--frobnicate"},     {"--seconds"},    {"--seconds", "abc"}, {"--seconds", "-1"},
+      {"--seconds", "nan"}, {"--seed", "-3"}, {"--seed", "12x"},    {"--level", "1.5"},
+      {"--at", "inf"},      {"--screenshot"}, {"--size", "100"},    {"--size", "10x10"},
+      {"--data-dir"},       {"headless"},
+  };
+  for (const auto& args : bad) {
+    HostOptions o;
+    o.level = 99;
+    std::string err;
+    EXPECT_FALSE(Parse(args, &o, &err)) << args[0];
+    EXPECT_FALSE(err.empty()) << args[0];
+    EXPECT_EQ(o.level, 99) << "options untouched on error";
+  }
+}
+
+TEST(HostOptionsTest, MainExitsWithTwoOnBadOptions) {
+  const char* argv[] = {"balloon_race", "--nope"};
+  testing::internal::CaptureStderr();
+  int code = eng::platform::Main(2, const_cast<char**>(argv), {});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.find("--nope"), std::string::npos);
+}
+
+TEST(SummaryTest, OneLineOfValidJson) {
+  eng::platform::Summary s;
+  s.Add("frames", 120);
+  s.Add("ok", true);
+  s.Add("name", std::string("a \"quoted\"\nline\\"));
+  s.Add("bad", std::nan(""));
+  s.Add("frames", 121);  // replaces
+  EXPECT_EQ(s.ToJson(),
+            "{\"frames\":121,\"ok\":true,\"name\":\"a \\\"quoted\\\"\\nline\\\\\",\"bad\":null}");
+}
+
+TEST(HeadlessHostTest, RunsFixedFramesAndPrintsTheSummary) {
+  HostOptions o;
+  o.headless = true;
+  o.seconds = 0.5;
+  o.dataDir = testing::TempDir() + "/br_host_test";
+  int frames = 0;
+  bool exited = false;
+  eng::platform::GameHooks hooks;
+  hooks.setup = [](eng::Engine& e, const HostOptions&) {
+    e.RegisterScene(0, "Empty", [] { eng::CreateGameObject("Thing"); });
+  };
+  hooks.onFrame = [&](eng::Engine& e) {
+    ++frames;
+    EXPECT_NE(e.Find("Thing"), nullptr);
+  };
+  hooks.onExit = [&](eng::Engine&, eng::platform::Summary& s) {
+    exited = true;
+    s.Add("custom", 7);
+  };
+  testing::internal::CaptureStdout();
+  int code = eng::platform::RunHost(o, hooks);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(frames, 30);
+  EXPECT_TRUE(exited);
+  EXPECT_NE(out.find("\"frames\":30"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"sim_seconds\":0.5"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"peak_rss_mb\":"), std::string::npos);
+  EXPECT_NE(out.find("\"custom\":7"), std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+}
+
+// --- The test host ---------------------------------------------------------------------------
+
+TEST(TestHostTest, ClicksButtonsByNameAndFeedsTheJoystickAndBackKey) {
+  int clicks = 0;
+  eng::ui::FixedJoystick* stick = nullptr;
+  eng::platform::TestHost host([&](eng::Engine& e) {
+    e.RegisterScene(0, "Menu", [&] {
+      eng::GameObject* canvas = eng::ui::CreateCanvas("Canvas");
+      eng::GameObject* b = eng::ui::CreateUIObject("Play_BTN", canvas->transform());
+      b->AddComponent<eng::ui::Button>()->onClick.AddListener([&] { ++clicks; });
+      eng::GameObject* j = eng::ui::CreateUIObject("Joystick", canvas->transform());
+      stick = j->AddComponent<eng::ui::FixedJoystick>();
+    });
+  });
+  EXPECT_EQ(host.engine().activeSceneName(), "Menu");
+  EXPECT_TRUE(host.ClickByName("Play_BTN"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(host.ClickByName("NoSuchButton"));
+  EXPECT_FALSE(host.ClickByName("Joystick")) << "not a button";
+  host.engine().Find("Play_BTN")->SetActive(false);
+  EXPECT_FALSE(host.ClickByName("Play_BTN")) << "inactive objects are not found";
+  EXPECT_EQ(clicks, 1);
+
+  host.SetJoystick(0.5f, -0.25f);
+  host.Step(1);
+  ASSERT_NE(stick, nullptr);
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-6f);
+
+  host.PressBack();
+  host.Step(1);
+  EXPECT_TRUE(eng::input::BackKeyUp());
+  host.Step(1);
+  EXPECT_FALSE(eng::input::BackKeyUp());
+}
+
+TEST(TestHostTest, HeadlessSubsystemsAndAnInMemoryStore) {
+  {
+    eng::platform::TestHost first;
+    first.store().SetInt("GAME_LEVEL", 9);
+  }
+  eng::platform::TestHost host;
+  EXPECT_EQ(host.store().GetInt("GAME_LEVEL"), 0) << "each host starts clean";
+  EXPECT_FALSE(host.renderer().drawsPixels());
+  EXPECT_NE(host.engine().GetSubsystem<eng::Input>(), nullptr);
+  EXPECT_FALSE(host.store().persistent());
+  host.store().SetInt("GAME_LEVEL", 3);
+  EXPECT_EQ(eng::store().GetInt("GAME_LEVEL"), 3);
+  host.AdvanceSeconds(1.0);
+  EXPECT_NEAR(host.engine().time.time, 1.0, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Renders with GL through SDL's offscreen driver (no X server needed) and checks pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "engine/core/engine.h"
+#include "engine/platform/host.h"
+#include "engine/platform/window.h"
+#include "engine/render/render.h"
+
+// Mesa keeps a few driver allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL\nleak:libGLX\nleak:libgallium\nleak:dri\nleak:libLLVM\nleak:libglapi\n"
+         "leak:libdrm\nleak:libSDL2\nleak:libX11\nleak:libxcb\n";
+}
+
+namespace {
+
+using namespace eng;
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const render::Image& im, int x, int y) {
+  const std::uint8_t* p =
+      &im.rgba[(static_cast<size_t>(y) * static_cast<size_t>(im.width) + static_cast<size_t>(x)) *
+               4];
+  return {p[0], p[1], p[2]};
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = platform::Window::Open("test", 270, 480, true);
+    if (!window) GTEST_SKIP() << "no GL window available here";
+  }
+  std::unique_ptr<platform::Window> window;
+};
+
+TEST_F(ScreenshotTest, SkyAtTheTopAndALitRedBoxAtTheCentre) {
+  Engine e;
+  e.MakeCurrent();
+  render::Renderer* r = render::InstallRenderer(e, true);
+  e.Build([] {
+    render::ResetSettings();
+    render::Settings().skybox = sky::Create(sky::Look::ClearDay);
+    render::Settings().skybox->SetFloat("_CloudAmount", 0.0f);
+    auto* cam = CreateGameObject("Cam");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition(Vec3(0, 0, -4));
+    auto* sun = CreateGameObject("Sun");
+    sun->AddComponent<Light>();
+    sun->transform()->SetEulerAngles(Vec3(30, 20, 0));
+    auto* box = CreateGameObject("Box");
+    box->AddComponent<MeshRenderer>(meshes::Box(),
+                                    Material::Create(ShaderKind::Lit, Vec4(0.9f, 0.1f, 0.1f, 1)));
+    // One behind the camera must not show up anywhere.
+    auto* hidden = CreateGameObject("Behind");
+    hidden->transform()->SetPosition(Vec3(0, 0, -8));
+    hidden->transform()->SetLocalScale(Vec3(3));
+    hidden->AddComponent<MeshRenderer>(meshes::Box(),
+                                       Material::Create(ShaderKind::Unlit, Vec4(0, 1, 0, 1)));
+  });
+  e.Frame(1.0 / 60.0);
+  ASSERT_TRUE(r->ok()) << r->error();
+  render::Image im = r->ReadPixels();
+  ASSERT_EQ(im.width, window->pixelWidth());
+  ASSERT_EQ(im.height, window->pixelHeight());
+  Rgb top = At(im, im.width / 2, 2);
+  EXPECT_GT(top.b, 180);
+  EXPECT_GT(top.b, top.r + 60) << "clear-day zenith is blue";
+  Rgb centre = At(im, im.width / 2, im.height / 2);
+  EXPECT_GT(centre.r, 110) << "lit, not black";
+  EXPECT_GT(centre.r, 2 * centre.g + 20);
+  EXPECT_GT(centre.r, 2 * centre.b + 20);
+  // The box's lit front is brighter than pure ambient would make it.
+  EXPECT_GT(r->stats().drawCalls, 1);
+  for (int y = 0; y < im.height; y += 7) {
+    for (int x = 0; x < im.width; x += 7) {
+      Rgb p = At(im, x, y);
+      ASSERT_FALSE(p.g > 200 && p.r < 60 && p.b < 60) << "culled box drawn at " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ScreenshotTest, HostWritesThePngOfTheDemoScene) {
+  window.reset();  // the host opens its own
+  std::string path = testing::TempDir() + "/br_demo_shot.png";
+  std::remove(path.c_str());
+  platform::HostOptions o;
+  o.screenshot = path;
+  o.at = 0.5;
+  o.width = 180;
+  o.height = 320;
+  o.dataDir = testing::TempDir() + "/br_shot_data";
+  testing::internal::CaptureStdout();
+  int code = platform::RunHost(o, {});
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("\"frames\":30"), std::string::npos) << out;
+  EXPECT_NE(out.find("frame_ms_avg"), std::string::npos);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 180);
+  EXPECT_EQ(h, 320);
+  // Sky above, the demo's red box in the middle.
+  const unsigned char* t = px + (2 * w + w / 2) * 3;
+  const unsigned char* c = px + ((h / 2) * w + w / 2) * 3;
+  EXPECT_GT(t[2], t[0]);
+  EXPECT_GT(c[0], 2 * c[1]);
+  stbi_image_free(px);
+}
+
+}  // namespace
