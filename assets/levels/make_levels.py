@@ -202,7 +202,7 @@ def simulate_gas(length, gaps, bottles, pads, step=0.25):
 
 def plan(n, rng):
     """Segments of level n (1-based): the difficulty rises with n."""
-    target = 182.0 + 13.0 * n
+    target = 160.0 + 9.0 * n
     gap_count = 1 + (n + 1) // 3
     radius_min = max(22.0, 46.0 - 1.2 * n)
     segs = [("S", 22.0)]
@@ -289,6 +289,11 @@ def make_level(n):
                 extra_d.append(cand)
             if k > 40:
                 raise SystemExit(f"level {n}: cannot put enough gas before the gap at {a:.0f} m")
+    # Bottles on the finish platform decide how far the bonus flight goes.
+    for k in range(2 + n % 4):
+        cand = finish - 2.0 - 2.2 * k
+        if all(abs(cand - e) > 1.2 for e in even + extra_d):
+            extra_d.append(cand)
     low = simulate_gas(finish, t.gaps, even + extra_d, pad_d)
     assert low >= 0.4, (n, low)
 

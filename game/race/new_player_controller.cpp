@@ -6,9 +6,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
+#include "game/flow/play_area.h"
 
 namespace game {
 
@@ -43,6 +45,7 @@ void NewPlayerController::SetBalloonState(bool inflating) {
 }
 
 void NewPlayerController::Start() {
+  handOverPending_ = false;
   if (eng::Animator* a = Balloon ? Balloon->GetComponent<eng::Animator>() : nullptr) {
     a->SetBool("increment", false);
     a->SetBool("decrement", false);
@@ -52,6 +55,16 @@ void NewPlayerController::Start() {
 }
 
 void NewPlayerController::FixedUpdate() {
+  // A character placed inside a marker it was already touching (or one the trigger reports do not
+  // see arrive) would stand there for good: the race's win handling is run for it directly.
+  if (handOverPending_) {
+    handOverPending_ = false;
+    playArea* pa = playArea::instance;
+    eng::Collider* marker =
+        Last_WinStop_OBJ ? Last_WinStop_OBJ->GetComponent<eng::Collider>() : nullptr;
+    PlayerController* pc = GetComponent<PlayerController>();
+    if (pa && !pa->IS_WIN_Dialog && marker && pc) pc->OnTriggerEnter(*marker);
+  }
   if (BalloonSize_Obj) {
     float s = eng::store().GetFloat("UPG_BALLOON", 0.0f);
     BalloonSize_Obj->transform()->SetLocalScale(eng::Vec3(s));
@@ -79,6 +92,7 @@ void NewPlayerController::FixedUpdate() {
       eng::Transform* m = Last_WinStop_OBJ->transform();
       transform()->SetPositionAndRotation(m->position(), m->rotation());
       WinGame_Done = true;
+      handOverPending_ = true;
     }
   } else {
     SetBalloonState(false);

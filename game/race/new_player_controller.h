@@ -38,6 +38,8 @@ class NewPlayerController : public eng::Behaviour {
 
   float gasobjectsize = 0.0f;
   float gasfull = 3.0f;
+  // Set by the stop on a marker until the race has seen the character there.
+  bool handOverPending_ = false;
 };
 
 }  // namespace game

@@ -1,0 +1,186 @@
+// The whole game in-process on the test host: the loading scene hands over to the play scene,
+// the app-wide components survive the load once, the home screen is set up from the store, the
+// play button starts a race, and the autopilot finishes one.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/autopilot_buttons.h"
+#include "content/play_scene.h"
+#include "content/scenes.h"
+#include "engine/platform/host.h"
+#include "engine/platform/test_host.h"
+#include "engine/services/ads.h"
+#include "engine/storage/store.h"
+#include "engine/ui/text.h"
+#include "game/ads/fb_ads.h"
+#include "game/controller/player_controller.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/sound_manager.h"
+
+namespace {
+
+namespace keys = game::keys;
+
+struct Game {
+  std::unique_ptr<eng::platform::TestHost> host;
+
+  explicit Game(const std::function<void(eng::Store&)>& edit = {}, std::uint64_t seed = 1) {
+    eng::ads::ResetSettings();
+    host = std::make_unique<eng::platform::TestHost>(
+        [&](eng::Engine& e) {
+          content::RegisterScenes(e);
+          if (edit) edit(eng::store());
+        },
+        seed);
+  }
+  eng::Store& st() { return host->store(); }
+  eng::Engine& engine() { return host->engine(); }
+  game::playArea* area() const { return game::playArea::instance; }
+
+  // Runs until the play scene's home screen is up (the loading bar takes 98 steps).
+  bool ReachHome() {
+    return host->StepUntil(
+        [&] {
+          return area() && area()->HomeScren_Can && area()->HomeScren_Can->activeInHierarchy();
+        },
+        600);
+  }
+};
+
+TEST(ScenesTest, LoadingSceneHandsOverToThePlaySceneOnAFreshInstall) {
+  Game g;
+  EXPECT_EQ(g.engine().activeSceneName(), "Loading");
+  ASSERT_NE(game::Sound_Manager::instance, nullptr);
+  game::Sound_Manager* audio = game::Sound_Manager::instance;
+  game::FBAds* ads = game::FBAds::instance;
+  ASSERT_TRUE(g.ReachHome());
+  EXPECT_EQ(g.engine().activeSceneName(), "PlayArea");
+  // The loading scene's copies live on; the play scene's own copies removed themselves.
+  EXPECT_EQ(game::Sound_Manager::instance, audio);
+  EXPECT_EQ(game::FBAds::instance, ads);
+  g.host->Step(2);
+  EXPECT_EQ(eng::FindObjectsOfType<game::Sound_Manager>().size(), 1u);
+  EXPECT_EQ(eng::FindObjectsOfType<game::FBAds>().size(), 1u);
+
+  EXPECT_EQ(g.st().GetInt(keys::GAME_LEVEL), 1);
+  EXPECT_EQ(g.st().GetInt(keys::DISPLAY_LVL_NUMBER), 1);
+  EXPECT_EQ(g.st().GetInt(keys::TOTAL_DIAMOND), 500);
+  EXPECT_EQ(g.st().GetInt(keys::SELECTED_ENVIRONMENT), 1);
+  EXPECT_EQ(g.st().GetInt(keys::NEXT_TARGET_DISTANCE), 2000);
+  for (const char* flag : {keys::SoundOnOff, keys::MusicOnOff, keys::VibrateOnOff}) {
+    EXPECT_EQ(g.st().GetInt(flag), 0) << flag;
+  }
+  ASSERT_NE(g.area()->Current_LEVEL_TXT_Home_SC, nullptr);
+  EXPECT_EQ(g.area()->Current_LEVEL_TXT_Home_SC->text, "LEVEL 1");
+  EXPECT_GE(g.area()->All_Environment_Obj.size(), 21u);
+  EXPECT_TRUE(g.area()->All_Environment_Obj[0]->activeSelf());
+  EXPECT_FALSE(g.area()->All_Environment_Obj[1]->activeSelf());
+}
+
+TEST(ScenesTest, RestartReloadsThePlaySceneAndAdvancesTheEnvironmentOnce) {
+  Game g;
+  ASSERT_TRUE(g.ReachHome());
+  game::playArea* first = g.area();
+  first->BT_Restart_Game();
+  g.host->Step(3);
+  ASSERT_NE(g.area(), nullptr);
+  EXPECT_NE(g.area(), first);
+  EXPECT_EQ(g.st().GetInt(keys::SELECTED_ENVIRONMENT), 2);
+  EXPECT_EQ(eng::FindObjectsOfType<game::Sound_Manager>().size(), 1u);
+  EXPECT_EQ(eng::FindObjectsOfType<game::playArea>().size(), 1u);
+}
+
+TEST(ScenesTest, HandEditedLevelBeyondTheLevelsIsWrapped) {
+  Game g([](eng::Store& s) {
+    s.SetInt(keys::GAME_LEVEL, 400);
+    s.SetInt(keys::DISPLAY_LVL_NUMBER, 400);
+  });
+  ASSERT_TRUE(g.ReachHome());
+  const int levels = static_cast<int>(g.area()->All_Environment_Obj.size());
+  const int level = g.st().GetInt(keys::GAME_LEVEL);
+  EXPECT_GE(level, 1);
+  EXPECT_LE(level, levels);
+  EXPECT_EQ(g.area()->Current_LEVEL_TXT_Home_SC->text, "LEVEL 400");
+}
+
+TEST(ScenesTest, PlayButtonShowsTheRaceScreenAndStartsTheRace) {
+  Game g;
+  ASSERT_TRUE(g.ReachHome());
+  g.host->AdvanceSeconds(0.5);
+  ASSERT_TRUE(g.host->ClickByName(content::buttons::kPlay));
+  EXPECT_TRUE(g.area()->PlayArea_Can->activeInHierarchy());
+  EXPECT_FALSE(g.area()->HomeScren_Can->activeInHierarchy());
+  EXPECT_FALSE(g.area()->IS_gameStart);
+  g.host->AdvanceSeconds(1.6);
+  EXPECT_TRUE(g.area()->IS_gameStart);
+  EXPECT_TRUE(g.area()->playerController()->enabled());
+}
+
+struct AutoRun {
+  std::string result;
+  int place = 0, reward = 0, diamonds = 0, level = 0, revives = 0, fails = 0;
+  bool done = false;
+};
+
+AutoRun Autoplay(game::AutopilotMode mode, int level, std::uint64_t seed = 1) {
+  Game g(
+      [level](eng::Store& s) {
+        if (level > 0) {
+          s.SetInt(keys::GAME_LEVEL, level);
+          s.SetInt(keys::DISPLAY_LVL_NUMBER, level);
+        }
+      },
+      seed);
+  content::AutopilotButtons pilot(mode);
+  for (int frame = 0; frame < 60 * 240 && !pilot.done(); ++frame) {
+    g.host->Step(1);
+    pilot.OnFrame(g.engine());
+  }
+  eng::platform::Summary s;
+  pilot.AddSummary(s);
+  AutoRun r;
+  r.done = pilot.done();
+  for (const auto& [k, v] : s.fields()) {
+    if (k == "result") r.result = v.substr(1, v.size() - 2);
+    if (k == "place") r.place = std::stoi(v);
+    if (k == "reward") r.reward = std::stoi(v);
+    if (k == "revives") r.revives = std::stoi(v);
+    if (k == "fails") r.fails = std::stoi(v);
+  }
+  r.diamonds = g.st().GetInt(keys::TOTAL_DIAMOND);
+  r.level = g.st().GetInt(keys::GAME_LEVEL);
+  return r;
+}
+
+TEST(AutoplayTest, WinsTheFirstLevelAndIsPaid) {
+  AutoRun r = Autoplay(game::AutopilotMode::Race, 0);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.result, "win");
+  EXPECT_GE(r.place, 1);
+  EXPECT_GT(r.reward, 50);
+  EXPECT_EQ(r.diamonds, 500 + r.reward);
+  EXPECT_EQ(r.level, 2);
+}
+
+TEST(AutoplayTest, FailModeRevivesOnceThenFailsAgain) {
+  AutoRun r = Autoplay(game::AutopilotMode::Fail, 0);
+  ASSERT_TRUE(r.done);
+  EXPECT_EQ(r.result, "fail");
+  EXPECT_EQ(r.revives, 1);
+  EXPECT_EQ(r.fails, 2);
+  EXPECT_EQ(r.diamonds, 500);
+  EXPECT_EQ(r.level, 1);
+}
+
+TEST(AutoplayTest, SameSeedSameRace) {
+  AutoRun a = Autoplay(game::AutopilotMode::Race, 5, 9);
+  AutoRun b = Autoplay(game::AutopilotMode::Race, 5, 9);
+  EXPECT_EQ(a.result, b.result);
+  EXPECT_EQ(a.place, b.place);
+  EXPECT_EQ(a.reward, b.reward);
+  EXPECT_EQ(a.diamonds, b.diamonds);
+}
+
+}  // namespace
