@@ -149,6 +149,8 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
       std::isfinite(cc->slopeLimit) ? std::clamp(cc->slopeLimit, 0.0f, 90.0f) : 45.0f;
   const float cosLimit = std::cos(limit * math::kDeg2Rad);
   const Vec3 center0 = feet0 + cc->center();
+  // Sweeps look this much further than the skin, so that touching is seen (metres).
+  const float reach = skin * 0.5f + 0.005f;
 
   auto setPose = [&](Vec3 c) {
     self.obj->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
@@ -207,13 +209,23 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
     hits.push_back(hit);
   };
 
+  auto surfaceNormal = [&](const SweepHit& h, Vec3 capsuleCenter) {
+    Vec3 toAxis(capsuleCenter.x - h.point.x, 0.0f, capsuleCenter.z - h.point.z);
+    Vec3 from = h.point + math::Normalize(toAxis) * 0.002f + Vec3(0, 0.05f, 0);
+    float t;
+    Vec3 n;
+    if (RayPart(*h.part, ToBt(from), btVector3(0, -1, 0), 0.1f, t, n)) return n;
+    return h.normal;
+  };
+
   enum class Pass { Side, Down };
   struct Landing {
     bool hit = false;
     Vec3 normal{0.0f};
   };
   // Moves c by motion, sliding along what it hits.
-  auto slide = [&](Vec3& pos, Vec3 m, Pass pass, std::uint32_t& flags, Landing* landing) {
+  auto slide = [&](Vec3& pos, Vec3 m, Pass pass, bool lifted, std::uint32_t& flags,
+                   Landing* landing) {
     Vec3 remaining = m;
     Vec3 planes[3];
     int np = 0;
@@ -221,25 +233,30 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
       float len = glm::length(remaining);
       if (len < 1e-6f) break;
       Vec3 dir = remaining / len;
-      SweepHit h = sweep(pos, dir, len + skin);
+      SweepHit h = sweep(pos, dir, len + skin + reach);
       if (!h.hit) {
         pos += remaining;
         break;
       }
-      float moved = std::clamp(h.distance - skin, 0.0f, len);
+      // Stop a skin away from the surface, measured along its normal.
+      float facing = std::max(-glm::dot(dir, h.normal), 1e-3f);
+      float moved = std::clamp(h.distance - skin / facing, 0.0f, len);
       Vec3 atHit = pos + dir * h.distance;
       pos += dir * moved;
       record(h, dir, moved);
       flags |= classify(h, atHit);
       Vec3 n = h.normal;
       if (pass == Pass::Down) {
+        // On an edge the contact normal leans; the face under the contact decides.
+        Vec3 ground = surfaceNormal(h, pos);
         if (landing) {
           landing->hit = true;
-          landing->normal = n;
+          landing->normal = ground;
         }
-        if (n.y >= cosLimit) break;  // walkable ground ends the fall
-      } else if (n.y < cosLimit || n.y < 0.0f) {
-        // Too steep to walk up, or a ceiling: it blocks like an upright wall.
+        if (ground.y >= cosLimit) break;  // walkable ground ends the fall
+      } else if (n.y < cosLimit || n.y < 0.0f || lifted) {
+        // Too steep to walk up, a ceiling, or met while lifted by the step offset (the step's
+        // down pass does the climbing): it blocks like an upright wall.
         n.y = 0.0f;
         float nl = glm::length(n);
         if (nl < 1e-4f) continue;
@@ -274,7 +291,7 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
     float lifted = 0.0f;
     float upAmount = rise + lift;
     if (upAmount > 1e-6f) {
-      SweepHit h = sweep(c, Vec3(0, 1, 0), upAmount + skin);
+      SweepHit h = sweep(c, Vec3(0, 1, 0), upAmount + skin + reach);
       float moved = h.hit ? std::clamp(h.distance - skin, 0.0f, upAmount) : upAmount;
       if (h.hit && moved < rise) {
         record(h, Vec3(0, 1, 0), moved);
@@ -283,12 +300,12 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
       c.y += moved;
       lifted = std::max(0.0f, moved - rise);
     }
-    slide(c, side, Pass::Side, flags, nullptr);
+    slide(c, side, Pass::Side, lifted > 0.0f, flags, nullptr);
     Landing landing;
     float downAmount = -fall + lifted;
-    if (downAmount > 1e-6f) slide(c, Vec3(0, -downAmount, 0), Pass::Down, flags, &landing);
-    bool climbedSteep = lift > 0.0f && c.y > start.y + rise + skin + 1e-4f && landing.hit &&
-                        landing.normal.y < cosLimit;
+    if (downAmount > 1e-6f) slide(c, Vec3(0, -downAmount, 0), Pass::Down, false, flags, &landing);
+    bool climbedSteep =
+        lift > 0.0f && c.y > start.y + 1e-4f && landing.hit && landing.normal.y < cosLimit;
     if (!climbedSteep) break;
   }
 
