@@ -202,7 +202,7 @@ def simulate_gas(length, gaps, bottles, pads, step=0.25):
 
 def plan(n, rng):
     """Segments of level n (1-based): the difficulty rises with n."""
-    target = 160.0 + 9.0 * n
+    target = 160.0 + 8.5 * n
     gap_count = 1 + (n + 1) // 3
     radius_min = max(22.0, 46.0 - 1.2 * n)
     segs = [("S", 22.0)]
@@ -241,8 +241,8 @@ def plan(n, rng):
     return segs
 
 
-def make_level(n):
-    rng = random.Random(1000 + n * 7919)
+def make_level(n, attempt=0):
+    rng = random.Random(1000 + n * 7919 + attempt * 31)
     theme = THEMES[n - 1]
     name, sky, track_c, side_c, island_c, water_c, accent_c, fog_c, light_c, decor_c, decor_t = theme
     width = max(6.0, 9.2 - 0.16 * n)
@@ -310,7 +310,7 @@ def make_level(n):
     if opp_count == 5:
         lanes[4] = 2.5 * (width / 9.2) * (-1 if n % 2 else 1)
     # Head start in metres: behind the player early, level with or ahead of it later.
-    head = [rng.uniform(-5.0, -1.0) + 0.35 * (n - 1) for _ in range(opp_count)]
+    head = [rng.uniform(-5.0, -1.0) + 0.8 * (n - 1) for _ in range(opp_count)]
     opponents = []
     lane_bottles = []
     for i, (lane, h) in enumerate(zip(lanes, head)):
@@ -445,7 +445,11 @@ def make_level(n):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for n in range(1, 22):
-        level, finish, gaps = make_level(n)
+        # A plan that overshoots its length by much makes the race too long: draw another.
+        for attempt in range(20):
+            level, finish, gaps = make_level(n, attempt)
+            if finish <= 160.0 + 8.5 * n + 22.0:
+                break
         path = os.path.join(here, f"level_{n:02d}.json")
         with open(path, "w") as f:
             json.dump(level, f, separators=(",", ":"))
