@@ -1,12 +1,11 @@
 // The game's executable: the desktop host, the two scenes, and for test runs the autopilot and the
 // summary line printed at exit.
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "content/autopilot_buttons.h"
+#include "content/gallery/gallery.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -15,21 +14,10 @@
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 
-#if __has_include("content/gallery/gallery.h")
-#include "content/gallery/gallery.h"
-#define BR_HAVE_GALLERY 1
-#endif
-
 namespace {
 
 // Game seconds an autoplayed race may take at most, countdown and results included.
 constexpr double kAutoplaySeconds = 240.0;
-
-double PeakRssMb() {
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
-}
 
 }  // namespace
 
@@ -58,14 +46,10 @@ int main(int argc, char** argv) {
 
   eng::platform::GameHooks hooks;
   hooks.setup = [&](eng::Engine& e, const eng::platform::HostOptions& o) {
-#ifdef BR_HAVE_GALLERY
     if (o.gallery) {
       e.RegisterScene(0, "Gallery", [] { content::BuildGalleryScene(); });
       return;
     }
-#else
-    if (o.gallery) eng::log::Warning("This build has no gallery; starting the game");
-#endif
     content::RegisterScenes(e);
     // Stored as a hand edit of the store would be, before the play scene reads it.
     if (o.level >= 1) {
@@ -96,7 +80,6 @@ int main(int argc, char** argv) {
     s.Add("sound", st.GetInt(game::keys::SoundOnOff));
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
-    s.Add("peak_rss_mb", PeakRssMb());
     if (autopilot) autopilot->AddSummary(s);
   };
   return eng::platform::RunHost(options, hooks);

@@ -39,7 +39,9 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
   const double now = e.time.time;
   // Full-screen ads close as soon as they let the player; a rewarded video pays on completion.
   if (eng::ads::CurrentScreen() != eng::ads::Screen::None) {
-    if (eng::ads::CloseButtonShown()) eng::ads::PressClose();
+    const bool rewardedRunning = eng::ads::CurrentScreen() == eng::ads::Screen::Rewarded &&
+                                 eng::ads::RewardedSecondsLeft() > 0.0f;
+    if (!rewardedRunning && eng::ads::CloseButtonShown()) eng::ads::PressClose();
     return;
   }
 

@@ -9,6 +9,7 @@
 #include "content/racers.h"
 #include "content/scenes.h"
 #include "content/screens/play_screens.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -88,6 +89,9 @@ PlayScene BuildPlayScene() {
                                                   aiPathRoot->transform(), followers);
 
   PlayerRig player = BuildPlayer(StartFor(data));
+  // The controller's race animation step (and with it the fall-off check) needs an animator on
+  // the character.
+  if (!player.root->GetComponent<eng::Animator>()) player.root->AddComponent<eng::Animator>();
   eng::GameObject* ranks = eng::CreateGameObject("Rank_Manager");
   ranks->AddComponent<game::Rank_Manager>();
 
