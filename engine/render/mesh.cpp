@@ -254,7 +254,7 @@ Mesh* Box() {
 
 Mesh* Sphere() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeSphere(0.5f, 20, 14); });
+  return Shared(slot, [] { return MakeSphere(0.5f, 16, 10); });
 }
 
 Mesh* Capsule() {
@@ -341,7 +341,7 @@ Mesh* Torus() {
 
 Mesh* RoundedBox() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeRoundedBox(Vec3(1.0f), 0.15f, 3); });
+  return Shared(slot, [] { return MakeRoundedBox(Vec3(1.0f), 0.15f, 2); });
 }
 
 }  // namespace meshes

@@ -277,10 +277,11 @@ class NullRenderer : public Renderer {
 
  protected:
   void Draw() override {
-    // Culling and batching still run, so counts and the benchmark mean the same as with GL.
+    // Gathering, culling and batching all run, so counts and the benchmark mean what they do
+    // with GL.
     auto cams = Camera::allCameras();
     for (Camera* c : cams) {
-      builder_.Build(engine_, c, frame_, false, false);
+      builder_.Build(engine_, c, frame_, true, true);
       stats_.cameras++;
       stats_.visibleRenderers += frame_.visible;
       stats_.culledRenderers += frame_.culled;
