@@ -1,0 +1,380 @@
+// Every level file loads and makes a playable race; broken files are named and left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "content/effects.h"
+#include "content/levels/level_builder.h"
+#include "content/levels/level_loader.h"
+#include "engine/core/harness.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/world.h"
+#include "game/race/opponent_lineup.h"
+#include "game/race/path_line_drow.h"
+#include "game/race/spline_path.h"
+#include "game/race/win_reward_check.h"
+
+namespace {
+
+using content::levels::LevelData;
+using eng::Vec3;
+
+// The balloon's budget: gas drained per second of flight on a fresh install, and a flying speed a
+// little under the character's.
+constexpr float kDrain = 2.1f;
+constexpr float kFlightSpeed = 6.0f;
+// How far off the centre line a bottle still meets the character.
+constexpr float kReach = 1.35f;
+
+bool OverPiece(const content::levels::GroundPiece& g, float x, float z) {
+  const float a = glm::radians(g.yaw);
+  const float dx = x - g.center.x, dz = z - g.center.z;
+  const float lx = dx * std::cos(a) - dz * std::sin(a);
+  const float lz = dx * std::sin(a) + dz * std::cos(a);
+  return std::fabs(lx) <= g.size.x / 2 && std::fabs(lz) <= g.size.z / 2;
+}
+
+bool OverTrack(const LevelData& L, float x, float z) {
+  for (const auto& g : L.ground) {
+    if (g.kind == "track" && g.center.y + g.size.y / 2 > 2.95f &&
+        g.center.y + g.size.y / 2 < 3.05f && OverPiece(g, x, z)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The centre line sampled every step metres: distance along it and the point.
+struct Sample {
+  float d;
+  Vec3 p;
+};
+std::vector<Sample> Sampled(const std::vector<Vec3>& pts, float step) {
+  std::vector<Sample> out;
+  float d = 0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    float len = glm::distance(pts[i], pts[i + 1]);
+    for (float t = 0; t < len; t += step)
+      out.push_back({d + t, glm::mix(pts[i], pts[i + 1], t / len)});
+    d += len;
+  }
+  out.push_back({d, pts.back()});
+  return out;
+}
+
+// Distance along the centre line of the point nearest p, and how far off the line p lies.
+std::pair<float, float> Project(const std::vector<Sample>& line, Vec3 p) {
+  float best = 1e9f, along = 0;
+  for (const Sample& s : line) {
+    float off = glm::distance(Vec3(s.p.x, 0, s.p.z), Vec3(p.x, 0, p.z));
+    if (off < best) best = off, along = s.d;
+  }
+  return {along, best};
+}
+
+class EveryLevel : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    result = new content::levels::LoadResult(
+        content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory()));
+  }
+  static void TearDownTestSuite() { delete result; }
+  static content::levels::LoadResult* result;
+};
+content::levels::LoadResult* EveryLevel::result = nullptr;
+
+TEST_F(EveryLevel, AtLeastTwentyOneLoadWithoutErrors) {
+  EXPECT_TRUE(result->errors.empty()) << result->errors.front();
+  EXPECT_GE(result->levels.size(), 21u);
+}
+
+TEST_F(EveryLevel, TrackAndPathsStayOnTheGroundExceptOverGaps) {
+  for (const LevelData& L : result->levels) {
+    SCOPED_TRACE(L.file);
+    EXPECT_TRUE(OverTrack(L, L.playerStart.x, L.playerStart.z));
+    EXPECT_FLOAT_EQ(L.playerStart.y, 3.0f);
+    auto line = Sampled(L.gasPath.waypoints, 0.25f);
+    const float length = line.back().d;
+    EXPECT_GE(length, 180.0f);
+    EXPECT_LE(length, 540.0f);
+    // Start and finish are on the ground; every gap ends on ground again.
+    EXPECT_TRUE(OverTrack(L, line.front().p.x, line.front().p.z));
+    EXPECT_TRUE(OverTrack(L, line.back().p.x, line.back().p.z));
+    for (const Vec3& w : L.gasPath.waypoints) EXPECT_FLOAT_EQ(w.y, 3.0f);
+    // Opponents ride within the track's width until the finish.
+    float halfWidth = 0;
+    for (const auto& g : L.ground) {
+      if (g.kind == "track") halfWidth = std::max(halfWidth, g.size.x / 2);
+    }
+    EXPECT_GE(L.opponents.size(), 3u);
+    EXPECT_LE(L.opponents.size(), 5u);
+    std::set<std::string> tags;
+    for (const auto& o : L.opponents) {
+      tags.insert(o.tag);
+      for (const Vec3& p : o.points) {
+        auto [along, off] = Project(line, p);
+        if (along < length - 1.0f && along > 1.0f) EXPECT_LE(off, halfWidth + 0.5f) << o.tag;
+        EXPECT_NEAR(p.y, 3.05f, 0.1f);
+      }
+    }
+    EXPECT_EQ(tags.size(), L.opponents.size());
+    EXPECT_LT(L.waterY, 3.0f);
+    EXPECT_GT(L.waterY, 1.2f);  // a character dropped to 1.2 is in the water
+  }
+}
+
+TEST_F(EveryLevel, EveryGapCanBeCrossedWithTheGasOnOffer) {
+  std::vector<float> longest;
+  for (const LevelData& L : result->levels) {
+    SCOPED_TRACE(L.file);
+    auto line = Sampled(L.gasPath.waypoints, 0.25f);
+    // Bottles the character meets: the evenly spaced ones and the extras on its line.
+    std::vector<float> gas;
+    std::vector<Vec3> wps = L.gasPath.waypoints;
+    for (int i : game::Path_Line_Drow::BottleIndices(static_cast<int>(wps.size()),
+                                                     L.gasPath.itemGenerateValue)) {
+      gas.push_back(Project(line, wps[static_cast<size_t>(i)]).first);
+    }
+    int offLine = 0;
+    for (const Vec3& e : L.gasPath.extra) {
+      auto [along, off] = Project(line, e);
+      if (off <= kReach) {
+        gas.push_back(along);
+      } else {
+        ++offLine;  // on an opponent's lane
+      }
+      EXPECT_TRUE(OverTrack(L, e.x, e.z) || off <= kReach) << "bottle off the track";
+    }
+    EXPECT_GT(gas.size(), 0u);
+    std::vector<float> pads;
+    for (const auto& v : L.highJumps) {
+      auto [along, off] = Project(line, v.position);
+      EXPECT_LE(off, 0.5f);
+      EXPECT_TRUE(OverTrack(L, v.position.x, v.position.z));
+      pads.push_back(along);
+    }
+    std::sort(gas.begin(), gas.end());
+    float g = 2.0f, low = 99.0f, gap = 0.0f, longestGap = 0.0f;
+    size_t b = 0, p = 0;
+    std::sort(pads.begin(), pads.end());
+    for (const Sample& s : line) {
+      while (b < gas.size() && gas[b] <= s.d) g += 1.0f, ++b;
+      while (p < pads.size() && pads[p] <= s.d) g += 2.0f, ++p;
+      if (!OverTrack(L, s.p.x, s.p.z)) {
+        g -= kDrain * 0.25f / kFlightSpeed;
+        gap += 0.25f;
+        low = std::min(low, g);
+        longestGap = std::max(longestGap, gap);
+      } else {
+        gap = 0.0f;
+      }
+    }
+    EXPECT_GT(low, 0.0f) << "a gap is longer than the gas on offer can cross";
+    EXPECT_GT(longestGap, 3.0f) << "every level has a water gap";
+    longest.push_back(longestGap);
+  }
+  ASSERT_GE(longest.size(), 21u);
+  // Short gaps early, long ones later.
+  EXPECT_LT(longest.front(), 8.0f);
+  EXPECT_GT(longest[20], 12.0f);
+  float early = 0, late = 0;
+  for (int i = 0; i < 7; ++i)
+    early += longest[static_cast<size_t>(i)], late += longest[static_cast<size_t>(14 + i)];
+  EXPECT_GT(late, early * 1.5f);
+}
+
+TEST_F(EveryLevel, WinMarkersRiseInOrderBeyondTheFinish) {
+  for (const LevelData& L : result->levels) {
+    SCOPED_TRACE(L.file);
+    const Vec3 end = L.gasPath.waypoints.back();
+    const Vec3 before = L.gasPath.waypoints[L.gasPath.waypoints.size() - 2];
+    const Vec3 dir = glm::normalize(Vec3(end.x - before.x, 0, end.z - before.z));
+    float last = -1.0f;
+    int lastMult = 0;
+    ASSERT_EQ(L.winMarkers.size(), 6u);
+    for (const auto& m : L.winMarkers) {
+      float along = glm::dot(m.volume.position - end, dir);
+      EXPECT_GT(along, last);
+      EXPECT_GT(m.multiplier, lastMult);
+      EXPECT_FLOAT_EQ(m.volume.position.y, 3.0f);  // where a stopped character is put
+      last = along, lastMult = m.multiplier;
+    }
+    EXPECT_NEAR(glm::dot(L.winMarkers.front().volume.position - end, dir), 0.0f, 1.0f);
+    EXPECT_EQ(L.winMarkers.back().multiplier, 10);
+    EXPECT_GT(glm::dot(L.winFinal.position - end, dir), last);
+    EXPECT_GT(glm::dot(L.autoRestart.position - end, dir),
+              glm::dot(L.winFinal.position - end, dir));
+    EXPECT_FALSE(L.bonus.empty());
+  }
+}
+
+TEST_F(EveryLevel, EachHasALookOfItsOwn) {
+  std::set<std::string> looks;
+  for (const LevelData& L : result->levels) {
+    auto c = L.palette.track;
+    looks.insert(std::to_string(static_cast<int>(L.sky)) + ":" + std::to_string(int(c.r * 255)) +
+                 "," + std::to_string(int(c.g * 255)) + "," + std::to_string(int(c.b * 255)));
+    EXPECT_GE(L.decorations.size(), 10u) << L.file;
+  }
+  EXPECT_EQ(looks.size(), result->levels.size());
+}
+
+// --- Broken files --------------------------------------------------------------------------
+
+std::string GoodLevelText() {
+  std::ifstream in(content::levels::DefaultLevelDirectory() + "/level_01.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(LevelFiles, ABrokenFileNamesTheFileTheFieldAndTheProblem) {
+  const std::string good = GoodLevelText();
+  ASSERT_FALSE(good.empty());
+  std::string err;
+  ASSERT_TRUE(content::levels::ParseLevel(good, "level_01.json", &err).has_value()) << err;
+
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  struct Case {
+    std::string text;
+    std::string field;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {good.substr(0, good.size() / 2), "(file)", "not valid JSON"},
+      {"[1, 2]", "(file)", "expected a JSON object"},
+      {edit("\"gasPath\":", "\"gasPathX\":"), "gasPath", "missing"},
+      {edit("\"name\":\"Sunny Meadow\"", "\"name\":5"), "name", "expected a string"},
+      {edit("\"waterY\":1.5", "\"waterY\":\"low\""), "waterY", "expected a number"},
+      {edit("\"sky\":\"ClearDay\"", "\"sky\":\"Plaid\""), "sky", "unknown sky"},
+      {edit("\"colour\":", "\"colour\":9,\"x\":"), "decorations[0].colour", "out of range"},
+      {edit("\"multiplier\":2", "\"multiplier\":3"), "winMarkers[1].multiplier", "must be 1, 2"},
+      {edit("\"playerStart\":[0.0,3.0,0.0]", "\"playerStart\":[0.0,3.0]"), "playerStart",
+       "expected [x, y, z]"},
+      {edit("\"waterY\":1.5", "\"waterY\":4"), "waterY", "below the track"},
+  };
+  for (const Case& c : cases) {
+    std::string e;
+    EXPECT_FALSE(content::levels::ParseLevel(c.text, "broken.json", &e).has_value()) << c.field;
+    EXPECT_EQ(e.rfind("broken.json: ", 0), 0u) << e;
+    EXPECT_NE(e.find(c.field), std::string::npos) << e;
+    EXPECT_NE(e.find(c.problem), std::string::npos) << e;
+  }
+}
+
+class LevelDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("br_levels_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir / "levels");
+    eng::log::SetSink([this](eng::log::Level l, std::string_view m) {
+      if (l == eng::log::Level::Error || l == eng::log::Level::Warning) lines.emplace_back(m);
+    });
+  }
+  void TearDown() override {
+    eng::log::SetSink({});
+    unsetenv("BR_ASSET_DIR");
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / "levels" / name) << text;
+  }
+  std::filesystem::path dir;
+  std::vector<std::string> lines;
+};
+
+TEST_F(LevelDirectory, LeavesBrokenFilesOutAndKeepsTheRest) {
+  Write("a_good.json", GoodLevelText());
+  Write("b_broken.json", "{\"name\": ");
+  Write("notes.txt", "not a level");
+  auto r = content::levels::LoadLevelDirectory((dir / "levels").string());
+  ASSERT_EQ(r.levels.size(), 1u);
+  EXPECT_EQ(r.levels[0].file, "a_good.json");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("b_broken.json"), std::string::npos);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("b_broken.json: (file): not valid JSON"), std::string::npos) << lines[0];
+}
+
+TEST_F(LevelDirectory, TheGameAlwaysHasTwentyOneLevels) {
+  Write("level_01.json", GoodLevelText());
+  setenv("BR_ASSET_DIR", dir.string().c_str(), 1);
+  auto levels = content::levels::LoadGameLevels(21);
+  ASSERT_EQ(levels.size(), 21u);
+  EXPECT_EQ(levels[20].name, levels[0].name);
+
+  std::filesystem::remove(dir / "levels" / "level_01.json");
+  levels = content::levels::LoadGameLevels(21);
+  ASSERT_EQ(levels.size(), 21u);
+  EXPECT_EQ(levels[0].name, content::levels::FallbackLevel().name);
+}
+
+// --- Building ------------------------------------------------------------------------------
+
+TEST(LevelBuilder, MakesTheVolumesLayersAndPathsTheRaceLooksFor) {
+  eng::Harness h;
+  eng::InstallPhysics(h.engine());
+  content::RegisterRaceEffects(h.engine());
+  auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
+  ASSERT_FALSE(r.levels.empty());
+  const LevelData& L = r.levels[0];
+  content::levels::BuiltLevel b;
+  h.Build([&] {
+    content::levels::SetUpLayers();
+    eng::GameObject* env = eng::CreateGameObject("Env");
+    eng::GameObject* gas = eng::CreateGameObject("Gas");
+    eng::GameObject* ai = eng::CreateGameObject("AI");
+    b = content::levels::BuildLevel(L, 0, env->transform(), gas->transform(), ai->transform(), {});
+  });
+  h.Step(2);
+  EXPECT_EQ(eng::NameToLayer("Ground"), content::levels::kGroundLayer);
+  // Ground under the start, on the layer "Ground"; water below it on layer 4.
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::physics::Raycast({0, 4, 0}, {0, -1, 0}, &hit, 3.0f,
+                                    1 << content::levels::kGroundLayer,
+                                    eng::QueryTriggerInteraction::Ignore));
+  EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+  auto markers = eng::engine().FindGameObjectsWithTag("win");
+  ASSERT_EQ(markers.size(), L.winMarkers.size());
+  EXPECT_EQ(markers[2]->GetComponent<game::Win_Reward_Check>()->Multiplier(), 4);
+  EXPECT_TRUE(markers[0]->GetComponent<eng::Collider>()->isTrigger());
+  EXPECT_EQ(eng::engine().FindGameObjectsWithTag("win_final").size(), 1u);
+  EXPECT_EQ(eng::engine().FindGameObjectsWithTag("Auto_Restart").size(), 1u);
+  EXPECT_EQ(eng::engine().FindGameObjectsWithTag("HIGH_JUMP").size(), L.highJumps.size());
+  auto* drow = b.gasPath->GetComponent<game::Path_Line_Drow>();
+  ASSERT_NE(drow, nullptr);
+  EXPECT_EQ(drow->_waypointsPositions.size(), L.gasPath.waypoints.size());
+  EXPECT_EQ(drow->_waypointsPositions_Extra_POS.size(), L.gasPath.extra.size());
+  EXPECT_NE(drow->Spawn_Parent_Obj, nullptr);
+  for (size_t i = 0; i < L.opponents.size(); ++i) {
+    eng::GameObject* p = eng::FindWithTag(L.opponents[i].tag);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GT(p->GetComponent<game::SplinePath>()->length(), 150.0f);
+  }
+  EXPECT_EQ(b.aiPaths->GetComponent<game::OpponentLineup>()->spawnPoints.size(),
+            L.opponents.size());
+  // Bonus objects wait hidden until the player earns them.
+  ASSERT_FALSE(b.bonusObjects.empty());
+  for (auto* o : b.bonusObjects) EXPECT_FALSE(o->activeSelf());
+  // Bottles are laid once the gas path runs.
+  h.AdvanceSeconds(0.3);
+  EXPECT_GT(drow->Spawn_Parent_Obj->childCount(), 0);
+}
+
+}  // namespace
