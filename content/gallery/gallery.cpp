@@ -126,18 +126,18 @@ void BuildGalleryScene() {
   bgi->gradientBottom = Hex(0x7b4dff);
   bgi->raycastTarget = false;
 
-  Label(root, "Title", "UI GALLERY", Vec2(0.5f, 1), Vec2(0, -70), Vec2(680, 90), 64, Hex(0xffe14d));
+  Label(root, "Title", "UI GALLERY", Vec2(0.5f, 1), Vec2(0, -14), Vec2(680, 80), 56, Hex(0xffe14d));
 
   // Icons.
-  ui::Image* icons = Panel(root, "Icons_Panel", Vec2(0.5f, 1), Vec2(0, -290), Vec2(680, 330),
+  ui::Image* icons = Panel(root, "Icons_Panel", Vec2(0.5f, 1), Vec2(0, -100), Vec2(690, 316),
                            Hex(0xffffff, 0.96f), Hex(0xd8e6ff, 0.96f));
   const auto& names = ui::Icons::Names();
   const int perRow = 8;
   for (size_t i = 0; i < names.size(); ++i) {
     int row = static_cast<int>(i) / perRow, col = static_cast<int>(i) % perRow;
-    float x = -280 + col * 80.0f, y = 120 - row * 78.0f;
+    float x = -287 + col * 82.0f, y = 112 - row * 74.0f;
     eng::GameObject* ic = ui::CreateUIObject("Icon_" + names[i], icons->transform(), Vec2(0.5f),
-                                             Vec2(x, y + 8), Vec2(56, 56));
+                                             Vec2(x, y + 8), Vec2(50, 50));
     auto* img = ic->AddComponent<ui::Image>();
     img->sprite = ui::Icons::Get(names[i]);
     // White glyphs sit on a coloured disc, as on the game's round buttons.
@@ -150,75 +150,75 @@ void BuildGalleryScene() {
       if (names[i] == g) {
         img->color = Vec4(1);
         eng::GameObject* disc = ui::CreateUIObject("Disc_" + names[i], icons->transform(),
-                                                   Vec2(0.5f), Vec2(x, y + 8), Vec2(66, 66));
+                                                   Vec2(0.5f), Vec2(x, y + 8), Vec2(60, 60));
         auto* d = disc->AddComponent<ui::Image>();
         d->color = Hex(0x3d8bff);
         d->gradient = true;
         d->gradientBottom = Hex(0x1d4fd8);
-        d->cornerRadius = 33;
+        d->cornerRadius = 30;
         disc->transform()->SetSiblingIndex(ic->transform()->GetSiblingIndex());
         break;
       }
     }
     ui::Text* t = Label(icons->transform(), "IconName_" + names[i], names[i], Vec2(0.5f),
-                        Vec2(x, y - 32), Vec2(80, 20), 13, Hex(0x1b2a6b), false);
+                        Vec2(x, y - 30), Vec2(80, 18), 13, Hex(0x1b2a6b), false);
     t->bestFit = true;
     t->minSize = 8;
     t->horizontalOverflow = ui::HorizontalWrap::Overflow;
   }
 
   // Buttons.
-  ui::Image* buttons = Panel(root, "Buttons_Panel", Vec2(0.5f, 1), Vec2(0, -560), Vec2(680, 190),
+  ui::Image* buttons = Panel(root, "Buttons_Panel", Vec2(0.5f, 1), Vec2(0, -424), Vec2(690, 164),
                              Hex(0xfff3c4, 0.96f), Hex(0xffd36b, 0.96f));
   eng::Transform* bt = buttons->transform();
-  MakeButton(bt, "Play_Button", Vec2(-200, 40), Vec2(240, 84), 0x6ee35a, 0x1f9e2c, "PLAY", "play");
-  MakeButton(bt, "Shop_Button", Vec2(70, 40), Vec2(240, 84), 0xffb347, 0xf06a00, "SHOP", "shop");
+  MakeButton(bt, "Play_Button", Vec2(-190, 36), Vec2(250, 72), 0x6ee35a, 0x1f9e2c, "PLAY", "play");
+  MakeButton(bt, "Shop_Button", Vec2(80, 36), Vec2(250, 72), 0xffb347, 0xf06a00, "SHOP", "shop");
   ui::Button* off =
-      MakeButton(bt, "Locked_Button", Vec2(270, 40), Vec2(110, 84), 0x9aa4b8, 0x5b6479, "", "lock");
+      MakeButton(bt, "Locked_Button", Vec2(272, 36), Vec2(100, 72), 0x9aa4b8, 0x5b6479, "", "lock");
   off->interactable = false;
   const char* round[] = {"settings", "sound_on", "music_off", "vibration_on",
                          "home",     "video",    "pause"};
   for (int i = 0; i < 7; ++i)
-    RoundButton(bt, std::string("Round_") + round[i], Vec2(-270 + i * 90.0f, -48), 72, 0x4aa8ff,
+    RoundButton(bt, std::string("Round_") + round[i], Vec2(-276 + i * 92.0f, -42), 64, 0x4aa8ff,
                 0x1d5fd8, round[i]);
 
   // Text.
-  ui::Image* texts = Panel(root, "Text_Panel", Vec2(0.5f, 1), Vec2(0, -790), Vec2(680, 250),
+  ui::Image* texts = Panel(root, "Text_Panel", Vec2(0.5f, 1), Vec2(0, -596), Vec2(690, 230),
                            Hex(0x2b2f77, 0.92f), Hex(0x1a1d4a, 0.92f));
   eng::Transform* tt = texts->transform();
-  ui::Text* rank = Label(tt, "Rank_Text", "1<size=50>st</size>", Vec2(0, 1), Vec2(80, -50),
-                         Vec2(140, 80), 72, Hex(0xffe14d));
-  rank->alignment = ui::TextAnchor::MiddleCenter;
+  Label(tt, "Rank_Text", "1<size=50>st</size>", Vec2(0, 1), Vec2(20, -16), Vec2(170, 90), 72,
+        Hex(0xffe14d));
   ui::Text* target =
       Label(tt, "Target_Text", "Reach  <color=green>2000</color>  meters to level up", Vec2(0, 1),
-            Vec2(430, -50), Vec2(480, 70), 30);
+            Vec2(200, -16), Vec2(470, 90), 30);
   target->outline = false;
   target->shadow = true;
   Label(tt, "Rich_Text",
         "<b>Bold</b> <color=#ff4fa3>pink</color> <i>italic</i> "
         "<color=yellow><size=44>BIG</size></color>",
-        Vec2(0.5f, 1), Vec2(0, -120), Vec2(640, 60), 32, Vec4(1), false);
-  Label(tt, "Broken_Tag", "Malformed: <size=abc>kept</size> <color=nope>as text", Vec2(0.5f, 1),
-        Vec2(0, -170), Vec2(640, 40), 24, Hex(0xb8c4ff), false);
+        Vec2(0.5f, 1), Vec2(0, -108), Vec2(650, 50), 32, Vec4(1), false);
+  Label(tt, "Broken_Tag", "Kept as text: <size=abc>x</size> <b>y", Vec2(0.5f, 1),
+        Vec2(0, -156), Vec2(650, 30), 22, Hex(0xb8c4ff), false);
   ui::Text* wrapped =
-      Label(tt, "Wrapped_Text", "Wrapped text flows onto the next line when it runs out of room.",
-            Vec2(0.5f, 1), Vec2(0, -220), Vec2(640, 60), 22, Hex(0xdfe6ff), false);
+      Label(tt, "Wrapped_Text",
+            "Wrapped text flows onto the next line when it runs out of room in its box.",
+            Vec2(0.5f, 1), Vec2(0, -186), Vec2(460, 40), 17, Hex(0xdfe6ff), false);
   wrapped->bold = false;
 
-  // Sliders, fills, input field.
-  ui::Image* inputs = Panel(root, "Inputs_Panel", Vec2(0.5f, 1), Vec2(0, -1040), Vec2(680, 220),
+  // Sliders, fills, input field, ring, counter.
+  ui::Image* inputs = Panel(root, "Inputs_Panel", Vec2(0.5f, 1), Vec2(0, -834), Vec2(690, 190),
                             Hex(0xffffff, 0.96f), Hex(0xd9f3ff, 0.96f));
   eng::Transform* it = inputs->transform();
   eng::GameObject* sl =
-      ui::CreateUIObject("Distance_Slider", it, Vec2(0.5f), Vec2(-110, 70), Vec2(400, 34));
+      ui::CreateUIObject("Distance_Slider", it, Vec2(0.5f), Vec2(-110, 60), Vec2(400, 30));
   auto* slider = sl->AddComponent<ui::Slider>();
   slider->maxValue = 2000;
   slider->set_value(1300);
   eng::GameObject* bar =
-      ui::CreateUIObject("Loading_FillBar", it, Vec2(0.5f), Vec2(-110, 15), Vec2(400, 30));
+      ui::CreateUIObject("Loading_FillBar", it, Vec2(0.5f), Vec2(-110, 12), Vec2(400, 28));
   auto* barBg = bar->AddComponent<ui::Image>();
   barBg->color = Hex(0x1b2a6b, 0.85f);
-  barBg->cornerRadius = 15;
+  barBg->cornerRadius = 14;
   eng::GameObject* fill = ui::CreateUIObject("Fill", bar->transform());
   fill->GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
   auto* fi = fill->AddComponent<ui::Image>();
@@ -227,9 +227,20 @@ void BuildGalleryScene() {
   fi->color = Hex(0xffd84a);
   fi->gradient = true;
   fi->gradientBottom = Hex(0xff8a00);
-  fi->cornerRadius = 11;
+  fi->cornerRadius = 10;
+  eng::GameObject* field =
+      ui::CreateUIObject("Player_Name_Input", it, Vec2(0.5f), Vec2(-110, -50), Vec2(400, 64));
+  auto* fieldBg = field->AddComponent<ui::Image>();
+  fieldBg->color = Vec4(1);
+  fieldBg->cornerRadius = 20;
+  fieldBg->borderWidth = 4;
+  fieldBg->borderColor = Hex(0x3d8bff);
+  auto* input = field->AddComponent<ui::InputField>();
+  input->text = "Player 1";
+  input->characterLimit = 14;
+  input->ActivateInputField();
   eng::GameObject* ring =
-      ui::CreateUIObject("Heart_IMG", it, Vec2(0.5f), Vec2(210, 40), Vec2(130, 130));
+      ui::CreateUIObject("Heart_IMG", it, Vec2(0.5f), Vec2(160, 0), Vec2(120, 120));
   auto* ringBg = ring->AddComponent<ui::Image>();
   ringBg->sprite = ui::Icons::Get("ring");
   ringBg->color = Hex(0x1b2a6b, 0.25f);
@@ -242,31 +253,21 @@ void BuildGalleryScene() {
   rf->fillOrigin = 2;
   rf->fillAmount = 0.7f;
   rf->color = Hex(0xff4f6d);
-  Label(ring->transform(), "Count_TXT", "5", Vec2(0.5f), Vec2(0), Vec2(100, 100), 56,
-        Hex(0xff4f6d));
-  eng::GameObject* field =
-      ui::CreateUIObject("Player_Name_Input", it, Vec2(0.5f), Vec2(-110, -50), Vec2(400, 70));
-  auto* fieldBg = field->AddComponent<ui::Image>();
-  fieldBg->color = Vec4(1);
-  fieldBg->cornerRadius = 20;
-  fieldBg->borderWidth = 4;
-  fieldBg->borderColor = Hex(0x3d8bff);
-  auto* input = field->AddComponent<ui::InputField>();
-  input->text = "Player 1";
-  input->characterLimit = 14;
-  ui::Text* count = Label(it, "Total_Coin_TXT", "0", Vec2(0.5f), Vec2(220, -70), Vec2(160, 50), 40,
-                          Hex(0x38d3ff));
+  Label(ring->transform(), "Count_TXT", "5", Vec2(0.5f), Vec2(0), Vec2(90, 90), 48, Hex(0xff4f6d));
   eng::GameObject* dia =
-      ui::CreateUIObject("Diamond_Icon", it, Vec2(0.5f), Vec2(120, -70), Vec2(46, 46));
+      ui::CreateUIObject("Diamond_Icon", it, Vec2(0.5f), Vec2(280, 30), Vec2(60, 60));
   dia->AddComponent<ui::Image>()->sprite = ui::Icons::Get("diamond");
+  ui::Text* count = Label(it, "Total_Coin_TXT", "0", Vec2(0.5f), Vec2(280, -30), Vec2(110, 44), 32,
+                          Hex(0x38d3ff));
+  count->horizontalOverflow = ui::HorizontalWrap::Overflow;
 
-  // The joystick, bottom left, and a raw image (a checker) beside it.
+  // The joystick bottom left, a raw image (a checker) bottom right, a dialog between them.
   eng::GameObject* joy =
-      ui::CreateUIObject("Fixed_Joystick", root, Vec2(0, 0), Vec2(150, 250), Vec2(220, 220));
+      ui::CreateUIObject("Fixed_Joystick", root, Vec2(0, 0), Vec2(30, 108), Vec2(140, 140));
   auto* js = joy->AddComponent<ui::FixedJoystick>();
   js->SetExternal(0.55f, 0.35f);
   eng::GameObject* raw =
-      ui::CreateUIObject("Raw_Image", root, Vec2(1, 0), Vec2(-130, 250), Vec2(160, 160));
+      ui::CreateUIObject("Raw_Image", root, Vec2(1, 0), Vec2(-40, 113), Vec2(130, 130));
   auto* ri = raw->AddComponent<ui::RawImage>();
   {
     eng::render::Image img;
@@ -283,17 +284,16 @@ void BuildGalleryScene() {
       }
     ri->texture = eng::render::CreateTexture(img, false, false);
   }
-  Label(root, "Joystick_Label", "Joystick", Vec2(0, 0), Vec2(150, 120), Vec2(220, 40), 28);
-  Label(root, "Raw_Label", "Raw image", Vec2(1, 0), Vec2(-130, 150), Vec2(220, 40), 28);
 
-  // A dialog popping in at the centre-bottom.
-  ui::Image* dialog = Panel(root, "Dialog_Panel", Vec2(0.5f, 0), Vec2(0, 260), Vec2(240, 200),
+  ui::Image* dialog = Panel(root, "Dialog_Panel", Vec2(0.5f, 0), Vec2(0, 108), Vec2(250, 140),
                             Hex(0xff8ad8), Hex(0xb04dff));
+  dialog->rectTransform();
+  dialog->gameObject()->GetComponent<ui::RectTransform>()->pivot = Vec2(0.5f, 0);
   dialog->gameObject()->AddComponent<ui::PopInOnEnable>();
-  Label(dialog->transform(), "Dialog_Title", "YOU WIN!", Vec2(0.5f, 1), Vec2(0, -50), Vec2(220, 60),
-        40, Hex(0xffe14d));
-  eng::GameObject* star = ui::CreateUIObject("Dialog_Star", dialog->transform(), Vec2(0.5f),
-                                             Vec2(0, -25), Vec2(100, 100));
+  Label(dialog->transform(), "Dialog_Title", "YOU WIN!", Vec2(0.5f, 1), Vec2(0, -10), Vec2(230, 50),
+        38, Hex(0xffe14d));
+  eng::GameObject* star = ui::CreateUIObject("Dialog_Star", dialog->transform(), Vec2(0.5f, 0),
+                                             Vec2(0, 10), Vec2(70, 70));
   star->AddComponent<ui::Image>()->sprite = ui::Icons::Get("star");
   ui::Pulse(star, 0.08f, 1.0f);
 
