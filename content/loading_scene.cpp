@@ -104,7 +104,7 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
   }
 
   auto* title = Label("Loading_Title", root, kCenter, Vec2(0, 330), Vec2(680, 130), "BALLOON RACE",
-                      100, color::kYellow);
+                      80, color::kYellow);
   title->outlineWidth = 8;
   Label("Loading_Subtitle", root, kCenter, Vec2(0, 230), Vec2(600, 70), "3D", 70, color::kWhite);
 
@@ -128,7 +128,7 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
   o.percent =
       Label("Loading_TXT", root, kCenter, Vec2(0, -330), Vec2(500, 60), "LOADING... 0%", 40);
   Label("Loading_Tip", root, kBottom, Vec2(0, 120), Vec2(640, 50),
-        "Tip: grab gas bottles to float over the water!", 30, color::kWhite);
+        "Tip: grab gas bottles to float over the water!", 26, color::kWhite);
 
   eng::GameObject* logic = eng::CreateGameObject("Loading_Fill");
   o.loader = logic->AddComponent<game::Loading_Fill>();

@@ -40,13 +40,21 @@ eng::ui::Button* SettingRow(const char* name, eng::Transform* panel, float y, co
   auto* b = obj->AddComponent<eng::ui::Button>();
   b->targetGraphic = bg;
   b->pressedScale = 0.96f;
-  *picture = Icon(std::string(name) + "_Picture", obj->transform(), Vec2(0, 0.5f), Vec2(70, 0),
-                  Vec2(92, 92), "sound_on");
-  auto* t = Label(std::string(name) + "_Title", obj->transform(), Vec2(0, 0.5f), Vec2(220, 0),
-                  Vec2(200, 70), title, 42, color::kInk, false);
+  auto* disc = Panel(std::string(name) + "_Disc", obj->transform(), Vec2(0, 0.5f), Vec2(20, 0),
+                     Vec2(96, 96), color::kBlue, 48, color::kWhite);
+  disc->gradient = true;
+  disc->gradientBottom = color::kBlueBottom;
+  disc->borderWidth = 4;
+  disc->shadowSize = 0;
+  disc->raycastTarget = false;
+  *picture = Icon(std::string(name) + "_Picture", disc->transform(), kCenter, Vec2(0, 0),
+                  Vec2(66, 66), "sound_on");
+  auto* t = Label(std::string(name) + "_Title", obj->transform(), Vec2(0, 0.5f), Vec2(138, 0),
+                  Vec2(190, 70), title, 36, color::kInk, false);
   t->alignment = eng::ui::TextAnchor::MiddleLeft;
-  *pill = Icon(std::string(name) + "_Pill", obj->transform(), Vec2(1, 0.5f), Vec2(-80, 0),
-               Vec2(120, 60), "circle");
+  t->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  *pill = Icon(std::string(name) + "_Pill", obj->transform(), Vec2(1, 0.5f), Vec2(-22, 0),
+               Vec2(112, 56), "circle");
   return b;
 }
 
@@ -99,11 +107,11 @@ HomeScreenObjects BuildHomeScreen() {
   o.Diamond_Anim_Obj_Home_SC = pop;
 
   // Title and level.
-  auto* title = Label("Title_TXT", root, kTop, Vec2(0, -215), Vec2(640, 120), "BALLOON RACE", 92,
+  auto* title = Label("Title_TXT", root, kTop, Vec2(0, -215), Vec2(640, 120), "BALLOON RACE", 70,
                       color::kYellow);
   title->outlineWidth = 7;
-  Icon("Title_Balloon_L", root, kTop, Vec2(-300, -190), Vec2(90, 120), "balloon");
-  Icon("Title_Balloon_R", root, kTop, Vec2(300, -190), Vec2(90, 120), "balloon");
+  Icon("Title_Balloon_L", root, kTop, Vec2(-318, -200), Vec2(70, 96), "balloon");
+  Icon("Title_Balloon_R", root, kTop, Vec2(318, -200), Vec2(70, 96), "balloon");
   auto* levelPill = Panel("Level_Banner", root, kTop, Vec2(0, -335), Vec2(340, 92), color::kPurple,
                           46, color::kWhite);
   levelPill->gradient = true;
@@ -112,9 +120,8 @@ HomeScreenObjects BuildHomeScreen() {
                                       Vec2(0, 2), Vec2(320, 80), "LEVEL 1", 50);
 
   // The player's name.
-  Label("Name_Caption", root, kBottom, Vec2(0, 560), Vec2(400, 40), "YOUR NAME", 30);
   auto* nameObj =
-      eng::ui::CreateUIObject("Player_Name_Input", root, kBottom, Vec2(0, 500), Vec2(440, 84));
+      eng::ui::CreateUIObject("Player_Name_Input", root, kBottom, Vec2(0, 550), Vec2(440, 84));
   auto* nameBg = nameObj->AddComponent<eng::ui::Image>();
   nameBg->color = color::kWhite;
   nameBg->cornerRadius = 42;
@@ -122,13 +129,13 @@ HomeScreenObjects BuildHomeScreen() {
   nameBg->borderColor = color::kBlue;
   nameBg->shadowSize = 8;
   o.Player_Name_Input = nameObj->AddComponent<eng::ui::InputField>();
-  o.Player_Name_Input->placeholder = "Tap to enter your name";
+  o.Player_Name_Input->placeholder = "Your name";
   o.Player_Name_Input->characterLimit = 14;
   o.Player_Name_Input->fontSize = 38;
   o.Player_Name_Input->alignment = eng::ui::TextAnchor::MiddleCenter;
 
   // Play.
-  o.Play = Button(buttons::kPlay, root, kBottom, Vec2(0, 340), Vec2(430, 150), "PLAY",
+  o.Play = Button(buttons::kPlay, root, kBottom, Vec2(0, 395), Vec2(430, 150), "PLAY",
                   color::kGreen, color::kGreenBottom, "play", 76);
   eng::ui::Pulse(o.Play->gameObject(), 0.05f, 1.3f);
 
@@ -150,8 +157,8 @@ HomeScreenObjects BuildHomeScreen() {
   for (int i = 0; i < 5; ++i) {
     const Round& r = row[i];
     const float x = -264.0f + 132.0f * static_cast<float>(i);
-    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 160), 108, r.icon, r.top, r.bottom);
-    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 84), Vec2(130, 36), r.caption,
+    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 108, r.icon, r.top, r.bottom);
+    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(130, 36), r.caption,
           24);
   }
 

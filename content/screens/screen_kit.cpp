@@ -78,7 +78,7 @@ eng::ui::Button* Button(std::string name, eng::Transform* parent, eng::Vec2 anch
     const float s = size.y * 0.62f;
     Icon(std::string(obj->name) + "_Icon", obj->transform(), eng::Vec2(0, 0.5f),
          eng::Vec2(size.y * 0.55f, 0), eng::Vec2(s, s), icon);
-    textX = size.y * 0.3f;
+    textX = size.y * 0.42f;
   }
   if (!text.empty()) {
     auto* t = Label(std::string(obj->name) + "_Label", obj->transform(), kCenter,
