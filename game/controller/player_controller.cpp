@@ -356,6 +356,8 @@ bool OwnCollider(const eng::GameObject* self, const RaycastHit& h) {
 }  // namespace
 
 bool PlayerController::Line(Vec3 from, Vec3 to, RaycastHit* out, int mask) const {
+  // Before the first frame update the probe sizes are still zero: such a line hits nothing.
+  if (from == to) return false;
   RaycastHit h;
   if (!eng::physics::Linecast(from, to, &h, mask)) return false;
   if (OwnCollider(gameObject(), h)) {
@@ -863,6 +865,11 @@ void PlayerController::Move() {
     }
   } else if (rigidBody) {
     const Vec3 bv = rigidBody->velocity();
+    // The body's vertical terms use its height above the ground under it: taken as the world
+    // height, a body standing at the race's flight height would be launched upwards.
+    RaycastHit under;
+    const float height =
+        Ray(pos, kDown, 1.0f, &under, noWaterCollisionLayers) ? P.y - under.point.y : P.y;
     auto heightCondition = [&]() {
       return noCollisionTimer < 2 ||
              (P.y > bv.y - moveDirection.y && moveDirection.y <= bv.y + 5.0f - P.y);
@@ -873,7 +880,7 @@ void PlayerController::Move() {
       if (Ray(pos, kDown, 1.0f, &h, noWaterCollisionLayers) && SlopeOf(h) <= slopeLimit &&
           IsGrounded() && heightCondition() && !sliding && !inMidAirFromJump &&
           !inMidAirFromWallJump) {
-        moveDirection.y -= (h.normal.y - P.y);
+        moveDirection.y -= (h.normal.y - height);
       }
     }
     if (IsGrounded() && !jumpPressed && !jumpPerformed && !sliding && noCollisionTimer < 5 &&
@@ -882,7 +889,7 @@ void PlayerController::Move() {
           !inMidAirFromJump && !inMidAirFromWallJump && !jumpPerformed) {
         if (!(touchingWall || collidingWithWall) || pushingThroughWall || inCorner ||
             colliderInWall) {
-          rigidBody->set_velocity(Vec3(moveDirection.x, moveDirection.y + P.y, moveDirection.z));
+          rigidBody->set_velocity(Vec3(moveDirection.x, moveDirection.y + height, moveDirection.z));
         } else {
           SetPosition(P + Vec3(moveDirection.x * step, 0.0f, moveDirection.z * step));
         }

@@ -57,10 +57,13 @@ TEST(CameraController, CentredJoystickKeepsTheBearing) {
   s.player->transform()->SetRotation(eng::math::Euler(0, 60, 0));
   s.Step(30);
   EXPECT_NEAR(eng::math::Distance(s.cam->lookDir, look), 0.0f, 1e-6f);
-  // Steering turns it towards the character's facing.
+  // Steering eases it towards the steering target built from the character's axes.
   s.SetJoystick(0.5f);
+  s.Step(1);
+  const Vec3 target = eng::math::Normalize(s.cam->vector2);
+  const float before = eng::math::Distance(eng::math::Normalize(look), target);
   s.Step(30);
-  EXPECT_GT(eng::math::Distance(s.cam->lookDir, look), 0.1f);
+  EXPECT_LT(eng::math::Distance(eng::math::Normalize(s.cam->lookDir), target), before - 0.01f);
 }
 
 TEST(CameraController, RaceTuningKeepsItTightBehind) {
@@ -89,7 +92,9 @@ TEST(CameraController, WallBetweenPullsTheTargetIn) {
   const Vec3 t = s.cam->playerPos;
   EXPECT_GE(t.z, -3.0f + 0.1f - 1e-3f) << "on the character's side of the wall";
   EXPECT_LT(t.z, s.position().z) << "still behind the character";
-  EXPECT_NEAR(t.y, s.position().y + 2.0f, 1e-3f) << "pushed along the wall's normal only";
+  // Where the line from the pivot (1 up) to the wanted position (2 up, 6 back) meets the wall,
+  // then pushed along the wall's normal only.
+  EXPECT_NEAR(t.y, s.position().y + 1.5f, 1e-3f);
 }
 
 TEST(CameraController, NotFollowingKeepsPositionAndResetsLookDirection) {

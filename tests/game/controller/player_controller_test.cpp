@@ -62,12 +62,15 @@ TEST(PlayerControllerSteering, AccelerationRampTakesTwoSteps) {
   s.Step(1);  // the first step runs before any frame has read the input
   EXPECT_EQ(s.pc->accelerationRate, 0.0f);
   EXPECT_EQ(s.pc->moveSpeed, 0.0f);
+  // The speed eases towards h * sideSpeed + v * forwardSpeed, then takes the ramp's share.
+  auto target = [&] { return s.pc->h * 4.0f + s.pc->v * 6.0f; };
   s.Step(1);
   EXPECT_EQ(s.pc->accelerationRate, 0.5f);
-  EXPECT_NEAR(s.pc->moveSpeed, 6.0f * 0.16f * 0.5f, 1e-5f);
+  const float second = (0.0f + (target() - 0.0f) * 0.16f) * 0.5f;
+  EXPECT_NEAR(s.pc->moveSpeed, second, 1e-5f);
   s.Step(1);
   EXPECT_EQ(s.pc->accelerationRate, 1.0f);
-  EXPECT_NEAR(s.pc->moveSpeed, 0.48f + (6.0f - 0.48f) * 0.16f, 1e-4f);
+  EXPECT_NEAR(s.pc->moveSpeed, second + (target() - second) * 0.16f, 1e-5f);
   EXPECT_EQ(s.pc->moveSpeedAndFriction, s.pc->moveSpeed) << "friction 0 is off";
 }
 
@@ -269,7 +272,7 @@ TEST(PlayerControllerJump, HighJumpInTheAirRisesThenFallsBackToFlightHeight) {
   ASSERT_FALSE(s.pc->grounded.currentlyGrounded);
   ASSERT_NEAR(s.position().y, 3.0f, 1e-4f);
   auto* pad =
-      ControllerScene::AddBox("Pad", s.position(), {1, 1, 1}, {0, 0, 0}, 0, "HIGH_JUMP", true);
+      ControllerScene::AddBox("Pad", {0, -50, 0}, {1, 1, 1}, {0, 0, 0}, 0, "HIGH_JUMP", true);
   s.pc->OnTriggerEnter(*pad->GetComponent<eng::Collider>());
   EXPECT_EQ(s.balloon->gas, 3.0f);
   EXPECT_TRUE(s.pc->IS_HIGH_JUMP);
@@ -306,7 +309,7 @@ TEST(PlayerControllerJump, HighJumpWhileGroundedIsPulledBackTheSameStep) {
   s.Step(5);
   ASSERT_TRUE(s.pc->grounded.currentlyGrounded);
   auto* pad =
-      ControllerScene::AddBox("Pad", s.position(), {1, 1, 1}, {0, 0, 0}, 0, "HIGH_JUMP", true);
+      ControllerScene::AddBox("Pad", {0, -50, 0}, {1, 1, 1}, {0, 0, 0}, 0, "HIGH_JUMP", true);
   s.pc->OnTriggerEnter(*pad->GetComponent<eng::Collider>());
   EXPECT_EQ(s.balloon->gas, 2.0f);
   s.Step(1);
@@ -334,9 +337,11 @@ TEST(PlayerControllerJump, ComboCountsAndExpires) {
     s.Step(3);
     s.pc->Jump();
     EXPECT_EQ(s.pc->currentJumpNumber, 1);
-    // A clean landing straight away, so every following frame counts as grounded time.
+    // A clean landing straight away, so every following frame counts as grounded time (and the
+    // lapsed request cannot start the next jump on its own).
     s.pc->jumpPerformed = false;
     s.pc->inMidAirFromJump = false;
+    s.pc->jumpPressed = false;
     s.Step(c.groundedFrames);
     s.pc->Jump();
     EXPECT_EQ(s.pc->currentJumpNumber, c.expectedNumber) << c.groundedFrames << " frames";
@@ -349,6 +354,7 @@ TEST(PlayerControllerJump, ComboCountsAndExpires) {
     EXPECT_EQ(s.pc->currentJumpNumber, expected);
     s.pc->jumpPerformed = false;
     s.pc->inMidAirFromJump = false;
+    s.pc->jumpPressed = false;
     s.Step(10);
   }
 }
@@ -405,7 +411,11 @@ TEST(PlayerControllerJump, DoubleJumpRules) {
 }
 
 TEST(PlayerControllerJump, JumpPressLapsesAfterElevenFrames) {
-  ControllerScene s(NoAnimator());
+  Options o = NoAnimator();
+  o.ground = false;
+  o.gas = 1.0f;
+  ControllerScene s(o);
+  s.pc->jumping.allowDoubleJump = false;  // a double jump would use the press up at once
   s.Step(3);
   PressJump();
   s.Step(1);
@@ -455,8 +465,11 @@ TEST(PlayerControllerRace, FallOffCheckLandingInTimeOrFailing) {
     Options o;
     o.ground = false;
     o.camera = false;
+    // Far enough back that the first steps (which run before any frame has placed the probes,
+    // and so start a check of their own) are long over at the edge.
+    o.start = Vec3(0, 3, -6);
     ControllerScene s(o);
-    ControllerScene::AddBox("Near", {0, 2.5f, -3}, {6, 1, 10});                  // ends at z = 2
+    ControllerScene::AddBox("Near", {0, 2.5f, -4}, {6, 1, 12});                  // ends at z = 2
     if (c.farSide) ControllerScene::AddBox("Far", {0, 2.5f, 9.5f}, {6, 1, 10});  // from z = 4.5
     s.Step(2);
     ASSERT_TRUE(s.pc->grounded.currentlyGrounded);
@@ -466,6 +479,7 @@ TEST(PlayerControllerRace, FallOffCheckLandingInTimeOrFailing) {
       s.Step(1);
       ++frames;
     }
+    s.Step(1);  // the race animation step of the next physics step notices it
     ASSERT_FALSE(s.pc->JUMP_Call_Onetime) << c.what << ": the fall-off check started";
     // 0.8 s later (40 frames) plus one frame for the wait to end.
     bool landed = false;
@@ -585,7 +599,9 @@ TEST(PlayerControllerWall, SticksForTheTimeLimitThenDropsOff) {
   ControllerScene::AddBox("Wall", {0, 5, 1.1f}, {6, 10, 1});  // face at z = 0.6
   ASSERT_TRUE(s.RunToWall());
   int onWall = 1;
+  float facing = 0.0f;
   while (s.pc->currentlyOnWall && onWall < 300) {
+    facing = s.player->transform()->eulerAngles().y;
     s.Step(1);
     if (s.pc->currentlyOnWall) ++onWall;
   }
@@ -593,7 +609,7 @@ TEST(PlayerControllerWall, SticksForTheTimeLimitThenDropsOff) {
   EXPECT_EQ(onWall, 101);
   EXPECT_GT(s.pc->wallJumpTimer, 2.0f);
   // It turned its back to the wall while sticking.
-  EXPECT_NEAR(eng::math::DeltaAngle(s.player->transform()->eulerAngles().y, 180.0f), 0.0f, 1.0f);
+  EXPECT_NEAR(eng::math::DeltaAngle(facing, 180.0f), 0.0f, 0.1f);
   EXPECT_NEAR(s.pc->wallNormal.z, -1.0f, 1e-3f);
   s.Step(5);
   EXPECT_FALSE(s.pc->currentlyOnWall) << "facing away, it does not stick again";
@@ -644,8 +660,9 @@ TEST(PlayerControllerWall, NoStickWhileHighJumping) {
 
 TEST(PlayerControllerPlatform, AttachesAndReleasesAfterFiveFreeSteps) {
   ControllerScene s(NoAnimator());
+  // Off to the side: only the contacts the test reports count.
   auto* platform =
-      ControllerScene::AddBox("Lift", {0, 2.9f, 3}, {4, 0.2f, 4}, {0, 0, 0}, 0, "Platform");
+      ControllerScene::AddBox("Lift", {10, 2.9f, 3}, {4, 0.2f, 4}, {0, 0, 0}, 0, "Platform");
   platform->transform()->SetLocalScale(Vec3(2, 1, 4));
   s.Step(2);
   eng::ControllerColliderHit hit;
@@ -683,28 +700,29 @@ TEST(PlayerControllerPlatform, AttachesAndReleasesAfterFiveFreeSteps) {
 
 // --- Climbing ---------------------------------------------------------------------------------
 
-TEST(PlayerControllerClimb, LadderContactClimbsOnlyWhenClimbingIsOn) {
+TEST(PlayerControllerClimb, RunningIntoALadderClimbsItOnlyWhenClimbingIsOn) {
   for (bool climbingOn : {true, false}) {
-    ControllerScene s(NoAnimator());
+    // Off the ground (the race holds a grounded character at the flight height).
+    Options o = NoAnimator();
+    o.ground = false;
+    ControllerScene s(o);
     if (!climbingOn) s.pc->climbing.clear();
-    auto* ladder =
-        ControllerScene::AddBox("Ladder", {0, 5, 1.5f}, {1, 4, 0.2f}, {0, 0, 0}, 0, "Ladder");
-    s.Step(20);
-    eng::ControllerColliderHit hit;
-    hit.gameObject = ladder;
-    hit.collider = ladder->GetComponent<eng::Collider>();
-    hit.point = Vec3(0, 3.5f, 1.4f);
-    hit.normal = Vec3(0, 0, -1);
-    s.pc->OnControllerColliderHit(hit);
-    EXPECT_EQ(s.pc->currentlyClimbingWall, climbingOn);
-    const float z = s.position().z;
-    s.Step(3);
+    // A ladder from y = 2 to 5 across the way, its face at z = 2.9.
+    ControllerScene::AddBox("Ladder", {0, 3.5f, 3}, {4, 3, 0.2f}, {0, 0, 0}, 0, "Ladder");
+    bool climbed = false;
+    float highest = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+      s.Step(1);
+      climbed = climbed || s.pc->currentlyClimbingWall;
+      highest = std::max(highest, s.position().y);
+    }
+    EXPECT_EQ(climbed, climbingOn);
     if (climbingOn) {
-      EXPECT_EQ(s.pc->accelerationRate, 0.0f) << "no rotation or speed ramp while climbing";
-      EXPECT_LT(std::fabs(s.position().z - z), 0.1f) << "the run stops on the ladder";
+      EXPECT_GT(highest, 4.5f) << "up the ladder";
+      EXPECT_FALSE(s.pc->currentlyClimbingWall) << "over the top and off it";
     } else {
       EXPECT_FALSE(s.pc->turnBack || s.pc->back2 || s.pc->pullingUp);
-      EXPECT_GT(s.position().z - z, 0.2f);
+      EXPECT_NEAR(highest, 3.0f, 1e-3f) << "pressed against it";
     }
   }
 }
