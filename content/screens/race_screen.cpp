@@ -56,7 +56,7 @@ RaceScreenObjects BuildRaceScreen() {
   o.PlayerRANK_TXT->outlineColor = color::kOutline;
   o.PlayerRANK_TXT->outlineWidth = 6;
   o.PlayerRANK_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
-  o.PlayerRANK_STR_TXT = Label("PlayerRANK_STR_TXT", badge->transform(), kTopRight, Vec2(-14, -40),
+  o.PlayerRANK_STR_TXT = Label("PlayerRANK_STR_TXT", badge->transform(), kTopRight, Vec2(22, -30),
                                Vec2(80, 60), "<size=50>st</size>", 50);
   Label("Place_Caption", badge->transform(), kBottom, Vec2(0, -22), Vec2(160, 40), "PLACE", 28);
   badge->SetActive(false);
