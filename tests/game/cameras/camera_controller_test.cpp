@@ -59,7 +59,7 @@ TEST(CameraController, CentredJoystickKeepsTheBearing) {
   EXPECT_NEAR(eng::math::Distance(s.cam->lookDir, look), 0.0f, 1e-6f);
   // Steering eases it towards the steering target built from the character's axes.
   s.SetJoystick(0.5f);
-  s.Step(1);
+  s.Step(2);  // the frame reads the stick, the next step steers
   const Vec3 target = eng::math::Normalize(s.cam->vector2);
   const float before = eng::math::Distance(eng::math::Normalize(look), target);
   s.Step(30);
