@@ -1,0 +1,231 @@
+// The ad manager on the ad network stand-in: loads, shows, toasts and the reward routing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/harness.h"
+#include "engine/services/ads.h"
+#include "engine/services/services.h"
+#include "engine/storage/store.h"
+#include "game/ads/fb_ads.h"
+#include "game/flow/play_area.h"
+#include "game/race/new_player_controller.h"
+
+namespace {
+
+using game::FBAds;
+
+// The latest toast asked for, shown or still waiting its turn.
+std::string LastToast() {
+  auto queued = eng::services::QueuedToasts();
+  if (!queued.empty()) return queued.back();
+  const auto& shown = eng::services::ToastHistory();
+  return shown.empty() ? "" : shown.back();
+}
+
+class Ads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::ads::ResetSettings();
+    eng::ads::settings().rewardedDuration = 1.0f;
+    eng::ads::settings().interstitialCloseDelay = 0.2f;
+    eng::services::InstallServices(h.engine());
+    eng::ads::ClearEventLog();
+  }
+  void TearDown() override {
+    eng::ads::ResetSettings();
+    FBAds::instance = nullptr;
+  }
+
+  void MakeAds(bool test = false, std::string banner = "bn", std::string inter = "in",
+               std::string video = "rv") {
+    h.Build([&] {
+      eng::GameObject* g = eng::CreateGameObject("FBAds");
+      ads = g->AddComponent<FBAds>();
+      ads->istest_ad = test;
+      ads->Bannerid = banner;
+      ads->Interstitialid = inter;
+      ads->Rewardvideoid = video;
+    });
+  }
+  void MakeRace() {
+    h.Build([&] {
+      player = eng::CreateGameObject("Player");
+      npc = player->AddComponent<game::NewPlayerController>();
+      npc->set_enabled(false);
+      eng::GameObject* g = eng::CreateGameObject("playArea");
+      area = g->AddComponent<game::playArea>();
+      area->Main_Player = player;
+      revive = eng::CreateGameObject("Revive_Option_Obj");
+      area->Revive_Option_Obj = revive;
+    });
+    h.Step(1);
+  }
+  bool Logged(const std::string& e) const {
+    const auto& log = eng::ads::EventLog();
+    return std::find(log.begin(), log.end(), e) != log.end();
+  }
+  // Shows the loaded video and watches it to the end.
+  void WatchVideo() {
+    ads->ShowRewardedVideo();
+    ASSERT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::Rewarded);
+    h.AdvanceSeconds(1.3);
+    eng::ads::PressClose();
+    h.Step(2);
+  }
+  int Diamonds() { return store.get().GetInt("TOTAL_DIAMOND"); }
+
+  eng::Harness h;
+  eng::ScopedStore store;
+  FBAds* ads = nullptr;
+  game::playArea* area = nullptr;
+  eng::GameObject* player = nullptr;
+  game::NewPlayerController* npc = nullptr;
+  eng::GameObject* revive = nullptr;
+};
+
+TEST_F(Ads, LoadsEveryKindAtStartWithTheTestPrefixesWhenAsked) {
+  MakeAds(true);
+  h.AdvanceSeconds(0.5);
+  ASSERT_TRUE(ads->adView && ads->interstitialAd && ads->rewardedVideoAd);
+  EXPECT_EQ(ads->adView->placementId(), "IMG_16_9_APP_INSTALL#bn");
+  EXPECT_EQ(ads->interstitialAd->placementId(), "IMG_16_9_APP_INSTALL#in");
+  EXPECT_EQ(ads->rewardedVideoAd->placementId(), "VID_HD_16_9_15S_APP_INSTALL#rv");
+  EXPECT_EQ(ads->rewardedVideoAd->reward().userId, "USER_ID");
+  EXPECT_EQ(ads->rewardedVideoAd->reward().currency, "REWARD_ID");
+  EXPECT_TRUE(ads->isInterstitialLoaded);
+  EXPECT_TRUE(ads->isLoaded);
+  EXPECT_TRUE(eng::ads::BannerShowing());
+  ads->HideBanner_ADS();
+  h.Step(1);
+  EXPECT_FALSE(eng::ads::BannerShowing());
+}
+
+TEST_F(Ads, EmptyIdentifiersLoadNothingButTheBannerStillGetsMade) {
+  MakeAds(false, "", "", "");
+  h.AdvanceSeconds(0.5);
+  EXPECT_FALSE(ads->interstitialAd);
+  EXPECT_FALSE(ads->rewardedVideoAd);
+  ASSERT_TRUE(ads->adView);
+  EXPECT_EQ(ads->adView->placementId(), "");
+}
+
+TEST_F(Ads, RewardedVideoToastsWhenOfflineOrNotLoaded) {
+  eng::ads::settings().networkReachable = false;
+  MakeAds();
+  h.AdvanceSeconds(0.5);
+  auto* before = ads->rewardedVideoAd.get();
+  ads->ShowRewardedVideo();
+  EXPECT_EQ(LastToast(), "Connect to internet");
+  EXPECT_EQ(ads->rewardedVideoAd.get(), before);  // no new load
+  EXPECT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::None);
+
+  eng::ads::settings().networkReachable = true;
+  ads->ShowRewardedVideo();  // the load failed offline: not available, load again
+  EXPECT_EQ(LastToast(), "Video Ad Not Available");
+  EXPECT_NE(ads->rewardedVideoAd.get(), before);
+  h.AdvanceSeconds(0.5);
+  EXPECT_TRUE(ads->isLoaded);
+  ads->ShowRewardedVideo();
+  EXPECT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::Rewarded);
+  EXPECT_FALSE(ads->isLoaded);
+}
+
+TEST_F(Ads, CompletedVideoPaysTheStoredRequestAndClearsIt) {
+  struct Case {
+    int code;
+    int diamonds;  // credited 1.2 s after the video
+    bool revived;
+  };
+  const Case cases[] = {{1, 500, false}, {3, 620, false}, {6, 0, true},
+                        {2, 0, false},   {4, 0, false},   {5, 0, false}};
+  MakeRace();
+  MakeAds();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    h.AdvanceSeconds(0.5);
+    ASSERT_TRUE(ads->isLoaded);
+    area->Ballon_Collect_RWD_Value = 310;
+    npc->gas = 0.0f;
+    revive->SetActive(true);
+    store.get().SetInt("REWARD_ADS_CALL", c.code);
+    const int before = Diamonds();
+    WatchVideo();
+    EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 0);
+    EXPECT_FALSE(area->double_reward);
+    h.AdvanceSeconds(1.4);
+    EXPECT_EQ(Diamonds() - before, c.diamonds);
+    EXPECT_EQ(npc->gas == 7.0f, c.revived);
+    EXPECT_EQ(!revive->activeSelf(), c.revived);
+  }
+}
+
+TEST_F(Ads, VideoLeftBeforeTheEndPaysNothingAndKeepsTheRequest) {
+  MakeRace();
+  MakeAds();
+  h.AdvanceSeconds(0.5);
+  store.get().SetInt("REWARD_ADS_CALL", 1);
+  ads->ShowRewardedVideo();
+  h.AdvanceSeconds(0.3);
+  eng::ads::DestroyActivity();
+  h.AdvanceSeconds(1.5);
+  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 1);
+  EXPECT_EQ(Diamonds(), 0);
+}
+
+TEST_F(Ads, AFreeDiamondRequestWithNoVideoPaysOnALaterVideoThroughTheButtons) {
+  eng::ads::settings().fillRate = 0.0f;
+  MakeRace();
+  MakeAds();
+  h.AdvanceSeconds(0.5);
+  store.get().SetInt("REWARD_ADS_CALL", 1);
+  game::Call_FB_ADS buttons;
+  buttons.BT_Show_Reward_ADS();
+  EXPECT_EQ(LastToast(), "Video Ad Not Available");
+  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 1);
+
+  eng::ads::settings().fillRate = 1.0f;
+  ads->LoadRewardedVideo();
+  h.AdvanceSeconds(0.5);
+  buttons.BT_Show_Reward_ADS();
+  h.AdvanceSeconds(1.3);
+  eng::ads::PressClose();
+  h.AdvanceSeconds(1.4);
+  EXPECT_EQ(Diamonds(), 500);
+}
+
+TEST_F(Ads, EachInterstitialRequestStartsAFreshLoad) {
+  MakeAds();
+  h.AdvanceSeconds(0.5);
+  ASSERT_TRUE(ads->isInterstitialLoaded);
+  ads->ShowInterstitial();
+  EXPECT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::Interstitial);
+  EXPECT_FALSE(ads->isInterstitialLoaded);
+  ads->ShowInterstitial();  // the fresh one has not loaded yet: nothing more to show
+  h.AdvanceSeconds(0.5);
+  EXPECT_TRUE(ads->isInterstitialLoaded);
+  eng::ads::PressClose();
+  h.AdvanceSeconds(0.5);
+  EXPECT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::None);
+  EXPECT_TRUE(Logged("interstitial.closed"));
+  EXPECT_TRUE(ads->isInterstitialLoaded);  // loaded again after the close
+}
+
+TEST_F(Ads, ASecondManagerRemovesItselfAndTheButtonsNeedOne) {
+  game::Call_FB_ADS buttons;
+  buttons.BT_Show_Int_ADS();  // no manager: nothing happens
+  buttons.BT_Show_Banner_ADS();
+  EXPECT_EQ(FBAds::instance, nullptr);
+  MakeAds();
+  FBAds* first = ads;
+  MakeAds();
+  h.Step(2);
+  EXPECT_EQ(FBAds::instance, first);
+  EXPECT_TRUE(first->gameObject()->persistent());
+  game::ToastExample toast;
+  toast.Toast();
+  EXPECT_EQ(LastToast(), "This is a Toast");
+}
+
+}  // namespace
