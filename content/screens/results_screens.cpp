@@ -77,33 +77,20 @@ ResultsObjects BuildResults(int places) {
   dim->GetComponent<eng::ui::RectTransform>()->Stretch();
   dim->AddComponent<eng::ui::Image>()->color = color::kDim;
 
-  const float rowH = 88, rowGap = 8;
-  const float tableH = places * (rowH + rowGap);
-  const float panelH = std::min(1180.0f, 560 + tableH);
-  auto* panel = Panel("ScoreBord_Panel", root, kCenter, Vec2(0, -10), Vec2(640, panelH));
+  // Laid out from the panel's top: ribbon, table, reward with the trophy, then the buttons.
+  const float rowH = 72, rowStep = 80;
+  const float tableTop = 118;
+  const float tableH = places * rowStep;
+  const float rewardTop = tableTop + tableH + 6;
+  const float panelH = std::min(1120.0f, rewardTop + 170 + 280);
+  auto* panel = Panel("ScoreBord_Panel", root, kCenter, Vec2(0, 50), Vec2(640, panelH));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "RACE RESULTS", 460);
 
-  // The trophy stamp and its glow.
-  auto* glow =
-      Icon("Stamp_Glow", root, kCenter, Vec2(0, panelH * 0.5f + 40), Vec2(260, 260), "star");
-  glow->color = Vec4(1, 0.9f, 0.4f, 0.55f);
-  glow->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.6f);
-  auto* stampObj = eng::ui::CreateUIObject("Stamp_Anim_Obj", root, kCenter,
-                                           Vec2(0, panelH * 0.5f + 40), Vec2(190, 190));
-  auto* stampImg = stampObj->AddComponent<eng::ui::RawImage>();
-  stampImg->raycastTarget = false;
-  o.stamp = stampObj->AddComponent<game::Stamp_Anim>();
-  o.stamp->All_Anim_img = StampFrames();
-  stampImg->texture = o.stamp->All_Anim_img.empty() ? 0 : o.stamp->All_Anim_img.front();
-  o.Stamp_Anim_Obj = stampObj;
-
-  // The table.
-  const float top = panelH * 0.5f - 110;
   for (int i = 0; i < places; ++i) {
-    const float y = top - rowH * 0.5f - i * (rowH + rowGap);
+    const std::string n = std::to_string(i + 1);
     auto* row =
-        Panel("Result_Row_" + std::to_string(i + 1), panel->transform(), kCenter, Vec2(0, y),
+        Panel("Result_Row_" + n, panel->transform(), kTop, Vec2(0, -(tableTop + i * rowStep)),
               Vec2(570, rowH), Vec4(0.92f, 0.95f, 1.0f, 1), 26, Vec4(0.70f, 0.78f, 0.95f, 1));
     row->borderWidth = 4;
     row->shadowSize = 0;
@@ -111,22 +98,21 @@ ResultsObjects BuildResults(int places) {
                        : i == 1 ? Vec4(0.80f, 0.84f, 0.92f, 1)
                        : i == 2 ? Vec4(0.93f, 0.62f, 0.36f, 1)
                                 : Vec4(0.55f, 0.65f, 0.90f, 1);
-    auto* badge = Panel("Result_Place_" + std::to_string(i + 1), row->transform(), Vec2(0, 0.5f),
-                        Vec2(48, 0), Vec2(66, 66), medal, 33, color::kWhite);
+    auto* badge = Panel("Result_Place_" + n, row->transform(), Vec2(0, 0.5f), Vec2(14, 0),
+                        Vec2(58, 58), medal, 29, color::kWhite);
     badge->shadowSize = 0;
     badge->borderWidth = 4;
-    Label("Result_Place_TXT_" + std::to_string(i + 1), badge->transform(), kCenter, Vec2(0, 1),
-          Vec2(60, 60), std::to_string(i + 1), 40);
-    auto* name = Label("Win_PlayerName_TXT_" + std::to_string(i + 1), row->transform(),
-                       Vec2(0, 0.5f), Vec2(250, 0), Vec2(300, 70), "", 36, color::kInk, false);
+    Label("Result_Place_TXT_" + n, badge->transform(), kCenter, Vec2(0, 1), Vec2(56, 56), n, 36);
+    auto* name = Label("Win_PlayerName_TXT_" + n, row->transform(), Vec2(0, 0.5f), Vec2(92, 0),
+                       Vec2(270, 64), "", 34, color::kInk, false);
     name->alignment = eng::ui::TextAnchor::MiddleLeft;
     name->bestFit = true;
-    name->minSize = 22;
+    name->minSize = 20;
     name->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-    Icon("Result_Diamond_" + std::to_string(i + 1), row->transform(), Vec2(1, 0.5f), Vec2(-150, 0),
-         Vec2(48, 48), "diamond");
-    auto* reward = Label("Win_Reward_TXT_" + std::to_string(i + 1), row->transform(), Vec2(1, 0.5f),
-                         Vec2(-70, 0), Vec2(110, 70), "0", 38, color::kInk, false);
+    Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-136, 0), Vec2(44, 44),
+         "diamond");
+    auto* reward = Label("Win_Reward_TXT_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
+                         Vec2(112, 64), "0", 36, color::kInk, false);
     reward->alignment = eng::ui::TextAnchor::MiddleRight;
     o.Win_PlayerName_TXT.push_back(name);
     o.Win_Reward_TXT.push_back(reward);
@@ -135,31 +121,43 @@ ResultsObjects BuildResults(int places) {
     hl->name = name;
   }
 
-  // The reward and the two ways to take it.
-  const float rewardY = top - tableH - 60;
-  Label("Reward_Caption", panel->transform(), kCenter, Vec2(0, rewardY), Vec2(400, 50),
+  // The reward, beside the trophy that stamps down each time the screen opens.
+  auto* glow = Icon("Stamp_Glow", panel->transform(), kTop, Vec2(-170, -(rewardTop - 10)),
+                    Vec2(190, 190), "star");
+  glow->color = Vec4(1, 0.9f, 0.4f, 0.6f);
+  glow->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.6f);
+  auto* stampObj = eng::ui::CreateUIObject("Stamp_Anim_Obj", panel->transform(), kTop,
+                                           Vec2(-170, -(rewardTop + 5)), Vec2(160, 160));
+  auto* stampImg = stampObj->AddComponent<eng::ui::RawImage>();
+  stampImg->raycastTarget = false;
+  o.stamp = stampObj->AddComponent<game::Stamp_Anim>();
+  o.stamp->All_Anim_img = StampFrames();
+  stampImg->texture = o.stamp->All_Anim_img.empty() ? 0 : o.stamp->All_Anim_img.back();
+  o.Stamp_Anim_Obj = stampObj;
+
+  Label("Reward_Caption", panel->transform(), kTop, Vec2(70, -(rewardTop + 20)), Vec2(320, 46),
         "YOUR REWARD", 34, color::kHeaderBottom, false);
-  Icon("Reward_Diamond", panel->transform(), kCenter, Vec2(-90, rewardY - 75), Vec2(96, 96),
+  Icon("Reward_Diamond", panel->transform(), kTop, Vec2(-10, -(rewardTop + 78)), Vec2(84, 84),
        "diamond");
-  o.Collect_Reward_TXT = Label("Collect_Reward_TXT", panel->transform(), kCenter,
-                               Vec2(50, rewardY - 72), Vec2(220, 100), "0", 80, color::kYellow);
+  o.Collect_Reward_TXT =
+      Label("Collect_Reward_TXT", panel->transform(), kTop, Vec2(120, -(rewardTop + 72)),
+            Vec2(200, 96), "0", 76, color::kYellow);
   o.Collect_Reward_TXT->alignment = eng::ui::TextAnchor::MiddleLeft;
 
-  o.DoubleVideo = Button(buttons::kCollect2x, panel->transform(), kBottom, Vec2(0, 200),
-                         Vec2(470, 124), "", color::kGreen, color::kGreenBottom, "video");
+  o.DoubleVideo = Button(buttons::kCollect2x, panel->transform(), kBottom, Vec2(0, 150),
+                         Vec2(470, 118), "", color::kGreen, color::kGreenBottom, "video");
   eng::Transform* dv = o.DoubleVideo->transform();
-  Label("Double_Caption", dv, kCenter, Vec2(-20, 2), Vec2(170, 100), "GET", 48);
-  Icon("Double_Diamond", dv, kCenter, Vec2(60, 0), Vec2(60, 60), "diamond");
   o.CollectBonus_2x_TXT =
-      Label("CollectBonus_2x_TXT", dv, Vec2(1, 0.5f), Vec2(-90, 2), Vec2(150, 100), "0", 52);
-  auto* badge2x = Panel("Double_Badge", dv, kTopRight, Vec2(-6, 6), Vec2(86, 56), color::kRed, 28,
+      Label("CollectBonus_2x_TXT", dv, kCenter, Vec2(10, 2), Vec2(200, 96), "0", 60);
+  Icon("Double_Diamond", dv, Vec2(1, 0.5f), Vec2(-60, 0), Vec2(58, 58), "diamond");
+  auto* badge2x = Panel("Double_Badge", dv, kTopRight, Vec2(12, 18), Vec2(86, 56), color::kRed, 28,
                         color::kWhite);
   badge2x->borderWidth = 4;
   badge2x->shadowSize = 0;
   Label("Double_Badge_TXT", badge2x->transform(), kCenter, Vec2(0, 1), Vec2(80, 50), "x2", 34);
   eng::ui::Pulse(o.DoubleVideo->gameObject(), 0.04f, 1.1f);
 
-  o.Collect = Button(buttons::kCollect, panel->transform(), kBottom, Vec2(0, 72), Vec2(320, 96),
+  o.Collect = Button(buttons::kCollect, panel->transform(), kBottom, Vec2(0, 36), Vec2(320, 92),
                      "COLLECT", color::kBlue, color::kBlueBottom, {}, 44);
 
   o.ScoreBord_Can->SetActive(false);
@@ -169,21 +167,19 @@ ResultsObjects BuildResults(int places) {
 FailObjects BuildFail(eng::Transform* root) {
   FailObjects o;
   o.LevelFail_Dialog = Backdrop("LevelFail_Dialog", root);
-  auto* panel = Panel("LevelFail_Panel", o.LevelFail_Dialog->transform(), kCenter, Vec2(0, 0),
-                      Vec2(600, 760));
+  auto* panel = Panel("LevelFail_Panel", o.LevelFail_Dialog->transform(), kCenter, Vec2(0, 30),
+                      Vec2(600, 800));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "SPLASH!", 400);
-  auto* t = Label("Fail_TXT", panel->transform(), kTop, Vec2(0, -130), Vec2(520, 60),
-                  "You fell into the water!", 38, color::kInk, false);
-  t->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  Label("Fail_TXT", panel->transform(), kTop, Vec2(0, -110), Vec2(520, 60),
+        "You fell into the water!", 38, color::kInk, false);
 
-  o.Revive_Option_Obj = eng::ui::CreateUIObject("Revive_Option_Obj", panel->transform(), kCenter,
-                                                Vec2(0, -20), Vec2(560, 520));
-  auto* ringBack = Icon("Revive_Ring_Back", o.Revive_Option_Obj->transform(), kTop, Vec2(0, -130),
-                        Vec2(230, 230), "ring");
+  o.Revive_Option_Obj = eng::ui::CreateUIObject("Revive_Option_Obj", panel->transform(), kTop,
+                                                Vec2(0, -180), Vec2(560, 450));
+  eng::Transform* offer = o.Revive_Option_Obj->transform();
+  auto* ringBack = Icon("Revive_Ring_Back", offer, kTop, Vec2(0, -10), Vec2(220, 220), "ring");
   ringBack->color = Vec4(0.80f, 0.85f, 0.95f, 1);
-  auto* ringObj = eng::ui::CreateUIObject("Heart_IMG", o.Revive_Option_Obj->transform(), kTop,
-                                          Vec2(0, -130), Vec2(230, 230));
+  auto* ringObj = eng::ui::CreateUIObject("Heart_IMG", offer, kTop, Vec2(0, -10), Vec2(220, 220));
   o.Heart_IMG = ringObj->AddComponent<eng::ui::Image>();
   o.Heart_IMG->sprite = eng::ui::Icons::Get("ring");
   o.Heart_IMG->color = color::kPink;
@@ -194,13 +190,13 @@ FailObjects BuildFail(eng::Transform* root) {
   Icon("Revive_Heart", ringObj->transform(), kCenter, Vec2(0, 0), Vec2(130, 130), "heart");
   o.Count_TXT =
       Label("Count_TXT", ringObj->transform(), kCenter, Vec2(0, 4), Vec2(120, 100), "5", 70);
-  Label("Revive_Caption", o.Revive_Option_Obj->transform(), kCenter, Vec2(0, -60), Vec2(500, 50),
-        "Continue from here?", 36, color::kInk, false);
-  o.ReviveVideo = Button(buttons::kRevive, o.Revive_Option_Obj->transform(), kBottom, Vec2(0, 80),
-                         Vec2(420, 124), "REVIVE", color::kGreen, color::kGreenBottom, "video", 56);
+  Label("Revive_Caption", offer, kTop, Vec2(0, -245), Vec2(500, 50), "Keep racing from here?", 36,
+        color::kInk, false);
+  o.ReviveVideo = Button(buttons::kRevive, offer, kTop, Vec2(0, -310), Vec2(420, 124), "REVIVE",
+                         color::kGreen, color::kGreenBottom, "video", 56);
   eng::ui::Pulse(o.ReviveVideo->gameObject(), 0.05f, 1.0f);
 
-  o.Retry = Button(buttons::kRetry, panel->transform(), kBottom, Vec2(0, 90), Vec2(400, 120),
+  o.Retry = Button(buttons::kRetry, panel->transform(), kBottom, Vec2(0, 40), Vec2(400, 120),
                    "RETRY", color::kHeader, color::kHeaderBottom, "back", 56);
   o.Retry_Button = o.Retry->gameObject();
   o.Retry_Button->SetActive(false);
