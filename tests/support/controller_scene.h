@@ -48,8 +48,6 @@ struct ControllerScene {
   explicit ControllerScene(const Options& o = {}) {
     eng::Engine& e = harness.engine();
     eng::InstallPhysics(e);
-    // As in the race: line and ray tests pass through trigger volumes (pads, bottles, markers).
-    eng::physics::set_queriesHitTriggers(false);
     eng::input::Install(e);
     e.SetLayerName(4, "Water");
     harness.Build([&] {

@@ -31,7 +31,6 @@ struct LevelRun {
   LevelRun() {
     eng::Engine& e = harness.engine();
     eng::InstallPhysics(e);
-    eng::physics::set_queriesHitTriggers(false);
     eng::input::Install(e);
     content::levels::SetUpLayers();
     content::RegisterRaceEffects(e);
