@@ -140,7 +140,8 @@ class Rigidbody : public Component {
   void AddForce(Vec3 f, ForceMode mode = ForceMode::Force);
   void AddRelativeForce(Vec3 f, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 t, ForceMode mode = ForceMode::Force);
-  // Kinematic bodies: moves to p by the next step, sweeping triggers on the way.
+  // Moves to p at the next physics step; a kinematic body gets the velocity of that move, so
+  // that the bodies it pushes and its collision reports see it moving.
   void MovePosition(Vec3 p);
   void MoveRotation(Quat q);
   Vec3 position() const;
