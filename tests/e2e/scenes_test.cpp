@@ -113,9 +113,14 @@ TEST(ScenesTest, PlayButtonShowsTheRaceScreenAndStartsTheRace) {
   EXPECT_TRUE(g.area()->PlayArea_Can->activeInHierarchy());
   EXPECT_FALSE(g.area()->HomeScren_Can->activeInHierarchy());
   EXPECT_FALSE(g.area()->IS_gameStart);
+  ASSERT_NE(g.area()->Swipe_Tutorial_Obj, nullptr);
+  EXPECT_TRUE(g.area()->Swipe_Tutorial_Obj->activeSelf());
+  EXPECT_EQ(g.st().GetInt(keys::SWIPE_TUTORIAL_INFO), 1);
   g.host->AdvanceSeconds(1.6);
   EXPECT_TRUE(g.area()->IS_gameStart);
   EXPECT_TRUE(g.area()->playerController()->enabled());
+  g.host->AdvanceSeconds(2.6);
+  EXPECT_FALSE(g.area()->Swipe_Tutorial_Obj->activeSelf());
 }
 
 struct AutoRun {
