@@ -65,6 +65,14 @@ float Abs(float v) {
   return std::fabs(v);
 }
 
+// Bounciness and friction as Bullet takes them; bad values fall back to the defaults.
+float Restitution(const PhysicMaterial& m) {
+  return std::isfinite(m.bounciness) ? math::Clamp01(m.bounciness) : 0.0f;
+}
+float Friction(const PhysicMaterial& m) {
+  return std::isfinite(m.dynamicFriction) ? std::max(0.0f, m.dynamicFriction) : 0.6f;
+}
+
 }  // namespace
 
 // [SECTION] world lookup and construction ------------------------------------------------------
@@ -358,15 +366,22 @@ void PhysicsWorld::Impl::AddToWorld(Entry& e) {
     rb->setInterpolationWorldTransform(frame);
     ApplyBodySettings(e);
     world->addRigidBody(rb, 1, -1);
+    if (!e.kinematic) rb->activate(true);
     // addRigidBody resets per-body gravity unless told not to; apply it again.
     rb->setGravity(e.rb->useGravity() && !e.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
   } else {
     const PhysicMaterial& m = parts[e.parts[0]]->collider->material;
-    o->setRestitution(math::Clamp01(m.bounciness));
-    o->setFriction(std::max(0.0f, m.dynamicFriction));
+    o->setRestitution(Restitution(m));
+    o->setFriction(Friction(m));
     world->addCollisionObject(o, 1, -1);
   }
   e.inWorld = true;
+  if (IsStaticLike(e)) {
+    // A sleeping body under a new or changed static shape must look at it again.
+    btVector3 mn, mx;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+    WakeBodiesNear(mn, mx);
+  }
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(Entry& e) {
@@ -431,8 +446,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(Entry& e) {
   body->setGravity(rb->useGravity() && !e.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
   if (!e.parts.empty()) {
     const PhysicMaterial& m = parts[e.parts[0]]->collider->material;
-    body->setRestitution(math::Clamp01(m.bounciness));
-    body->setFriction(std::max(0.0f, m.dynamicFriction));
+    body->setRestitution(Restitution(m));
+    body->setFriction(Friction(m));
   }
   e.appliedDrag = -1.0f;
   e.appliedAngularDrag = -1.0f;
@@ -660,6 +675,9 @@ void PhysicsWorld::Impl::RelayerAll() {
     RemoveFromWorld(*e);
     AddToWorld(*e);
   }
+  for (std::uint32_t slot : bodies) {
+    if (!entries[slot]->kinematic) entries[slot]->obj->activate(true);
+  }
 }
 
 // [SECTION] sync -------------------------------------------------------------------------------
@@ -795,8 +813,8 @@ void PhysicsWorld::Impl::Step(float dt) {
       SyncEntry(static_cast<std::uint32_t>(i), true);
     if (!e.live || !e.inWorld || e.parts.empty()) continue;
     const PhysicMaterial& m = parts[e.parts[0]]->collider->material;
-    e.obj->setRestitution(math::Clamp01(m.bounciness));
-    e.obj->setFriction(std::max(0.0f, m.dynamicFriction));
+    e.obj->setRestitution(Restitution(m));
+    e.obj->setFriction(Friction(m));
   }
   if (posesToo) syncedEpoch = Transform::WriteEpoch();
 

@@ -127,7 +127,11 @@ TEST_F(PhysicsTest, BadBodyInputIsIgnored) {
   rb->set_velocity({0, std::nanf(""), 0});
   rb->MovePosition({std::nanf(""), 0, 0});
   EXPECT_EQ(warnings.size(), 3u);  // each bad mass, then one line for the bad vectors
-  Step(5);
+  o->GetComponent<eng::SphereCollider>()->material.bounciness = std::nanf("");
+  rb->drag = -3.0f;
+  Box("Floor", {0, 9, 0}, {4, 1, 4});
+  Step(30);
+  EXPECT_EQ(warnings.size(), 4u);  // the drag
   EXPECT_TRUE(eng::math::IsFinite(o->transform()->position()));
   EXPECT_TRUE(eng::math::IsFinite(rb->velocity()));
 }
