@@ -56,17 +56,17 @@ DialogObjects BuildDialogs() {
 
   // Rate prompt.
   o.RateUS_Dialog = Backdrop("RateUS_Dialog", root);
-  auto* rate = DialogPanel(o.RateUS_Dialog, Vec2(600, 600), "RATE US");
+  auto* rate = DialogPanel(o.RateUS_Dialog, Vec2(600, 620), "RATE US");
   for (int i = 0; i < 5; ++i) {
     Icon("Rate_Star_" + std::to_string(i + 1), rate->transform(), kTop,
-         Vec2(-200.0f + 100.0f * static_cast<float>(i), -150), Vec2(88, 88), "star");
+         Vec2(-200.0f + 100.0f * static_cast<float>(i), -122), Vec2(88, 88), "star");
   }
-  auto* rt = Label("Rate_TXT", rate->transform(), kCenter, Vec2(0, 20), Vec2(500, 120),
-                   "Enjoying the race? Give us five stars!", 38, color::kInk, false);
+  auto* rt = Label("Rate_TXT", rate->transform(), kTop, Vec2(0, -222), Vec2(500, 110),
+                   "Enjoying the race? Give us five stars!", 36, color::kInk, false);
   rt->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  o.RateYes = Button(buttons::kRateYes, rate->transform(), kBottom, Vec2(0, 200), Vec2(420, 116),
+  o.RateYes = Button(buttons::kRateYes, rate->transform(), kBottom, Vec2(0, 150), Vec2(420, 116),
                      "RATE NOW", color::kYellow, color::kYellowBottom, "star");
-  o.RateLater = Button(buttons::kRateNo, rate->transform(), kBottom, Vec2(0, 75), Vec2(300, 90),
+  o.RateLater = Button(buttons::kRateNo, rate->transform(), kBottom, Vec2(0, 40), Vec2(300, 90),
                        "LATER", Vec4(0.66f, 0.72f, 0.86f, 1), Vec4(0.46f, 0.52f, 0.70f, 1), {}, 40);
   o.rateShare = o.DialogCanvas->AddComponent<game::RateUS_Share>();
   game::RateUS_Share* share = o.rateShare;

@@ -213,30 +213,30 @@ LevelUpObjects BuildLevelUp(eng::Transform* root) {
   LevelUpObjects o;
   o.Level_UP_Dialog = Backdrop("Level_UP_Dialog", root);
   auto* panel =
-      Panel("Level_UP_Panel", o.Level_UP_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(600, 760));
+      Panel("Level_UP_Panel", o.Level_UP_Dialog->transform(), kCenter, Vec2(0, 30), Vec2(600, 760));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "LEVEL UP!", 400);
   auto* star =
-      Icon("LevelUp_Star", panel->transform(), kTop, Vec2(0, -200), Vec2(220, 220), "star");
+      Icon("LevelUp_Star", panel->transform(), kTop, Vec2(0, -120), Vec2(210, 210), "star");
   star->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.4f);
   o.LVLUP_TXT =
-      Label("LVLUP_TXT", panel->transform(), kTop, Vec2(0, -205), Vec2(160, 120), "1", 84);
+      Label("LVLUP_TXT", panel->transform(), kTop, Vec2(0, -172), Vec2(160, 110), "1", 80);
   o.LVLUP_TXT->gameObject()->AddComponent<game::TEXT_Update_Label>();
-  auto* reached = Label("You_Reached_LVL_x", panel->transform(), kTop, Vec2(0, -345), Vec2(520, 60),
+  auto* reached = Label("You_Reached_LVL_x", panel->transform(), kTop, Vec2(0, -345), Vec2(520, 56),
                         "", 40, color::kInk, false);
   reached->gameObject()->AddComponent<game::TEXT_Update_Label>();
-  auto* tipBox = Panel("LevelUp_Tip", panel->transform(), kCenter, Vec2(0, -90), Vec2(520, 170),
+  auto* tipBox = Panel("LevelUp_Tip", panel->transform(), kTop, Vec2(0, -420), Vec2(520, 170),
                        Vec4(0.90f, 0.95f, 1.0f, 1), 30, Vec4(0.62f, 0.74f, 0.96f, 1));
   tipBox->shadowSize = 0;
   tipBox->borderWidth = 4;
-  o.LVL_UPG_Icon = Icon("LVL_UPG_Icon", tipBox->transform(), Vec2(0, 0.5f), Vec2(80, 0),
+  o.LVL_UPG_Icon = Icon("LVL_UPG_Icon", tipBox->transform(), Vec2(0, 0.5f), Vec2(24, 0),
                         Vec2(110, 110), "arrow_up");
-  o.LVL_UPG_Tips_TXT = Label("LVL_UPG_Tips_TXT", tipBox->transform(), kCenter, Vec2(60, 0),
-                             Vec2(360, 150), "", 32, color::kInk, false);
+  o.LVL_UPG_Tips_TXT = Label("LVL_UPG_Tips_TXT", tipBox->transform(), Vec2(1, 0.5f), Vec2(-20, 0),
+                             Vec2(350, 150), "", 32, color::kInk, false);
   o.LVL_UPG_Tips_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   o.LVL_UPG_Tips_TXT->bestFit = true;
   o.LVL_UPG_Tips_TXT->minSize = 20;
-  o.Ok = Button(buttons::kLevelUpOk, panel->transform(), kBottom, Vec2(0, 90), Vec2(360, 120), "OK",
+  o.Ok = Button(buttons::kLevelUpOk, panel->transform(), kBottom, Vec2(0, 40), Vec2(360, 120), "OK",
                 color::kGreen, color::kGreenBottom, "check", 60);
   eng::GameObject* dialog = o.Level_UP_Dialog;
   o.Ok->onClick.AddListener([dialog] { dialog->SetActive(false); });
@@ -247,11 +247,11 @@ SlotObjects BuildSlot(eng::Transform* root) {
   SlotObjects o;
   o.Bonanza_Reward_Slot_Dialog = Backdrop("Bonanza_Reward_Slot_Dialog", root);
   eng::GameObject* dialog = o.Bonanza_Reward_Slot_Dialog;
-  auto* panel = Panel("Slot_Panel", dialog->transform(), kCenter, Vec2(0, 0), Vec2(620, 700));
+  auto* panel = Panel("Slot_Panel", dialog->transform(), kCenter, Vec2(0, 30), Vec2(620, 700));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "BONUS SPIN", 420);
-  Icon("Slot_Icon", panel->transform(), kTop, Vec2(0, -150), Vec2(120, 120), "slot");
-  auto* frame = Panel("Slot_Frame", panel->transform(), kCenter, Vec2(0, 10), Vec2(520, 200),
+  Icon("Slot_Icon", panel->transform(), kTop, Vec2(0, -118), Vec2(110, 110), "slot");
+  auto* frame = Panel("Slot_Frame", panel->transform(), kTop, Vec2(0, -245), Vec2(520, 200),
                       color::kPurpleBottom, 30, color::kYellow);
   frame->borderWidth = 8;
   for (int i = 0; i < 3; ++i) {
@@ -265,10 +265,10 @@ SlotObjects BuildSlot(eng::Transform* root) {
     o.reels.push_back(Label("Slot_Digit_" + std::to_string(i + 1), reel->transform(), kCenter,
                             Vec2(0, 2), Vec2(130, 150), "0", 110, color::kHeaderBottom));
   }
-  Label("Slot_Caption", panel->transform(), kCenter, Vec2(0, -140), Vec2(520, 60),
+  Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(520, 56),
         "Win up to 999 diamonds!", 36, color::kInk, false);
-  o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 90),
-                     Vec2(380, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
+  o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 40),
+                     Vec2(400, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
   o.slot->txtFields = o.reels;
   o.slot->Collect = o.Collect;

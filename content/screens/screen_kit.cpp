@@ -74,15 +74,18 @@ eng::ui::Button* Button(std::string name, eng::Transform* parent, eng::Vec2 anch
   auto* b = obj->AddComponent<eng::ui::Button>();
   b->targetGraphic = img;
   float textX = 0;
+  float textW = size.x - 24;
   if (!icon.empty()) {
+    // The icon sits at the left; the text is centred in what is left of the button.
     const float s = size.y * 0.62f;
     Icon(std::string(obj->name) + "_Icon", obj->transform(), eng::Vec2(0, 0.5f),
-         eng::Vec2(size.y * 0.55f, 0), eng::Vec2(s, s), icon);
-    textX = size.y * 0.42f;
+         eng::Vec2(size.y * 0.22f, 0), eng::Vec2(s, s), icon);
+    textX = size.y * 0.32f;
+    textW = size.x - size.y * 1.04f;
   }
   if (!text.empty()) {
     auto* t = Label(std::string(obj->name) + "_Label", obj->transform(), kCenter,
-                    eng::Vec2(textX, 2), eng::Vec2(size.x - 20, size.y), std::move(text), fontSize);
+                    eng::Vec2(textX, 2), eng::Vec2(textW, size.y), std::move(text), fontSize);
     t->bestFit = true;
     t->minSize = fontSize * 0.5f;
     t->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
