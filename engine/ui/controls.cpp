@@ -254,6 +254,13 @@ void InputField::Update() {
 }
 
 void InputField::OnDisable() {
+  // Going away with the scene: let go of the keyboard without reporting an edit to code that
+  // may already be torn down.
+  if (destroyPending() || gameObject()->destroyPending()) {
+    focused_ = false;
+    if (UISystem* s = System(); s && s->focus() == this) s->SetFocus(nullptr);
+    return;
+  }
   DeactivateInputField();
 }
 

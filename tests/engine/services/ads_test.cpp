@@ -262,16 +262,20 @@ TEST_F(AdsTest, HandlersMayReleaseAndReplaceTheirAd) {
 
 TEST_F(AdsTest, EventsForADestroyedOwnerAreDropped) {
   auto rv = Rewarded();
+  auto in = Interstitial();
   rv->LoadAd();
+  in->LoadAd();
   eng::Destroy(owner);
   h.AdvanceSeconds(0.5);
   EXPECT_TRUE(log.empty());
   // Releasing with events still queued is safe too.
-  auto in = Interstitial();
-  in->LoadAd();
-  in.reset();
+  auto loose = std::make_unique<ads::InterstitialAd>("INT2");
+  bool called = false;
+  loose->onLoaded = [&] { called = true; };
+  loose->LoadAd();
+  loose.reset();
   h.AdvanceSeconds(0.5);
-  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(called);
 }
 
 TEST_F(AdsTest, FillRateIsSeeded) {
