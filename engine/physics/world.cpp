@@ -750,6 +750,7 @@ void PhysicsWorld::Impl::SyncEntry(std::uint32_t slot, bool stepPass) {
   if (e.kind != EntryKind::Controller && scale != e.scale) {
     e.scale = scale;
     if (e.kind == EntryKind::Body) {
+      RemoveFromWorld(e);  // before its compound's child shapes are replaced
       for (std::uint32_t ps : e.parts) BuildShape(*parts[ps]);
       RebuildBody(slot);
     } else {
@@ -775,6 +776,7 @@ void PhysicsWorld::Impl::SyncEntry(std::uint32_t slot, bool stepPass) {
       Vec3 lp = t->InverseTransformPoint(pt->position());
       Quat lr = glm::inverse(rot) * pt->rotation();
       if (lp != p.localPos || lr != p.localRot || pt->lossyScale() != p.scale) {
+        RemoveFromWorld(e);
         for (std::uint32_t qs : e.parts) {
           if (parts[qs]->collider->transform()->lossyScale() != parts[qs]->scale) {
             BuildShape(*parts[qs]);

@@ -110,10 +110,18 @@ TEST_F(PhysicsTest, BodyIsMadeOfItsChildColliders) {
   EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
   ASSERT_TRUE(eng::physics::Raycast({-2, 10, 1}, {0, -1, 0}, &hit, 10));
   EXPECT_EQ(hit.collider->gameObject(), left);
+  // Scaling the body and moving a part within it reshape the body at once.
+  root->transform()->SetLocalScale({1, 2, 1});
+  ASSERT_TRUE(eng::physics::Raycast({2, 10, 1}, {0, -1, 0}, &hit, 10));
+  EXPECT_NEAR(hit.point.y, 6.0f, 1e-3f);  // the sphere's radius doubled with the largest axis
+  left->transform()->SetLocalPosition({-4, 0, 0});
+  ASSERT_TRUE(eng::physics::Raycast({-4, 10, 1}, {0, -1, 0}, &hit, 10));
+  EXPECT_EQ(hit.collider->gameObject(), left);
+  Step(5);
   // Without the body the colliders stay behind as static ones.
   rb->set_enabled(false);
   EXPECT_EQ(left->GetComponent<eng::Collider>()->attachedRigidbody(), nullptr);
-  EXPECT_TRUE(eng::physics::Raycast({-2, 10, 1}, {0, -1, 0}, &hit, 10));
+  EXPECT_TRUE(eng::physics::Raycast({-4, 10, 1.1f}, {0, -1, 0}, &hit, 10));
 }
 
 TEST_F(PhysicsTest, BadBodyInputIsIgnored) {
