@@ -141,6 +141,8 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   eng::GameObject* root = eng::CreateGameObject("Player", parent);
   rig.root = root;
   root->tag = "Player";
+  // Layer 2: the controller's probes and the camera's wall check pass through the character.
+  root->layer = 2;
   root->transform()->SetPosition(position);
   auto* cc = root->AddComponent<eng::CharacterController>();
   cc->set_height(1.6f);
