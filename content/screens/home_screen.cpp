@@ -149,7 +149,7 @@ HomeScreenObjects BuildHomeScreen() {
   };
   const Round row[] = {
       {buttons::kShop, "shop", "SHOP", color::kPink, color::kPinkBottom, &o.Shop},
-      {buttons::kBallMode, "bat", "BAT & BALL", color::kBlue, color::kBlueBottom, &o.BallMode},
+      {buttons::kBallMode, "bat", "BATTING", color::kBlue, color::kBlueBottom, &o.BallMode},
       {buttons::kShare, "share", "SHARE", color::kYellow, color::kYellowBottom, &o.Share},
       {buttons::kMoreGames, "more", "MORE", color::kPurple, color::kPurpleBottom, &o.MoreGames},
       {buttons::kRateUs, "star", "RATE", color::kHeader, color::kHeaderBottom, &o.Rate},
