@@ -535,16 +535,6 @@ TEST(PlayerControllerTriggers, GasBottlesAddGasAndDisappear) {
   EXPECT_FALSE(ar) << "the bottle is destroyed";
 }
 
-TEST(PlayerControllerTriggers, UnknownTagsAndEarlyRestartDoNothing) {
-  TriggerScene s;
-  s.Step(2);
-  s.pc->OnTriggerEnter(s.Volume("Auto_Restart", {0, 3, 5}));
-  s.pc->OnTriggerEnter(s.Volume("Untagged", {0, 3, 5}));
-  EXPECT_EQ(s.balloon->gas, 0.0f);
-  EXPECT_TRUE(s.pc->enabled());
-  EXPECT_EQ(s.bursts + s.auras, 0);
-}
-
 TEST(PlayerControllerTriggers, WinMarkerWithGasFliesOnWithoutGasFinishes) {
   for (float gas : {4.0f, 0.0f}) {
     TriggerScene s;
@@ -570,6 +560,50 @@ TEST(PlayerControllerTriggers, WinMarkerWithGasFliesOnWithoutGasFinishes) {
       EXPECT_NEAR(s.cam->lookDir.x, -1.0f, 1e-4f);
     }
   }
+}
+
+TEST(PlayerControllerTriggers, EachTag) {
+  struct Case {
+    const char* tag;
+    float gasBefore;
+    float gasAfter;
+    bool highJump;
+    bool stillEnabled;
+    int auras;
+  };
+  const Case cases[] = {
+      {"gas", 0.0f, 1.0f, false, true, 0},          {"HIGH_JUMP", 0.0f, 2.0f, true, true, 0},
+      {"win", 4.0f, 4.0f, false, true, 1},  // gas left and not behind anyone: flies on
+      {"win", 0.0f, 0.0f, false, false, 1},         {"win_final", 3.0f, 3.0f, false, false, 1},
+      {"Auto_Restart", 0.0f, 0.0f, false, true, 0},  // no win yet: nothing
+      {"Untagged", 0.0f, 0.0f, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    TriggerScene s;
+    s.Step(2);
+    s.balloon->gas = c.gasBefore;
+    s.pc->OnTriggerEnter(s.Volume(c.tag, {0, -50, 0}));
+    EXPECT_EQ(s.balloon->gas, c.gasAfter) << c.tag;
+    EXPECT_EQ(s.pc->IS_HIGH_JUMP, c.highJump) << c.tag;
+    EXPECT_EQ(s.pc->enabled(), c.stillEnabled) << c.tag;
+    EXPECT_EQ(s.balloon->enabled(), false) << c.tag << ": the scene keeps it off in these tests";
+    EXPECT_EQ(s.auras, c.auras) << c.tag;
+    if (!c.stillEnabled) {
+      EXPECT_EQ(s.model->currentClip(), "dance") << c.tag;
+      EXPECT_NEAR(s.position().y, 3.0f, 1e-4f) << c.tag;
+    }
+  }
+}
+
+TEST(PlayerControllerTriggers, RestartButtonLoadsTheLoadingScene) {
+  ControllerScene s(NoAnimator());
+  int loadingBuilt = 0;
+  s.harness.engine().RegisterScene(0, "Loading", [&] { ++loadingBuilt; });
+  s.Step(2);
+  s.pc->BT_Restart_Game();
+  s.Step(1);
+  EXPECT_EQ(loadingBuilt, 1);
+  EXPECT_EQ(s.harness.engine().activeSceneIndex(), 0);
 }
 
 // --- Walls ------------------------------------------------------------------------------------
