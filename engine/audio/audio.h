@@ -52,6 +52,9 @@ class Clips {
   static const std::vector<std::string>& Names();
   // Makes every clip now (InstallAudio does this).
   static void SynthesizeAll();
+  // A fresh copy of the named clip, outside the library (tools and benchmarks); nullptr when
+  // unknown.
+  static std::unique_ptr<Clip> Make(std::string_view name);
 };
 
 }  // namespace eng::audio

@@ -663,17 +663,24 @@ std::map<std::string, std::unique_ptr<Clip>, std::less<>>& Library() {
 
 Clip::~Clip() = default;
 
-void Clips::SynthesizeAll() {
-  auto& lib = Library();
-  if (!lib.empty()) return;
+std::unique_ptr<Clip> Clips::Make(std::string_view name) {
   for (const Entry& e : kEntries) {
+    if (name != e.name) continue;
     auto c = std::make_unique<Clip>();
     c->name = e.name;
     c->sampleRate = kRate;
     c->samples = e.make();
-    Normalize(c->samples, std::string_view(e.name) == "music" ? 0.8f : 0.9f);
-    lib.emplace(e.name, std::move(c));
+    // The music sits a little lower so that cues stand out over it.
+    Normalize(c->samples, name == "music" ? 0.8f : 0.9f);
+    return c;
   }
+  return nullptr;
+}
+
+void Clips::SynthesizeAll() {
+  auto& lib = Library();
+  if (!lib.empty()) return;
+  for (const Entry& e : kEntries) lib.emplace(e.name, Make(e.name));
 }
 
 Clip* Clips::Get(std::string_view name) {

@@ -84,8 +84,8 @@ void PopIn(GameObject* obj, float duration, float from) {
   TweenRunner* r = RunnerOf(obj);
   if (!r) return;
   Transform* t = obj->transform();
-  Vec3 target = t->localScale();
-  if (r->IsRunning("pop")) target = Vec3(1);  // popping again: aim for the resting size
+  if (!r->IsRunning("pop") && !r->IsRunning("pulse")) r->SaveRestScale(t->localScale());
+  Vec3 target = r->restScale();
   r->Run(
       "pop", duration,
       [t, target, from](float k) {
@@ -99,7 +99,8 @@ void Pulse(GameObject* obj, float amount, float period) {
   TweenRunner* r = RunnerOf(obj);
   if (!r) return;
   Transform* t = obj->transform();
-  Vec3 base = t->localScale();
+  if (!r->IsRunning("pop") && !r->IsRunning("pulse")) r->SaveRestScale(t->localScale());
+  Vec3 base = r->restScale();
   r->Run(
       "pulse", period,
       [t, base, amount](float k) {

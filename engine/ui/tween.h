@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace eng::ui {
 
@@ -29,6 +30,9 @@ class TweenRunner : public Behaviour {
   void Cancel(const std::string& kind);
   bool IsRunning(const std::string& kind) const;
   void Update() override;
+  // The object's scale when no scale tween runs, so a pop started mid-pop settles on it.
+  Vec3 restScale() const { return restScale_; }
+  void SaveRestScale(Vec3 s) { restScale_ = s; }
 
  private:
   struct Item {
@@ -39,6 +43,7 @@ class TweenRunner : public Behaviour {
     bool loop;
   };
   std::vector<Item> items_;
+  Vec3 restScale_{1, 1, 1};
 };
 
 // Scales the object from `from` of its size up to its current scale with a slight overshoot.

@@ -187,14 +187,15 @@ TEST_F(WidgetTest, TweensRunInRealTimeAndEndExact) {
   }
   EXPECT_GT(peak, 1.0f);  // overshoots
   EXPECT_FLOAT_EQ(dialog->transform()->localScale().x, 1.0f);
-  // Popping again mid-way still settles on the resting size.
+  // Popping again mid-way still settles on the resting size, whatever it is.
+  dialog->transform()->SetLocalScale(eng::Vec3(1.5f));
   dialog->SetActive(false);
   dialog->SetActive(true);
   h.Step(3);
   dialog->SetActive(false);
   dialog->SetActive(true);
   h.Step(30);
-  EXPECT_FLOAT_EQ(dialog->transform()->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(dialog->transform()->localScale().x, 1.5f);
 
   ui::CountUp(coins, 100, 600, 0.5f, [](long long v) { return std::to_string(v) + " gems"; });
   h.Step(10);
