@@ -79,7 +79,9 @@ void CameraController::Initialise() {
 }
 
 void CameraController::Update() {
-  horizontalmove = (vj ? vj->Horizontal() : 0.0f) * 10.0f;
+  float stick = vj ? vj->Horizontal() : 0.0f;
+  if (!std::isfinite(stick)) stick = 0.0f;  // the controller reports it
+  horizontalmove = stick * 10.0f;
   verticalmove = 1.0f;
   if (!canvas) canvas = eng::Find("Canvas");
 }

@@ -123,7 +123,6 @@ void PlayerController::Start() {
     rbUsesGravity = true;
   }
   if (ccEnabled()) playerUsesCC = true;
-  firstRunDone_ = true;
 }
 
 void PlayerController::OnEnable() {
@@ -180,7 +179,14 @@ void PlayerController::Update() {
   if (WinStopped()) return;
   links::SetOnAir(!grounded.currentlyGrounded);
 
-  horizontalmove = (vj ? vj->Horizontal() : 0.0f) * 0.7f;
+  float stick = vj ? vj->Horizontal() : 0.0f;
+  if (!std::isfinite(stick)) {
+    if (!badStickLogged_)
+      eng::log::Warning("PlayerController: joystick value is not a number; 0 used");
+    badStickLogged_ = true;
+    stick = 0.0f;
+  }
+  horizontalmove = m::Clamp(stick, -1.0f, 1.0f) * 0.7f;
   verticalmove = (!JUMP_Call_Onetime || IS_HIGH_JUMP) ? 2.0f : 1.0f;
 
   ChooseMover();

@@ -444,9 +444,8 @@ class PlayerController : public eng::Behaviour {
   // [triggers]
   void RunFinish(eng::GameObject* marker);
 
-  bool firstRunDone_ = false;
+  bool badStickLogged_ = false;
   int fixedSteps_ = 0;
-  eng::Vec3 lastMoveDirectionBeforeDisable_{0.0f};
 };
 
 }  // namespace game
