@@ -197,8 +197,8 @@ void BuildGalleryScene() {
         "<b>Bold</b> <color=#ff4fa3>pink</color> <i>italic</i> "
         "<color=yellow><size=44>BIG</size></color>",
         Vec2(0.5f, 1), Vec2(0, -108), Vec2(650, 50), 32, Vec4(1), false);
-  Label(tt, "Broken_Tag", "Kept as text: <size=abc>x</size> <b>y", Vec2(0.5f, 1),
-        Vec2(0, -156), Vec2(650, 30), 22, Hex(0xb8c4ff), false);
+  Label(tt, "Broken_Tag", "Kept as text: <size=abc>x</size> <b>y", Vec2(0.5f, 1), Vec2(0, -156),
+        Vec2(650, 30), 22, Hex(0xb8c4ff), false);
   ui::Text* wrapped =
       Label(tt, "Wrapped_Text",
             "Wrapped text flows onto the next line when it runs out of room in its box.",

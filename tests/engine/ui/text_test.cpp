@@ -178,7 +178,7 @@ TEST(TextLayout, RichSizesAndBlanksAffectMetrics) {
   EXPECT_GT(big.lines[0].width, plain.lines[0].width);
   EXPECT_EQ(big.glyphs.size(), 3u);
   EXPECT_FLOAT_EQ(big.glyphs[0].size, 50);
-  // The spec's double blanks are kept, so the number sits further right.
+  // Double blanks are kept, so the number sits further right.
   ui::TextLayout two = ui::LayoutText("Reach  <color=green>2000</color>", Style(), r);
   ui::TextLayout one = ui::LayoutText("Reach <color=green>2000</color>", Style(), r);
   EXPECT_GT(two.glyphs[5].origin.x, one.glyphs[5].origin.x);
