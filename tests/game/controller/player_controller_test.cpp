@@ -109,6 +109,16 @@ TEST(PlayerControllerSteering, WinGameDoneFreezesAndResumes) {
   EXPECT_GT(s.position().z, p.z);
 }
 
+TEST(PlayerControllerSteering, JoystickValueThatIsNotANumberSteersAsCentred) {
+  ControllerScene s(NoAnimator());
+  s.cam->set_enabled(false);
+  s.SetJoystick(std::nanf(""));
+  s.Step(20);
+  EXPECT_EQ(s.pc->horizontalmove, 0.0f);
+  EXPECT_TRUE(eng::math::IsFinite(s.position()));
+  EXPECT_NEAR(s.pc->bodyRotation, 0.0f, 1e-4f);
+}
+
 // --- Ground and slopes ------------------------------------------------------------------------
 
 TEST(PlayerControllerGround, ProbeReachAndWater) {
