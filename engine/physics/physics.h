@@ -1,5 +1,14 @@
 // Physics components and scene queries. Bullet stays behind this header: nothing here includes it.
 // Units: metres, seconds, kilograms; angles in degrees.
+//
+// Reports: after each physics step, every component of both objects of a pair (enabled or not,
+// while the object is active) gets one call per pair: OnTriggerEnter/Stay/Exit when a trigger
+// volume overlaps a rigid body (kinematic or not), a character mover or a trigger on a body;
+// OnCollisionEnter/Stay/Exit when a moving body touches anything solid. A trigger or collider
+// with neither body nor mover on either side reports nothing. A collider that goes away
+// (disabled, deactivated, destroyed) ends its pairs with an exit at once. Objects that content
+// moves by transform and that must meet trigger volumes carry a kinematic Rigidbody.
+// Queries: a ray that starts inside a shape does not hit that shape.
 #pragma once
 
 #include <cstdint>

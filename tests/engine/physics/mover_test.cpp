@@ -42,8 +42,10 @@ TEST_F(MoverTest, WalksOnFlatGroundGrounded) {
   EXPECT_NEAR(Feet().y, 3.0f + cc->skinWidth, 0.01f);
   // velocity is the last displacement over the frame's time step.
   EXPECT_TRUE(Near(cc->velocity(), {5, 0, 0}, 0.05f));
-  // Every move reported the ground under it.
-  ASSERT_FALSE(rec->hits.empty());
+  // Every move reports the ground under it, once.
+  rec->hits.clear();
+  cc->Move({0.1f, -0.05f, 0});
+  ASSERT_EQ(rec->hits.size(), 1u);
   const auto& h = rec->hits.back();
   EXPECT_EQ(h.collider->gameObject()->name, "Ground");
   EXPECT_EQ(h.controller, cc);
@@ -177,6 +179,19 @@ TEST_F(MoverTest, BadMotionDoesNotMoveAndIsLoggedOnce) {
   cc->set_enabled(false);
   cc->Move({1, 0, 0});
   EXPECT_EQ(Feet(), before);
+}
+
+TEST_F(MoverTest, MovingBodiesBounceOffTheMover) {
+  GameObject* ball = Sphere("Ball", {0, 4, 3}, 0.25f);
+  eng::Rigidbody* rb = Body(ball);
+  rb->set_useGravity(false);
+  rb->set_velocity({0, 0, -3});
+  auto* onBall = ball->AddComponent<Recorder>();
+  Step(100);
+  EXPECT_GT(ball->transform()->position().z, 0.4f);  // never went through the capsule
+  EXPECT_GT(rb->velocity().z, -0.5f);
+  EXPECT_EQ(onBall->Count("CollisionEnter"), 1);
+  EXPECT_EQ(onBall->collisions.front().collider, cc);
 }
 
 TEST_F(MoverTest, PushesIntoBodiesOnlyAsFarAsTheyAreAndReportsThem) {
