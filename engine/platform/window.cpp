@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -169,6 +170,19 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     if (!sw) continue;
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
     if (!ctx) {
+      SDL_DestroyWindow(sw);
+      continue;
+    }
+    // Multisampling costs a software renderer more than the rest of the frame; keep it for
+    // real GPUs (BR_MSAA=1 forces it).
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string rs = renderer ? renderer : "";
+    bool software = rs.find("llvmpipe") != std::string::npos ||
+                    rs.find("softpipe") != std::string::npos ||
+                    rs.find("SwiftShader") != std::string::npos;
+    const char* force = std::getenv("BR_MSAA");
+    if (a.samples > 0 && software && !(force && *force == '1')) {
+      SDL_GL_DeleteContext(ctx);
       SDL_DestroyWindow(sw);
       continue;
     }

@@ -32,6 +32,9 @@ vec3 ApplyFog(vec3 c, float dist) {
 }
 )";
 
+// Lighting is worked out per vertex: faces are flat and low-poly, so it looks the same, and the
+// fragment stage (what a software renderer and a phone pay for per pixel) stays a texture read.
+// Fog uses the view depth, which interpolates exactly across even the largest ground triangle.
 const char* kLitVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,49 +48,32 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform vec4 uUV;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  // Normal matrix for rotation times scale, without an inverse per vertex.
-  vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-  vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = w.xyz;
-  vUV = aUV * uUV.xy + uUV.zw;
-  vColor = aColor * iColor;
-  vEmission = iEmission.rgb;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFS = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
 uniform vec3 uLightDir;   // direction light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCamPos;
+uniform vec3 uCamForward;
 uniform int uMode;        // 0 lit, 1 unlit, 2 transparent lit, 3 additive
-out vec4 fragColor;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vLight;
+out vec3 vAdd;
+out float vDepth;
 void main() {
-  vec4 tex = texture(uTex, vUV);
-  vec4 base = tex * vColor;
-  vec3 c;
-  float dist = length(uCamPos - vWorld);
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vUV = aUV * uUV.xy + uUV.zw;
+  vColor = aColor * iColor;
+  vDepth = dot(w.xyz - uCamPos, uCamForward);
   if (uMode == 1 || uMode == 3) {
-    c = base.rgb;
+    vLight = vec3(1.0);
+    vAdd = iEmission.rgb;
   } else {
-    vec3 N = normalize(vNormal);
-    vec3 V = (uCamPos - vWorld) / max(dist, 1e-4);
+    // Normal matrix for rotation times scale, without an inverse per vertex.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 N = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 V = normalize(uCamPos - w.xyz);
     float ndl = dot(N, -uLightDir);
     // Mostly plain diffuse for clear faces, a little wrap so shadowed sides are not dead.
     float diff = max(ndl, 0.0) * 0.72 + clamp(ndl * 0.5 + 0.5, 0.0, 1.0) * 0.16;
@@ -95,14 +81,30 @@ void main() {
     vec3 H = normalize(V - uLightDir);
     float spec = pow(max(dot(N, H), 0.0), 32.0) * 0.16 * step(0.0, ndl);
     float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.18;
-    c = base.rgb * (hemi + uLightColor * diff) + uLightColor * spec + uAmbientSky * rim;
+    vLight = hemi + uLightColor * diff;
+    vAdd = uLightColor * spec + uAmbientSky * rim + iEmission.rgb;
   }
-  c += vEmission;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vLight;
+in vec3 vAdd;
+in float vDepth;
+uniform sampler2D uTex;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTex, vUV) * vColor;
+  vec3 c = base.rgb * vLight + vAdd;
   if (uMode == 3) {
     fragColor = vec4(c * base.a, 0.0);
     return;
   }
-  fragColor = vec4(ApplyFog(c, dist), base.a);
+  fragColor = vec4(ApplyFog(c, vDepth), base.a);
 }
 )";
 
@@ -111,6 +113,7 @@ layout(location = 0) in vec2 aPos;
 out vec2 vNdc;
 void main() {
   vNdc = aPos;
+  // On the far plane: drawn after opaque objects, only where nothing covers it.
   gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
@@ -414,6 +417,7 @@ class GLRenderer : public Renderer {
   detail::FrameBuilder builder_;
   detail::CameraFrame frame_;
   int lastW_ = 0, lastH_ = 0;
+  GLsync fence_ = nullptr;
   // Per-frame uniforms shared by the 3D programs.
   Vec4 fog_{0, 1, 0, 0};
   Vec3 fogColor_{1.0f};
@@ -498,6 +502,7 @@ void GLRenderer::Release() {
   // The context may already be gone at exit; GL calls would then be invalid, so only free
   // when the host still has it (it tears the renderer down before the context).
   if (!ready_) return;
+  if (fence_) glDeleteSync(fence_);
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -599,6 +604,13 @@ void GLRenderer::SetFrameUniforms(Program& p, detail::CameraFrame& f) {
 void GLRenderer::Draw() {
   if (failed_) return;
   if (!ready_ && !Init()) return;
+  // At most one frame in flight: some drivers (Mesa's software one behind a pbuffer) never
+  // block on swap, and their queue of unfinished frames would grow without end.
+  if (fence_) {
+    glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(fence_);
+    fence_ = nullptr;
+  }
   int sw = Screen::width(), sh = Screen::height();
   lastW_ = sw;
   lastH_ = sh;
@@ -628,6 +640,7 @@ void GLRenderer::Draw() {
   }
   DrawOverlay(sw, sh);
   glBindVertexArray(0);
+  fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GLRenderer::DrawCamera(detail::CameraFrame& f, const detail::SceneLight& light, int sw,
@@ -649,7 +662,6 @@ void GLRenderer::DrawCamera(detail::CameraFrame& f, const detail::SceneLight& li
       if (!sky)
         glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (sky) DrawSky(f, sky, light);
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1.0f);
@@ -677,12 +689,14 @@ void GLRenderer::DrawCamera(detail::CameraFrame& f, const detail::SceneLight& li
   Vec3 amb(rs.ambientLight);
   Set3(lit_, "uAmbientSky", amb);
   Set3(lit_, "uAmbientGround", amb * Vec3(0.72f, 0.66f, 0.62f));
+  Set3(lit_, "uCamForward", f.forward);
   glUniform1i(lit_.U("uTex"), 0);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(f.instances.size() * sizeof(detail::Instance)),
                f.instances.data(), GL_STREAM_DRAW);
   DrawBatches(f, f.opaque);
+  if (sky && cam->clearFlags == CameraClearFlags::Skybox) DrawSky(f, sky, light);
 
   // Blob shadows on the ground, then see-through things, back to front.
   glEnable(GL_BLEND);
@@ -718,7 +732,8 @@ void GLRenderer::DrawCamera(detail::CameraFrame& f, const detail::SceneLight& li
 
 void GLRenderer::DrawSky(detail::CameraFrame& f, const Material* sky,
                          const detail::SceneLight& light) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
