@@ -70,6 +70,8 @@ class Painter {
                          bool clockwise, Vec4 uv = Vec4(0, 0, 1, 1));
   // Text laid out inside r.
   void Text(const Rect& r, std::string_view text, const TextStyle& style);
+  // Text already laid out (by LayoutText with the same style).
+  void Text(const struct TextLayout& layout, const TextStyle& style);
   // Triangles in element space with per-vertex colour (alpha already straight).
   void Triangles(const std::vector<Vec2>& pts, const std::vector<Vec4>& colors,
                  const std::vector<std::uint32_t>& idx, render::TextureId tex = 0,

@@ -227,8 +227,11 @@ void Painter::PictureRadialFill(const Rect& r, render::TextureId tex, Vec4 color
 
 void Painter::Text(const Rect& r, std::string_view text, const TextStyle& style) {
   if (!font::Available()) return;
-  TextLayout layout = LayoutText(text, style, r);
-  if (layout.glyphs.empty()) return;
+  Text(LayoutText(text, style, r), style);
+}
+
+void Painter::Text(const TextLayout& layout, const TextStyle& style) {
+  if (!font::Available() || layout.glyphs.empty()) return;
   float pxPerUnit = frame_.scale * ElementScale(m_);
   if (pxPerUnit <= 1e-6f) return;
   render::TextureId tex = font::AtlasTexture();

@@ -477,9 +477,28 @@ TextLayout Text::Layout() const {
   return LayoutText(text, style(), r);
 }
 
+namespace {
+bool SameLayoutInputs(const TextStyle& a, const TextStyle& b) {
+  // Colours and outline looks do not move glyphs; colours of rich runs come from the text.
+  return a.fontSize == b.fontSize && a.bold == b.bold && a.alignment == b.alignment &&
+         a.horizontalOverflow == b.horizontalOverflow && a.verticalOverflow == b.verticalOverflow &&
+         a.lineSpacing == b.lineSpacing && a.richText == b.richText && a.bestFit == b.bestFit &&
+         a.minSize == b.minSize && a.color == b.color;
+}
+}  // namespace
+
 void Text::OnDraw(Painter& painter, const Rect& r) {
   if (text.empty()) return;
-  painter.Text(r, text, style());
+  TextStyle st = style();
+  if (!cache_.valid || cache_.text != text || !(cache_.rect == r) ||
+      !SameLayoutInputs(cache_.style, st)) {
+    cache_.text = text;
+    cache_.style = st;
+    cache_.rect = r;
+    cache_.layout = LayoutText(text, st, r);
+    cache_.valid = true;
+  }
+  painter.Text(cache_.layout, st);
 }
 
 }  // namespace eng::ui

@@ -124,6 +124,17 @@ class Text : public Graphic {
   // Layout in the current rectangle.
   TextLayout Layout() const;
   void OnDraw(Painter& painter, const Rect& r) override;
+
+ private:
+  // The last layout, reused while the text, its look and its rectangle stay the same.
+  struct Cache {
+    std::string text;
+    TextStyle style;
+    Rect rect;
+    TextLayout layout;
+    bool valid = false;
+  };
+  Cache cache_;
 };
 
 }  // namespace eng::ui
