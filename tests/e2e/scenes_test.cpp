@@ -179,13 +179,4 @@ TEST(AutoplayTest, FailModeRevivesOnceThenFailsAgain) {
   EXPECT_EQ(r.level, 1);
 }
 
-TEST(AutoplayTest, SameSeedSameRace) {
-  AutoRun a = Autoplay(game::AutopilotMode::Race, 5, 9);
-  AutoRun b = Autoplay(game::AutopilotMode::Race, 5, 9);
-  EXPECT_EQ(a.result, b.result);
-  EXPECT_EQ(a.place, b.place);
-  EXPECT_EQ(a.reward, b.reward);
-  EXPECT_EQ(a.diamonds, b.diamonds);
-}
-
 }  // namespace

@@ -60,8 +60,9 @@ RaceOutcome RunLevel(int level) {
     if (auto* area = game::playArea::instance; area && area->Main_Player) {
       eng::Vec3 p = area->Main_Player->transform()->position();
       auto* npc = area->Main_Player->GetComponent<game::NewPlayerController>();
-      std::printf("level %d stuck at (%.1f, %.1f, %.1f) gas %.2f\n", level, p.x, p.y, p.z,
-                  npc ? npc->gas : -1.0f);
+      std::printf("level %d stuck at (%.1f, %.1f, %.1f) gas %.2f, autopilot phase %d: %s\n", level,
+                  p.x, p.y, p.z, npc ? npc->gas : -1.0f, static_cast<int>(pilot.phase()),
+                  s.ToJson().c_str());
     }
   }
   return out;
