@@ -41,7 +41,8 @@ RaceOutcome RunLevel(int level) {
         eng::store().SetInt(game::keys::GAME_LEVEL, level);
         eng::store().SetInt(game::keys::DISPLAY_LVL_NUMBER, level);
       },
-      std::getenv("E2E_SEED") ? std::atoi(std::getenv("E2E_SEED")) : static_cast<std::uint64_t>(level));
+      std::getenv("E2E_SEED") ? std::atoi(std::getenv("E2E_SEED"))
+                              : static_cast<std::uint64_t>(level));
   // Two physics steps' worth per frame keeps the run short; steering still updates every frame.
   host.set_frameTime(std::getenv("E2E_FT") ? std::atof(std::getenv("E2E_FT")) : 1.0 / 30.0);
   content::AutopilotButtons pilot;
