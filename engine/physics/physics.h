@@ -181,7 +181,10 @@ enum CollisionFlags : std::uint32_t {
   kCollisionBelow = 4,
 };
 
-// A kinematic capsule moved by displacements; standing upright along y.
+// A kinematic capsule moved by displacements; standing upright along y whatever the object's
+// rotation, unscaled, centred at the position plus center (in world axes). It keeps skinWidth
+// away from what it touches, collides with solid colliders, bodies and other movers (not with
+// triggers, but it enters them), and blocks like a wall on ground steeper than slopeLimit.
 class CharacterController : public Collider {
  public:
   float height() const { return height_; }

@@ -207,3 +207,27 @@ TEST_F(MoverTest, PushesIntoBodiesOnlyAsFarAsTheyAreAndReportsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace physics_test;
+
+TEST_F(PhysicsTest, MeshFloorCarriesMoversAndBodies) {
+  // A 20 x 20 floor of two triangles, its top at y = 3.
+  GameObject* floor = Object("Floor", {0, 3, 0});
+  floor->AddComponent<eng::MeshCollider>()->SetMesh(
+      {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 1, 2, 0, 2, 3});
+  eng::CharacterController* cc = Mover("Hero", {0, 3.5f, 0});
+  for (int i = 0; i < 30; ++i) cc->Move({0.05f, -0.1f, 0.05f});
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(cc->transform()->position().y, 3.0f + cc->skinWidth, 0.02f);
+  GameObject* ball = Sphere("Ball", {3, 5, 3}, 0.3f);
+  Body(ball);
+  auto* rec = ball->AddComponent<Recorder>();
+  Step(100);
+  EXPECT_NEAR(ball->transform()->position().y, 3.3f, 0.05f);
+  ASSERT_GE(rec->Count("CollisionEnter"), 1);
+  EXPECT_EQ(rec->collisions.front().collider, floor->GetComponent<eng::Collider>());
+}
+
+}  // namespace
