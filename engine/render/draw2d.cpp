@@ -51,6 +51,14 @@ std::uint32_t TextureVersion(TextureId id) {
   return Slots()[id]->version;
 }
 
+bool TextureSmooth(TextureId id) {
+  return id < Slots().size() ? Slots()[id]->smooth : true;
+}
+
+bool TextureRepeat(TextureId id) {
+  return id < Slots().size() ? Slots()[id]->repeat : false;
+}
+
 void DrawList2D::AddQuad(const Vec2 p[4], const Vec2 uv[4], std::uint32_t color, TextureId texture,
                          Vec4 clip, bool alphaTexture) {
   auto base = static_cast<std::uint32_t>(vertices.size());

@@ -27,6 +27,10 @@ void UpdateTexture(TextureId id, Image image);
 const Image* GetImage(TextureId id);
 // Bumped on every create or update, so the renderer knows what to upload.
 std::uint32_t TextureVersion(TextureId id);
+// How a texture was created: smooth filtering (else nearest), repeating (else clamped at the
+// edge, as pictures drawn by the UI want).
+bool TextureSmooth(TextureId id);
+bool TextureRepeat(TextureId id);
 
 inline std::uint32_t PackColor(Vec4 c) {
   auto b = [](float v) {

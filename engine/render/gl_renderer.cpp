@@ -584,13 +584,17 @@ GLuint GLRenderer::TextureFor(TextureId id) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sane ? w : 1, sane ? h : 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                sane ? im->rgba.data() : white);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  // Smooth and repeat flags live in the registry; pictures made for UI are smooth and clamped,
-  // surface textures repeat. Mipmaps keep tiled ground calm in the distance.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // Repeating surface textures get mipmaps so tiled ground stays calm in the distance; UI
+  // pictures and font atlases are drawn near 1:1 and stay sharp and clamped at their edges.
+  bool smooth = TextureSmooth(id), repeat = TextureRepeat(id);
+  if (repeat) glGenerateMipmap(GL_TEXTURE_2D);
+  GLint minf = repeat ? (smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                      : (smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   return t.id;
 }
 
