@@ -3,7 +3,11 @@
 // play button starts a race, and the autopilot finishes one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "content/autopilot_buttons.h"
 #include "content/play_scene.h"
@@ -26,14 +30,15 @@ namespace keys = game::keys;
 struct Game {
   std::unique_ptr<eng::platform::TestHost> host;
 
-  explicit Game(const std::function<void(eng::Store&)>& edit = {}, std::uint64_t seed = 1) {
+  explicit Game(const std::function<void(eng::Store&)>& edit = {}, std::uint64_t seed = 1,
+                const std::string& storePath = "") {
     eng::ads::ResetSettings();
     host = std::make_unique<eng::platform::TestHost>(
         [&](eng::Engine& e) {
           content::RegisterScenes(e);
           if (edit) edit(eng::store());
         },
-        seed);
+        seed, storePath);
   }
   eng::Store& st() { return host->store(); }
   eng::Engine& engine() { return host->engine(); }
@@ -121,6 +126,31 @@ TEST(ScenesTest, PlayButtonShowsTheRaceScreenAndStartsTheRace) {
   EXPECT_TRUE(g.area()->playerController()->enabled());
   g.host->AdvanceSeconds(2.6);
   EXPECT_FALSE(g.area()->Swipe_Tutorial_Obj->activeSelf());
+}
+
+TEST(ScenesTest, CreditPendingWhenTheGameQuitsIsPaidAtTheNextStart) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("br_scenes_quit_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string path = eng::StoreFileIn(dir.string());
+  {
+    Game g({}, 1, path);
+    ASSERT_TRUE(g.ReachHome());
+    ASSERT_TRUE(g.st().persistent());
+    g.area()->Collect_Diamond_Anim_HomeScreen(310.0f);
+    g.host->AdvanceSeconds(0.5);
+    EXPECT_EQ(g.st().GetInt(keys::TOTAL_DIAMOND), 500);
+  }
+  eng::SetStore(nullptr);  // closes the file, as the end of the process does
+  {
+    Game g({}, 1, path);
+    ASSERT_TRUE(g.ReachHome());
+    EXPECT_EQ(g.st().GetInt(keys::TOTAL_DIAMOND), 810);
+    g.host->AdvanceSeconds(2.0);
+    EXPECT_EQ(g.st().GetInt(keys::TOTAL_DIAMOND), 810);
+  }
+  eng::SetStore(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 struct AutoRun {
