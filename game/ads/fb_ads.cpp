@@ -170,6 +170,8 @@ void FBAds::RouteReward() {
     }
   }
   eng::store().SetInt("REWARD_ADS_CALL", 0);
+  lastCompletedCode = c;
+  ++completedVideos;
 }
 
 void Call_FB_ADS::BT_Show_Banner_ADS() {

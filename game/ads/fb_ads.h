@@ -26,6 +26,9 @@ class FBAds : public eng::Behaviour {
   std::string Rewardvideoid;
   bool isLoaded = false;  // the rewarded video is loaded and not yet shown
   bool didClose = false;
+  // Every completed video so far and the request code it carried, for features that wait on one.
+  int completedVideos = 0;
+  int lastCompletedCode = 0;
 
   static constexpr const char* kTestPrefix = "IMG_16_9_APP_INSTALL#";
   static constexpr const char* kVideoTestPrefix = "VID_HD_16_9_15S_APP_INSTALL#";

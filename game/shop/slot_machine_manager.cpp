@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
+#include "game/ads/fb_ads.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -62,6 +63,28 @@ eng::Routine SlotMachine_Manager::Wait_For_Stop_() {
   co_await eng::Seconds(6.0f);
   StopOnClick();
   if (Collect) Collect->interactable = true;
+}
+
+void Bonanza_Video_Link::BT_Watch_Bonanza_Video() {
+  if (!playArea::instance || !FBAds::instance) return;
+  playArea::instance->WatchVideo_To_BONANZA_Reward();
+  seenVideos_ = FBAds::instance->completedVideos;
+  waiting_ = true;
+  FBAds::instance->ShowRewardedVideo();
+}
+
+void Bonanza_Video_Link::Update() {
+  if (!waiting_) return;
+  FBAds* ads = FBAds::instance;
+  if (!ads) {
+    waiting_ = false;
+    return;
+  }
+  if (ads->completedVideos == seenVideos_) return;
+  waiting_ = false;
+  // Only a video watched for this request opens the bonus.
+  if (ads->lastCompletedCode == 4 && playArea::instance)
+    playArea::instance->Bonanza_Video_Success();
 }
 
 }  // namespace game

@@ -29,4 +29,17 @@ class SlotMachine_Manager : public eng::Behaviour {
   eng::Routine Wait_For_Stop_();
 };
 
+// The results screen's bonus button: stores the bonus request, plays a rewarded video and opens
+// the slot machine once that video has been watched to the end.
+class Bonanza_Video_Link : public eng::Behaviour {
+ public:
+  void BT_Watch_Bonanza_Video();
+  void Update() override;
+  bool waiting() const { return waiting_; }
+
+ private:
+  bool waiting_ = false;
+  int seenVideos_ = 0;
+};
+
 }  // namespace game

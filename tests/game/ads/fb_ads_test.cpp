@@ -11,6 +11,7 @@
 #include "game/ads/fb_ads.h"
 #include "game/flow/play_area.h"
 #include "game/race/new_player_controller.h"
+#include "game/shop/slot_machine_manager.h"
 
 namespace {
 
@@ -193,6 +194,40 @@ TEST_F(Ads, AFreeDiamondRequestWithNoVideoPaysOnALaterVideoThroughTheButtons) {
   eng::ads::PressClose();
   h.AdvanceSeconds(1.4);
   EXPECT_EQ(Diamonds(), 500);
+}
+
+TEST_F(Ads, TheBonusButtonOpensTheSlotMachineOnlyAfterItsVideo) {
+  MakeRace();
+  MakeAds();
+  game::Bonanza_Video_Link* link = nullptr;
+  eng::GameObject* dialog = nullptr;
+  h.Build([&] {
+    dialog = eng::CreateGameObject("Bonanza_Reward_Slot_Dialog");
+    dialog->SetActive(false);
+    area->Bonanza_Reward_Slot_Dialog = dialog;
+    link = eng::CreateGameObject("BonusButton")->AddComponent<game::Bonanza_Video_Link>();
+  });
+  h.AdvanceSeconds(0.5);
+  link->BT_Watch_Bonanza_Video();
+  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 4);
+  ASSERT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::Rewarded);
+  h.AdvanceSeconds(0.5);
+  EXPECT_FALSE(dialog->activeSelf());  // not before the end of the video
+  h.AdvanceSeconds(0.8);
+  eng::ads::PressClose();
+  h.Step(2);
+  EXPECT_TRUE(dialog->activeSelf());
+  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 0);
+  EXPECT_FALSE(link->waiting());
+
+  // A video left early opens nothing.
+  dialog->SetActive(false);
+  h.AdvanceSeconds(0.5);
+  link->BT_Watch_Bonanza_Video();
+  h.AdvanceSeconds(0.3);
+  eng::ads::DestroyActivity();
+  h.AdvanceSeconds(1.5);
+  EXPECT_FALSE(dialog->activeSelf());
 }
 
 TEST_F(Ads, EachInterstitialRequestStartsAFreshLoad) {
