@@ -73,6 +73,12 @@ void Input::FeedKey(Key k, bool down) {
   p.held = down;
 }
 
+void Input::FeedKeyRepeat(Key k) {
+  if (!ValidKey(k)) return;
+  PendingKey& p = pending_[K(k)];
+  if (p.held) p.pressed = true;
+}
+
 void Input::FeedMouseMove(Vec2 position) {
   if (FiniteV(position)) pendingMouse_ = position;
 }
@@ -177,16 +183,19 @@ void Input::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     next.push_back(t);
   }
+  std::vector<PendingTouch> carried;
   for (const PendingTouch& e : pendingTouches_) {
     auto it =
         std::find_if(next.begin(), next.end(), [&](const Touch& t) { return t.fingerId == e.id; });
     if (it == next.end()) {
-      if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) {
-        // Began and ended between two frames: report it ending here so a tap is not lost.
-        next.push_back({e.id, e.pos, Vec2(0.0f), TouchPhase::Ended});
-        continue;
-      }
       next.push_back({e.id, e.pos, Vec2(0.0f), TouchPhase::Began});
+      continue;
+    }
+    if (it->phase == TouchPhase::Began &&
+        (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled)) {
+      // Began and ended between two frames: the end shows next frame, so a tap is seen as a
+      // press and then a release.
+      carried.push_back(e);
       continue;
     }
     it->deltaPosition += e.pos - it->position;
@@ -197,7 +206,7 @@ void Input::BeginFrame() {
       it->phase = e.phase == TouchPhase::Began ? TouchPhase::Began : TouchPhase::Moved;
     }
   }
-  pendingTouches_.clear();
+  pendingTouches_.swap(carried);
   // The mouse touch follows the pointer while the button is held.
   for (Touch& t : next) {
     if (t.fingerId == 0 && t.phase == TouchPhase::Stationary && t.position != mouse_) {

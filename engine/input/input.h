@@ -145,6 +145,9 @@ class Input : public Subsystem {
 
   // --- Host event feed --------------------------------------------------------------------
   void FeedKey(Key k, bool down);
+  // The key is held and the system repeats it: it reads as down again (editing keys in text
+  // fields).
+  void FeedKeyRepeat(Key k);
   void FeedMouseMove(Vec2 position);
   void FeedMouseButton(int button, bool down, Vec2 position);
   void FeedMouseWheel(float dy);

@@ -253,7 +253,15 @@ WindowEvents Window::Poll(Input* in) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (in && !e.key.repeat) in->FeedKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        if (in && !e.key.repeat) {
+          in->FeedKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        } else if (in && e.type == SDL_KEYDOWN) {
+          Key k = MapKey(e.key.keysym.sym);
+          if (k == Key::Backspace || k == Key::Delete || k == Key::LeftArrow ||
+              k == Key::RightArrow) {
+            in->FeedKeyRepeat(k);
+          }
+        }
         break;
       case SDL_TEXTINPUT:
         if (in) in->FeedText(e.text.text);

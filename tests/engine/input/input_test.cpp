@@ -110,13 +110,40 @@ TEST_F(InputTest, MouseActsAsOneTouch) {
   EXPECT_EQ(input::touchCount(), 0);
 }
 
-TEST_F(InputTest, TapWithinOneFrameEndsVisibly) {
+TEST_F(InputTest, TapWithinOneFrameIsAPressThenARelease) {
   input::InjectTap(Vec2(10, 10));
   h.Step(1);
   ASSERT_EQ(input::touchCount(), 1);
-  EXPECT_EQ(input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(input::GetTouch(0).phase, TouchPhase::Began);
   EXPECT_TRUE(input::GetMouseButtonDown(0));
   EXPECT_TRUE(input::GetMouseButtonUp(0));
+  h.Step(1);
+  ASSERT_EQ(input::touchCount(), 1);
+  EXPECT_EQ(input::GetTouch(0).phase, TouchPhase::Ended);
+  h.Step(1);
+  EXPECT_EQ(input::touchCount(), 0);
+  // A real finger the same way.
+  in->FeedTouch(3, TouchPhase::Began, Vec2(5, 5));
+  in->FeedTouch(3, TouchPhase::Ended, Vec2(5, 5));
+  h.Step(1);
+  EXPECT_EQ(input::GetTouch(0).phase, TouchPhase::Began);
+  h.Step(1);
+  EXPECT_EQ(input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(InputTest, HeldEditingKeysRepeatAsDown) {
+  in->FeedKey(Key::Backspace, true);
+  h.Step(1);
+  EXPECT_TRUE(input::GetKeyDown(Key::Backspace));
+  h.Step(1);
+  EXPECT_FALSE(input::GetKeyDown(Key::Backspace));
+  in->FeedKeyRepeat(Key::Backspace);
+  h.Step(1);
+  EXPECT_TRUE(input::GetKeyDown(Key::Backspace));
+  in->FeedKey(Key::Backspace, false);
+  in->FeedKeyRepeat(Key::Backspace);  // a stray repeat after release is ignored
+  h.Step(1);
+  EXPECT_FALSE(input::GetKeyDown(Key::Backspace));
 }
 
 TEST_F(InputTest, RealFingersAreSeparateTouches) {
