@@ -143,33 +143,53 @@ class playArea : public eng::Behaviour {
   void OnDestroy() override;
 
   // --- Race start, reset and pause ----------------------------------------------------------
+  // Play button: tightens the camera and starts the countdown.
   void Play_BTN();
+  // Full reset to the home screen: character on the start line, level objects, camera, screens.
   void RESET_Player();
+  // Level labels, the stored level's objects shown, a sky look picked.
   void Level_Data_Reset();
+  // Pause overlay: time scale 0, master volume 0.
   void BT_Pause_Game();
+  // Time scale 1; master volume back to the sound setting.
   void BT_Resume_Game();
+  // Leaves the race for the home screen (a running countdown will not start the race).
   void BT_Balloon_HomeScreen();
+  // Reloads the play scene.
   void BT_Restart_Game();
   void BT_Quit_YES();
+  // Stores the name typed into Player_Name_Input and shows it over the character.
   void Save_Player_Detail();
+  // Shows the swipe hint for 4 s and counts the showing.
   void Check_Swipe_Tutorial();
+  // An interstitial, when the ad manager is present.
   void FB_INS_ADS_Show();
   eng::Routine Wait_Reset_DATA();
+  // "3", "2", "1", "GO !", 0.5 s each (scaled time).
   eng::Routine Wait_GameStart();
   eng::Routine Wait_Swipe_Info_End();
 
   // --- Results, rewards and level-up --------------------------------------------------------
+  // The race is won: results table, celebration, results screen after 3 s.
   void LevelComplete_Dialog();
+  // Fills the results table and computes Ballon_Collect_RWD_Value; advances the stored level.
   void WIN_Dialog_Calculation_Display();
+  // The player fell short: controller off, fail dialog after 0.7 s.
   void LevelFailed_Dialog();
+  // Pays the race reward (doubled once after the video), goes home, may open the rate prompt.
   void BT_Balloon_Collect_Reward();
   void WatchVideo_To_2X_Reward();
   void BT_Collect_Reward_2X_Double();
   void WatchVideo_To_REVIVE_CALL();
+  // After the revive video: back in the air with 7 gas, the race goes on.
   void Bt_Revive_TO_ContinueGame();
+  // "+val" pop-up in play; diamonds credited at once.
   void Diamond_Anim(int val);
+  // "+val" pop-up on the home screen; diamonds credited 1.2 s later (journaled meanwhile).
   void Collect_Diamond_Anim_HomeScreen(float val);
+  // Ball mode: score board with the fixed distance 100.
   void Show_ScoreBoard();
+  // Ball mode: pays the score board (plain, doubled or slot bonus), may open the level-up panel.
   void BT_Collect_Reward();
   void BT_Retry_game();
   void BT_Level_UPDialog__OK_Button();
@@ -177,6 +197,7 @@ class playArea : public eng::Behaviour {
   void WatchVideo_To_NormalCollect();
   void Bonanza_Video_Success();
   void BT_Bonanza_Reward_Collect();
+  // The plain vibration, when the setting allows it.
   void Vibrate_Call();
   eng::Routine Wait_Comp_Dialog();
   eng::Routine Wait_Fail_Dialog();
