@@ -13,13 +13,17 @@
 #include "content/effects.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
+#include "content/racers.h"
 #include "engine/core/harness.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/world.h"
+#include "game/flow/play_area.h"
+#include "game/race/ai_path_follower.h"
 #include "game/race/opponent_lineup.h"
 #include "game/race/path_line_drow.h"
 #include "game/race/spline_path.h"
+#include "game/race/test_dist.h"
 #include "game/race/win_reward_check.h"
 
 namespace {
@@ -375,6 +379,56 @@ TEST(LevelBuilder, MakesTheVolumesLayersAndPathsTheRaceLooksFor) {
   // Bottles are laid once the gas path runs.
   h.AdvanceSeconds(0.3);
   EXPECT_GT(drow->Spawn_Parent_Obj->childCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
+  eng::Harness h(0.02);
+  eng::InstallPhysics(h.engine());
+  content::RegisterRaceEffects(h.engine());
+  game::playArea area;
+  area.ALL_AI_PlayerName = {"Ava", "Bo"};
+  area.AI_PlayerName.assign(6, "");
+  game::playArea::instance = &area;
+  auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
+  ASSERT_FALSE(r.levels.empty());
+  std::vector<content::OpponentRig> rigs;
+  h.Build([&] {
+    content::levels::SetUpLayers();
+    eng::GameObject* ai = eng::CreateGameObject("ALL_AI_Player_Obj");
+    rigs = content::BuildOpponents(ai->transform());
+    std::vector<game::AIPathFollower*> followers;
+    for (auto& o : rigs) followers.push_back(o.follower);
+    eng::GameObject* env = eng::CreateGameObject("Env");
+    eng::GameObject* gas = eng::CreateGameObject("Gas");
+    eng::GameObject* paths = eng::CreateGameObject("Paths");
+    content::levels::BuildLevel(r.levels[0], 0, env->transform(), gas->transform(),
+                                paths->transform(), followers);
+  });
+  // The first level fields three opponents; the others sit it out.
+  const size_t taking = r.levels[0].opponents.size();
+  for (size_t i = 0; i < rigs.size(); ++i) EXPECT_EQ(rigs[i].root->activeSelf(), i < taking);
+  h.AdvanceSeconds(0.5);
+  area.IS_gameStart = true;
+  float mostGas = 0;
+  for (int i = 0; i < 50 * 60; ++i) {
+    h.Step(1);
+    for (size_t k = 0; k < taking; ++k) mostGas = std::max(mostGas, rigs[k].follower->aiGas());
+    bool all = true;
+    for (size_t k = 0; k < taking; ++k) all = all && rigs[k].follower->gameOver;
+    if (all) break;
+  }
+  EXPECT_GT(mostGas, 2.5f) << "no opponent took a bottle";
+  const eng::Vec3 end = r.levels[0].gasPath.waypoints.back();
+  for (size_t k = 0; k < taking; ++k) {
+    EXPECT_TRUE(rigs[k].follower->gameOver) << k;
+    EXPECT_LT(glm::distance(rigs[k].root->transform()->position(), end), 8.0f) << k;
+    EXPECT_GE(rigs[k].tracker->RANK_NUMBER, 0);
+  }
+  game::playArea::instance = nullptr;
 }
 
 }  // namespace
