@@ -1,11 +1,12 @@
 // The character mover: a kinematic capsule moved by displacements.
 //
-// One Move is: push out of anything the capsule starts inside, then three sweeps of the capsule
-// (Bullet's convex sweep): up by the rising part of the motion plus the step offset, sideways
-// with up to five slides along what it hits, and down by the falling part plus whatever the
-// step lifted. A step that ends on ground steeper than the slope limit is taken back and the
-// move is done again without the lift, so steep slopes block like walls. The capsule keeps
-// skinWidth away from what it touches.
+// One Move is: push out of anything the capsule starts inside, then sweeps of the capsule
+// (Bullet's convex sweep): up by the rising part of the motion plus the step offset; sideways
+// with up to five slides along what it hits; back down by what the step lifted, stopping at the
+// first contact; then down by the falling part, sliding off ground too steep to stand on. A
+// step that ends higher on ground steeper than the slope limit is taken back and the move is
+// done again without the lift, so steep slopes block like walls. The capsule keeps skinWidth
+// away from what it touches.
 #include <algorithm>
 #include <cmath>
 
@@ -195,7 +196,11 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
     if (h.point.y > centerAtHit.y + halfSeg + 1e-3f) return kCollisionAbove;
     return kCollisionSides;
   };
+  // One report per collider and move: the first contact with it.
   auto record = [&](const SweepHit& h, Vec3 dir, float moved) {
+    for (const ControllerColliderHit& seen : hits) {
+      if (seen.collider == h.part->collider) return;
+    }
     ControllerColliderHit hit;
     hit.controller = cc;
     hit.collider = h.part->collider;
@@ -218,7 +223,9 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
     return h.normal;
   };
 
-  enum class Pass { Side, Down };
+  // Side: sideways with slides. Restore: back down by the step lift, stopping at the first
+  // contact. Down: the falling part of the motion, sliding off what is too steep to stand on.
+  enum class Pass { Side, Restore, Down };
   struct Landing {
     bool hit = false;
     Vec3 normal{0.0f};
@@ -246,14 +253,14 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
       record(h, dir, moved);
       flags |= classify(h, atHit);
       Vec3 n = h.normal;
-      if (pass == Pass::Down) {
+      if (pass != Pass::Side) {
         // On an edge the contact normal leans; the face under the contact decides.
         Vec3 ground = surfaceNormal(h, pos);
         if (landing) {
           landing->hit = true;
           landing->normal = ground;
         }
-        if (ground.y >= cosLimit) break;  // walkable ground ends the fall
+        if (ground.y >= cosLimit || pass == Pass::Restore) break;
       } else if (n.y < cosLimit || n.y < 0.0f || lifted) {
         // Too steep to walk up, a ceiling, or met while lifted by the step offset (the step's
         // down pass does the climbing): it blocks like an upright wall.
@@ -302,8 +309,13 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
     }
     slide(c, side, Pass::Side, lifted > 0.0f, flags, nullptr);
     Landing landing;
-    float downAmount = -fall + lifted;
-    if (downAmount > 1e-6f) slide(c, Vec3(0, -downAmount, 0), Pass::Down, false, flags, &landing);
+    float liftedY = c.y;
+    if (lifted > 1e-6f) slide(c, Vec3(0, -lifted, 0), Pass::Restore, false, flags, &landing);
+    // Stopped on walkable ground before the lift was undone: nothing left to fall.
+    bool standing = landing.hit && landing.normal.y >= cosLimit && liftedY - c.y < lifted - 1e-5f;
+    if (-fall > 1e-6f && !standing) {
+      slide(c, Vec3(0, fall, 0), Pass::Down, false, flags, &landing);
+    }
     bool climbedSteep =
         lift > 0.0f && c.y > start.y + 1e-4f && landing.hit && landing.normal.y < cosLimit;
     if (!climbedSteep) break;

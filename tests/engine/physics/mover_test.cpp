@@ -122,6 +122,13 @@ TEST_F(MoverTest, NeverTunnelsThroughAThinWallAtSpeed) {
 
 TEST_F(MoverTest, FallsIntoAGapAndIsNotGrounded) {
   Box("Ledge", {0, 2.5f, 30}, {4, 1, 4});  // beyond the ground's end at z = 20
+  // Running off the edge without falling keeps the height: no drop at the edge.
+  cc->transform()->SetPosition({0, 3, 18});
+  for (int i = 0; i < 40; ++i) {
+    cc->Move({0, 0, 0.1f});
+    ASSERT_NEAR(Feet().y, 3.0f + cc->skinWidth, 0.01f) << "z " << Feet().z;
+  }
+  EXPECT_FALSE(cc->isGrounded());
   cc->transform()->SetPosition({0, 3, 18});
   for (int i = 0; i < 80; ++i) cc->Move({0, -0.1f, 0.1f});
   EXPECT_LT(Feet().y, 0.0f);
