@@ -50,6 +50,12 @@ std::vector<SDL_GameController*>& Controllers() {
   return c;
 }
 
+// The device's own vibrator (a phone's shows up as SDL's first haptic device).
+SDL_Haptic*& DeviceHaptic() {
+  static SDL_Haptic* h = nullptr;
+  return h;
+}
+
 }  // namespace
 
 class ServicesSystem : public Subsystem, public ui::Overlay {
@@ -62,6 +68,8 @@ class ServicesSystem : public Subsystem, public ui::Overlay {
     ads::detail::Reset();
     for (SDL_GameController* c : Controllers()) SDL_GameControllerClose(c);
     Controllers().clear();
+    if (DeviceHaptic()) SDL_HapticClose(DeviceHaptic());
+    DeviceHaptic() = nullptr;
   }
   State state;
 
@@ -127,6 +135,18 @@ State& S() {
 // --- Haptics -----------------------------------------------------------------------------------
 
 void Haptics::Pulse(float strength, int ms) {
+  if (SDL_WasInit(SDL_INIT_HAPTIC) != 0) {
+    SDL_Haptic*& dev = DeviceHaptic();
+    if (!dev && SDL_NumHaptics() > 0) {
+      dev = SDL_HapticOpen(0);
+      if (dev && SDL_HapticRumbleInit(dev) != 0) {
+        SDL_HapticClose(dev);
+        dev = nullptr;
+      }
+    }
+    if (dev && SDL_HapticRumblePlay(dev, math::Clamp01(strength), static_cast<Uint32>(ms)) == 0)
+      ++rumblePulses_;
+  }
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
   auto& open = Controllers();
   if (open.empty()) {

@@ -28,6 +28,7 @@ struct Face {
 };
 
 struct FontState {
+  std::string regularPath = kRegularPath, boldPath = kBoldPath;
   Face regular, bold;
   bool tried = false;
   bool available = false;
@@ -72,16 +73,16 @@ FontState& Loaded() {
   FontState& s = S();
   if (s.tried) return s;
   s.tried = true;
-  bool reg = LoadFace(s.regular, kRegularPath);
-  bool bold = LoadFace(s.bold, kBoldPath);
+  bool reg = LoadFace(s.regular, s.regularPath.c_str());
+  bool bold = LoadFace(s.bold, s.boldPath.c_str());
   if (!reg) {
-    log::Error("UI font missing: ", kRegularPath,
+    log::Error("UI font missing: ", s.regularPath,
                " could not be read; install the Debian package fonts-dejavu-core. Text will not "
                "be drawn.");
     return s;
   }
   if (!bold) {
-    log::Warning("UI bold font missing: ", kBoldPath,
+    log::Warning("UI bold font missing: ", s.boldPath,
                  " (package fonts-dejavu-core); bold text uses the regular face.");
     s.bold = s.regular;
     stbtt_InitFont(&s.bold.info, s.bold.data.data(), 0);
@@ -110,6 +111,16 @@ Face& FaceOf(FontState& s, bool bold) {
 }
 
 }  // namespace
+
+void UsePaths(std::string regular, std::string bold) {
+  FontState& s = S();
+  render::TextureId tex = s.texture;
+  s = FontState();
+  s.regularPath = std::move(regular);
+  s.boldPath = std::move(bold);
+  // The atlas texture id stays registered; it is refilled on the next flush.
+  s.texture = tex;
+}
 
 bool Available() {
   return Loaded().available;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/render/draw2d.h"
 #include "engine/ui/canvas.h"
@@ -14,6 +15,9 @@ namespace font {
 // Where the fonts are looked for.
 inline constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Looks for the fonts at other paths from now on (tests); the atlas starts over.
+void UsePaths(std::string regular, std::string bold);
 
 // False when the font files are missing (one error line names the package); layout then uses
 // fixed advances and nothing is drawn.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+#include "engine/render/draw2d.h"
+#include "engine/ui/font.h"
 #include "engine/ui/text.h"
 
 namespace ui = eng::ui;
@@ -215,6 +218,30 @@ TEST(TextLayout, EmptyAndDegenerateRectsAreSafe) {
   ui::TextStyle s = Style();
   s.fontSize = 0;
   EXPECT_NO_FATAL_FAILURE(ui::LayoutText("x", s, {0, 0, 10, 10}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Font, MissingFontNamesThePackageAndTextStillLaysOut) {
+  std::vector<std::string> errors;
+  eng::log::SetSink([&](eng::log::Level l, std::string_view m) {
+    if (l == eng::log::Level::Error) errors.emplace_back(m);
+  });
+  ui::font::UsePaths("/nonexistent/DejaVuSans.ttf", "/nonexistent/DejaVuSans-Bold.ttf");
+  EXPECT_FALSE(ui::font::Available());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("fonts-dejavu-core"), std::string::npos);
+  ui::TextLayout l = ui::LayoutText("still here", ui::TextStyle{}, {0, 0, 500, 100});
+  EXPECT_EQ(l.glyphs.size(), 9u);
+  eng::render::DrawList2D list;
+  ui::Painter p(list, ui::ComputeCanvasFrame(720, 1280));
+  p.Text({0, 0, 500, 100}, "nothing drawn", ui::TextStyle{});
+  EXPECT_TRUE(list.vertices.empty());
+  eng::log::SetSink({});
+  ui::font::UsePaths(ui::font::kRegularPath, ui::font::kBoldPath);
+  EXPECT_TRUE(ui::font::Available());
 }
 
 }  // namespace
