@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/loading_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/core/harness.h"
@@ -89,23 +91,25 @@ TEST_F(HomeScreenTest, FreshInstallShowsEverythingOnWithMusicAndFullVolume) {
 TEST_F(HomeScreenTest, SwitchesToggleTheirKeyAndPicture) {
   struct Case {
     const char* key;
-    void (HomeScreen::*press)();
-    eng::ui::RawImage* HomeScreen::*picture;
+    std::function<void()> press;
+    std::function<eng::render::TextureId()> picture;
     eng::render::TextureId off, on;
   };
   const Case cases[] = {
-      {keys::MusicOnOff, &HomeScreen::BT_Music_ON_OFF, &HomeScreen::Music_BT, kMusicOff, kMusicOn},
-      {keys::SoundOnOff, &HomeScreen::BT_Sound_ON_OFF, &HomeScreen::Sound_BT, kSoundOff, kSoundOn},
-      {keys::VibrateOnOff, &HomeScreen::BT_Vibrate_ON_OFF, &HomeScreen::Vibrate_BT, kVibOff,
-       kVibOn},
+      {keys::MusicOnOff, [this] { hs->BT_Music_ON_OFF(); },
+       [this] { return hs->Music_BT->texture; }, kMusicOff, kMusicOn},
+      {keys::SoundOnOff, [this] { hs->BT_Sound_ON_OFF(); },
+       [this] { return hs->Sound_BT->texture; }, kSoundOff, kSoundOn},
+      {keys::VibrateOnOff, [this] { hs->BT_Vibrate_ON_OFF(); },
+       [this] { return hs->Vibrate_BT->texture; }, kVibOff, kVibOn},
   };
   for (const Case& c : cases) {
-    (hs->*c.press)();
+    c.press();
     EXPECT_EQ(Get(c.key), 1) << c.key;
-    EXPECT_EQ((hs->*c.picture)->texture, c.off) << c.key;
-    (hs->*c.press)();
+    EXPECT_EQ(c.picture(), c.off) << c.key;
+    c.press();
     EXPECT_EQ(Get(c.key), 0) << c.key;
-    EXPECT_EQ((hs->*c.picture)->texture, c.on) << c.key;
+    EXPECT_EQ(c.picture(), c.on) << c.key;
   }
 }
 

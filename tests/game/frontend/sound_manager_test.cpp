@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/loading_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/core/harness.h"
@@ -68,12 +70,13 @@ TEST_F(SoundManagerTest, EveryPlayerIsWiredToAClip) {
 }
 
 TEST_F(SoundManagerTest, EffectsPlayOnlyWithSoundOn) {
+  Sound_Manager& m = *sm;
   for (bool on : {false, true}) {
     SetSound(on);
     for (const EffectCue& c : kEffects) {
-      eng::AudioSource* src = sm->*c.source;
+      eng::AudioSource* src = m.*c.source;
       src->Stop();
-      (sm->*c.cue)();
+      std::invoke(c.cue, m);
       EXPECT_EQ(src->isPlaying(), on) << c.name << " sound " << (on ? "on" : "off");
     }
   }
