@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
@@ -67,7 +68,15 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   std::unique_ptr<Window> window;
   if (windowed) {
     window = Window::Open("Balloon Race", options.width, options.height, screenshot);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!window && screenshot && !(driver && std::string(driver) == "offscreen")) {
+      // No display to open a window on: a picture needs none.
+      log::Info("No display for a window; rendering the screenshot off screen");
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      window = Window::Open("Balloon Race", options.width, options.height, true);
+    }
     if (!window) {
+      log::Error("Cannot open the game window; --headless runs without one");
       SetStore(nullptr);
       return 1;
     }

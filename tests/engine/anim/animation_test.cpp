@@ -90,6 +90,18 @@ TEST_F(AnimationTest, DefaultClipUnknownNamesAndStop) {
   EXPECT_NEAR(ArmTime(), 0.0f, 1e-6f);
 }
 
+TEST_F(AnimationTest, CrossFadeBlendsFromTheOldPose) {
+  anim->Play("idle");
+  h.Step(15);  // idle poses the arm at x = 1.5
+  ASSERT_NEAR(ArmTime(), 1.5f, 1e-4f);
+  anim->CrossFade("running", 0.4f);
+  h.Step(2);  // halfway: running alone would say 0.2
+  EXPECT_NEAR(ArmTime(), 0.5f * 1.5f + 0.5f * 0.2f, 1e-3f);
+  h.Step(3);
+  EXPECT_NEAR(ArmTime(), 0.5f, 1e-3f) << "fade over, the new clip alone";
+  EXPECT_TRUE(anim->IsPlaying("running"));
+}
+
 TEST_F(AnimationTest, PausedTimeHoldsTheClip) {
   anim->Play("idle");
   h.Step(2);
