@@ -291,8 +291,16 @@ struct RawWorld {
       rest = dir * (len - moved);
       rest -= n * rest.dot(n);
     }
-    float down = -std::min(motion.y(), 0.0f) + std::max(0.0f, up - std::max(motion.y(), 0.0f));
-    btVector3 fall(0, -down, 0);
+    // Back down by the lift, stopping at the first contact; then the fall, sliding.
+    float lifted = std::max(0.0f, up - std::max(motion.y(), 0.0f));
+    bool standing = false;
+    if (lifted > 1e-6f) {
+      d = Cast(c, btVector3(0, -1, 0), lifted + skin + reach, n);
+      float moved = d < 0 ? lifted : std::clamp(d - skin, 0.0f, lifted);
+      c.setY(c.y() - moved);
+      standing = d >= 0 && n.y() >= cosLimit && moved < lifted - 1e-5f;
+    }
+    btVector3 fall(0, standing ? 0.0f : std::min(motion.y(), 0.0f), 0);
     for (int it = 0; it < 5 && fall.length() > 1e-6f; ++it) {
       float len = fall.length();
       btVector3 dir = fall / len;
