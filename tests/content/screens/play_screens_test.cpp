@@ -214,4 +214,28 @@ TEST_F(PlaySceneScreensTest, NameTypedOnTheHomeScreenIsSaved) {
   EXPECT_EQ(host.store().GetString(keys::Player_NAME), "Ada");
 }
 
+TEST_F(PlaySceneScreensTest, BackKeyOpensTheQuitDialogAndYesQuits) {
+  host.PressBack();
+  host.Step();
+  ASSERT_TRUE(area()->Quit_Dialog->activeSelf());
+  ASSERT_TRUE(host.ClickByName(content::buttons::kQuitYes));
+  host.Step();
+  EXPECT_TRUE(host.engine().quitRequested());
+}
+
+TEST_F(PlaySceneScreensTest, ResultsCollectPaysAndReturnsHome) {
+  area()->LevelComplete_Dialog();
+  host.AdvanceSeconds(3.2);
+  ASSERT_TRUE(area()->ScoreBord_Can->activeSelf());
+  const int reward = area()->Ballon_Collect_RWD_Value;
+  EXPECT_EQ(area()->Collect_Reward_TXT->text, std::to_string(reward));
+  EXPECT_EQ(area()->CollectBonus_2x_TXT->text, std::to_string(2 * reward));
+  const int before = host.store().GetInt(keys::TOTAL_DIAMOND);
+  ASSERT_TRUE(host.ClickByName(content::buttons::kCollect));
+  EXPECT_TRUE(area()->HomeScren_Can->activeSelf());
+  EXPECT_FALSE(area()->ScoreBord_Can->activeSelf());
+  host.AdvanceSeconds(1.3);
+  EXPECT_EQ(host.store().GetInt(keys::TOTAL_DIAMOND), before + reward);
+}
+
 }  // namespace
