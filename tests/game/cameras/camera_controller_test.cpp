@@ -130,4 +130,35 @@ TEST(CameraController, ViewFrustumCornersAndDimensions) {
   for (int i = 4; i < 8; ++i) EXPECT_NE(eng::math::Magnitude(f[i]), 0.0f);
 }
 
+TEST(CameraController, LockOnOnlyWhileHeldAndInRange) {
+  struct Case {
+    const char* what;
+    float enemyDistance;
+    bool held;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"held, enemy near", 4.0f, true, true},
+      {"held, enemy beyond the lock-in distance", 8.0f, true, false},
+      {"enemy near, button up", 4.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    ControllerScene s(StandingStill());
+    s.Step(2);
+    Freeze(s);
+    ControllerScene::AddBox("Enemy", s.position() + Vec3(0, 1, c.enemyDistance), {1, 2, 1},
+                            {0, 0, 0}, 0, "Enemy");
+    if (c.held) eng::input::InjectKey(eng::Key::LeftAlt, true);  // "Fire2"
+    s.Step(3);
+    EXPECT_EQ(s.cam->lockedOn, c.locked) << c.what;
+    EXPECT_EQ(s.cam->following, !c.locked) << c.what;
+    if (c.held) {
+      eng::input::InjectKey(eng::Key::LeftAlt, false);
+      s.Step(2);
+      EXPECT_FALSE(s.cam->lockedOn) << c.what << ": released";
+      EXPECT_TRUE(s.cam->following) << c.what;
+    }
+  }
+}
+
 }  // namespace
