@@ -121,7 +121,9 @@ void Collider::OnDisable() {
 
 Rigidbody* Collider::attachedRigidbody() const {
   auto* p = static_cast<Part*>(impl_);
-  if (!p || p->entry == kNone) return nullptr;
+  if (!p) return nullptr;
+  p->world->Sync();  // a move in the hierarchy may have changed the body
+  if (p->entry == kNone) return nullptr;
   const Entry& e = *p->world->entries[p->entry];
   if (e.kind == EntryKind::Body) return e.rb;
   if (e.kind == EntryKind::Trigger && e.body != kNone) return p->world->entries[e.body]->rb;

@@ -74,10 +74,11 @@ struct Entry {
   std::uint32_t gen = 0;
   bool live = false;
   bool inWorld = false;
-  bool kinematic = false;                  // bodies
-  std::uint32_t body = kNone;              // triggers that ride on a body: that body's entry
-  GameObject* object = nullptr;            // its transform places the entry
-  Rigidbody* rb = nullptr;                 // body entries
+  bool kinematic = false;        // bodies
+  std::uint32_t body = kNone;    // triggers that ride on a body: that body's entry
+  GameObject* object = nullptr;  // its transform places the entry
+  Transform* parent = nullptr;   // the object's parent when placed; re-parenting re-places it
+  Rigidbody* rb = nullptr;       // body entries
   std::unique_ptr<btCollisionObject> obj;  // a btRigidBody for body entries
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> placeholder;  // body without colliders

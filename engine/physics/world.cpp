@@ -272,6 +272,7 @@ std::uint32_t PhysicsWorld::Impl::NewEntry(EntryKind kind, GameObject* obj) {
   e.live = true;
   e.kind = kind;
   e.object = obj;
+  e.parent = obj->transform()->parent();
   e.layer = obj->layer & 31;
   return slot;
 }
@@ -747,6 +748,15 @@ void PhysicsWorld::Impl::SyncEntry(std::uint32_t slot, bool stepPass) {
     return;
   }
   e.badPose = false;
+  if (e.kind == EntryKind::Static || e.kind == EntryKind::Trigger) {
+    if (t->parent() != e.parent) {
+      // Moved in the hierarchy: it may now belong to a body, or no longer.
+      std::uint32_t ps = e.parts[0];
+      DetachPart(ps);
+      AttachPart(ps);
+      return;
+    }
+  }
   if (e.kind != EntryKind::Controller && scale != e.scale) {
     e.scale = scale;
     if (e.kind == EntryKind::Body) {
@@ -768,7 +778,19 @@ void PhysicsWorld::Impl::SyncEntry(std::uint32_t slot, bool stepPass) {
     return;
   }
   if (e.kind == EntryKind::Body) {
-    // Colliders on child objects may move relative to the body.
+    // Colliders on child objects may leave the body, or move relative to it.
+    std::vector<std::uint32_t> leaving;
+    for (std::uint32_t ps : e.parts) {
+      Transform* pt = parts[ps]->collider->transform();
+      if (pt != t && !pt->IsChildOf(t)) leaving.push_back(ps);
+    }
+    if (!leaving.empty()) {
+      for (std::uint32_t ps : leaving) {
+        DetachPart(ps);
+        AttachPart(ps);
+      }
+      return;
+    }
     for (std::uint32_t ps : e.parts) {
       Part& p = *parts[ps];
       Transform* pt = p.collider->transform();

@@ -185,3 +185,37 @@ TEST_F(ReportTest, HandlersMayDeactivateWhatTheyTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace physics_test;
+
+TEST_F(PhysicsTest, TriggerOnABodyMeetsOtherTriggersButTwoLooseTriggersDoNot) {
+  GameObject* bottle = Box("Bottle", {0, 1, 0}, {1, 1, 1}, eng::math::kIdentity, 0, true);
+  auto* onBottle = bottle->AddComponent<Recorder>();
+  GameObject* loose = Box("Loose", {0, 1, 0.2f}, {1, 1, 1}, eng::math::kIdentity, 0, true);
+  auto* onLoose = loose->AddComponent<Recorder>();
+  // An opponent whose own collider is a trigger volume, on a kinematic body, sensed on a child.
+  GameObject* rider = Object("Rider", {0, 1, 3});
+  eng::Rigidbody* rb = Body(rider);
+  rb->set_isKinematic(true);
+  GameObject* sensor = Box("Sensor", {0, 1, 3}, {0.5f, 0.5f, 0.5f}, eng::math::kIdentity, 0, true);
+  sensor->transform()->SetParent(rider->transform());
+  auto* onRider = rider->AddComponent<Recorder>();
+  EXPECT_EQ(sensor->GetComponent<eng::Collider>()->attachedRigidbody(), rb);
+  Step(2);
+  EXPECT_TRUE(onBottle->events.empty());  // two loose volumes overlap without a word
+  rider->transform()->SetPosition({0, 1, 0});
+  Step();
+  EXPECT_EQ(onBottle->Kinds(), (std::vector<std::string>{"TriggerEnter Sensor"}));
+  EXPECT_EQ(onLoose->Kinds(), (std::vector<std::string>{"TriggerEnter Sensor"}));
+  // The body's object hears what its child's volume touched.
+  EXPECT_EQ(onRider->Count("TriggerEnter"), 2);
+  // Taken off the body, the sensor is a loose volume again: the pairs end.
+  sensor->transform()->SetParent(nullptr);
+  EXPECT_EQ(sensor->GetComponent<eng::Collider>()->attachedRigidbody(), nullptr);
+  Step();
+  EXPECT_EQ(onBottle->Kinds().back(), "TriggerExit Sensor");
+}
+
+}  // namespace
