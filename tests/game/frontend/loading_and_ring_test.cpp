@@ -125,7 +125,9 @@ TEST_F(RingTest, RingEmptiesInOneHundredStepsAndThenOffersRetry) {
     EXPECT_LE(ring->TMP_Fill, last);
     EXPECT_GE(ring->TMP_Fill, last - 1.0f) << "one percent per step at most";
     last = ring->TMP_Fill;
-    if (offer->activeSelf()) EXPECT_FALSE(retry->activeSelf());
+    if (offer->activeSelf()) {
+      EXPECT_FALSE(retry->activeSelf());
+    }
   }
   EXPECT_FLOAT_EQ(ring->TMP_Fill, 0.0f);
   EXPECT_NEAR(steps, 100, 1);
