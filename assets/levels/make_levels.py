@@ -15,7 +15,7 @@ SURFACE_Y = 3.0
 WATER_Y = 1.5
 DRAIN = 2.1          # gas per second of flight on a fresh install
 AIR_SPEED = 6.0      # metres per second, a little under the real flying speed
-MARGIN = 1.3         # flight gas is budgeted 30 % high
+MARGIN = 1.0         # the level check budgets flight the same way
 WAYPOINT_STEP = 3.0
 MARKER_SPACING = 6.0
 MULTIPLIERS = [1, 2, 4, 6, 8, 10]
@@ -217,7 +217,7 @@ def plan(n, rng):
             g = min(16.0, rng.uniform(max(3.5, longest - 3.0), longest + 1.0))
             run_up = rng.uniform(12.0, 18.0)
             segs.append(("S", run_up))
-            if g > 7.5 or (n >= 4 and rng.random() < 0.5):
+            if g > 11.0 or (n >= 5 and rng.random() < 0.25):
                 segs.append(("P",))
             segs.append(("G", g))
             segs.append(("S", rng.uniform(9.0, 13.0)))
@@ -270,12 +270,24 @@ def make_level(n, attempt=0):
     for d in wp_d:
         x, z, _ = t.at(d)
         waypoints.append(v3(x, SURFACE_Y, z))
+    # The path runs on over the bonus flight to the final line, so a racer steering along it
+    # keeps flying straight through the win markers.
+    fx, fz, fyaw = t.at(finish)
+    dx, dz = direction(fyaw)
+    bonus_len = len(MULTIPLIERS) * MARKER_SPACING
+    k = 1
+    while k * WAYPOINT_STEP < bonus_len:
+        waypoints.append(v3(fx + dx * k * WAYPOINT_STEP, SURFACE_Y, fz + dz * k * WAYPOINT_STEP))
+        wp_d.append(finish + k * WAYPOINT_STEP)
+        k += 1
+    waypoints.append(v3(fx + dx * bonus_len, SURFACE_Y, fz + dz * bonus_len))
+    wp_d.append(finish + bonus_len)
     L = len(waypoints)
-    v = round(rng.uniform(7.0, 11.0) * (0.5 if rng.random() < 0.5 else 1.0) + 0.0, 1)
-    v = max(5.0, v)
+    v = round(rng.uniform(4.0, 7.0), 1)
     if rng.random() < 0.5:
         v += 0.5
-    even = [wp_d[i] for i in bottle_indices(L, v)]
+    # Bottles over the bonus flight would only stretch it; the level counts those before it.
+    even = [wp_d[i] for i in bottle_indices(L, v) if wp_d[i] < finish - 1.0]
 
     # Extra bottles before short-of-gas gaps, closest to the edge first.
     extra_d = []
@@ -289,8 +301,14 @@ def make_level(n, attempt=0):
                 extra_d.append(cand)
             if k > 40:
                 raise SystemExit(f"level {n}: cannot put enough gas before the gap at {a:.0f} m")
+    # Drop extras the race can do without, so the gas left at the finish (and with it the bonus
+    # flight) comes from the finish platform's bottles.
+    for cand in sorted(extra_d):
+        rest = [e for e in extra_d if e != cand]
+        if simulate_gas(finish, t.gaps, even + rest, pad_d) >= 0.6:
+            extra_d = rest
     # Bottles on the finish platform decide how far the bonus flight goes.
-    for k in range(2 + n % 4):
+    for k in range(n % 4):
         cand = finish - 2.0 - 2.2 * k
         if all(abs(cand - e) > 1.2 for e in even + extra_d):
             extra_d.append(cand)

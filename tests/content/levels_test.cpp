@@ -84,6 +84,18 @@ std::pair<float, float> Project(const std::vector<Sample>& line, Vec3 p) {
   return {along, best};
 }
 
+// Where the race proper ends: the first win marker, on the path that runs on to the final line.
+float FinishAlong(const LevelData& L, const std::vector<Sample>& line) {
+  return Project(line, L.winMarkers.front().volume.position).first;
+}
+
+Vec3 PointAt(const std::vector<Sample>& line, float d) {
+  for (const Sample& s : line) {
+    if (s.d >= d) return s.p;
+  }
+  return line.back().p;
+}
+
 class EveryLevel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -106,12 +118,14 @@ TEST_F(EveryLevel, TrackAndPathsStayOnTheGroundExceptOverGaps) {
     EXPECT_TRUE(OverTrack(L, L.playerStart.x, L.playerStart.z));
     EXPECT_FLOAT_EQ(L.playerStart.y, 3.0f);
     auto line = Sampled(L.gasPath.waypoints, 0.25f);
-    const float length = line.back().d;
+    const float length = FinishAlong(L, line);
     EXPECT_GE(length, 180.0f);
     EXPECT_LE(length, 540.0f);
-    // Start and finish are on the ground; every gap ends on ground again.
+    // Start and finish are on the ground; the path then runs on to the final line.
     EXPECT_TRUE(OverTrack(L, line.front().p.x, line.front().p.z));
-    EXPECT_TRUE(OverTrack(L, line.back().p.x, line.back().p.z));
+    const Vec3 fin = PointAt(line, length - 0.5f);
+    EXPECT_TRUE(OverTrack(L, fin.x, fin.z));
+    EXPECT_LT(Project(line, L.winFinal.position).second, 1.0f);
     for (const Vec3& w : L.gasPath.waypoints) EXPECT_FLOAT_EQ(w.y, 3.0f);
     // Opponents ride within the track's width until the finish.
     float halfWidth = 0;
@@ -169,7 +183,9 @@ TEST_F(EveryLevel, EveryGapCanBeCrossedWithTheGasOnOffer) {
     float g = 2.0f, low = 99.0f, gap = 0.0f, longestGap = 0.0f;
     size_t b = 0, p = 0;
     std::sort(pads.begin(), pads.end());
+    const float finish = FinishAlong(L, line);
     for (const Sample& s : line) {
+      if (s.d > finish) break;
       while (b < gas.size() && gas[b] <= s.d) g += 1.0f, ++b;
       while (p < pads.size() && pads[p] <= s.d) g += 2.0f, ++p;
       if (!OverTrack(L, s.p.x, s.p.z)) {
@@ -198,8 +214,10 @@ TEST_F(EveryLevel, EveryGapCanBeCrossedWithTheGasOnOffer) {
 TEST_F(EveryLevel, WinMarkersRiseInOrderBeyondTheFinish) {
   for (const LevelData& L : result->levels) {
     SCOPED_TRACE(L.file);
-    const Vec3 end = L.gasPath.waypoints.back();
-    const Vec3 before = L.gasPath.waypoints[L.gasPath.waypoints.size() - 2];
+    auto line = Sampled(L.gasPath.waypoints, 0.25f);
+    const float finish = FinishAlong(L, line);
+    const Vec3 end = PointAt(line, finish);
+    const Vec3 before = PointAt(line, finish - 3.0f);
     const Vec3 dir = glm::normalize(Vec3(end.x - before.x, 0, end.z - before.z));
     float last = -1.0f;
     int lastMult = 0;
@@ -212,6 +230,7 @@ TEST_F(EveryLevel, WinMarkersRiseInOrderBeyondTheFinish) {
       last = along, lastMult = m.multiplier;
     }
     EXPECT_NEAR(glm::dot(L.winMarkers.front().volume.position - end, dir), 0.0f, 1.0f);
+    EXPECT_LT(Project(line, L.winMarkers.front().volume.position).second, 0.5f);
     EXPECT_EQ(L.winMarkers.back().multiplier, 10);
     EXPECT_GT(glm::dot(L.winFinal.position - end, dir), last);
     EXPECT_GT(glm::dot(L.autoRestart.position - end, dir),
@@ -422,7 +441,7 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
     if (all) break;
   }
   EXPECT_GT(mostGas, 2.5f) << "no opponent took a bottle";
-  const eng::Vec3 end = r.levels[0].gasPath.waypoints.back();
+  const eng::Vec3 end = r.levels[0].winMarkers.front().volume.position;
   for (size_t k = 0; k < taking; ++k) {
     EXPECT_TRUE(rigs[k].follower->gameOver) << k;
     EXPECT_LT(glm::distance(rigs[k].root->transform()->position(), end), 8.0f) << k;
