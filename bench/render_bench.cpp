@@ -93,6 +93,7 @@ struct Scene {
     if (gl) window = platform::Window::Open("bench", Tiny() ? 8 : 540, Tiny() ? 8 : 960, true);
     engine.MakeCurrent();
     renderer = render::InstallRenderer(engine, gl && window);
+    renderer->set_fullGather(true);
     engine.Build([] { BuildRaceScene(); });
     // Warm up: particles alive, every mesh and texture uploaded.
     for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60.0);

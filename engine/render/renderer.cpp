@@ -277,11 +277,10 @@ class NullRenderer : public Renderer {
 
  protected:
   void Draw() override {
-    // Gathering, culling and batching all run, so counts and the benchmark mean what they do
-    // with GL.
+    // Culling and batching run, so counts mean what they do with GL.
     auto cams = Camera::allCameras();
     for (Camera* c : cams) {
-      builder_.Build(engine_, c, frame_, true, true);
+      builder_.Build(engine_, c, frame_, fullGather_, fullGather_);
       stats_.cameras++;
       stats_.visibleRenderers += frame_.visible;
       stats_.culledRenderers += frame_.culled;
