@@ -22,6 +22,12 @@ Material* ColorMaterial(Vec4 c) {
   return m;
 }
 
+// Eyes and hands are small: a coarse sphere looks the same there at a third of the vertices.
+Mesh* SmallSphere() {
+  static Mesh* m = meshes::MakeSphere(0.5f, 10, 6);
+  return m;
+}
+
 GameObject* Part(const char* name, Transform* parent, Vec3 pos) {
   GameObject* o = CreateGameObject(name, parent);
   o->transform()->SetLocalPosition(pos);
@@ -281,8 +287,8 @@ CharacterParts BuildCharacterModel(GameObject* root, const CharacterLook& look) 
   Transform* hd = head->transform();
   Shape("Face", hd, meshes::Sphere(), look.skin, Vec3(0, 0.13f, 0), Vec3(0.34f, 0.34f, 0.32f));
   const Vec4 eye(0.1f, 0.1f, 0.15f, 1.0f);
-  Shape("EyeL", hd, meshes::Sphere(), eye, Vec3(-0.065f, 0.15f, 0.15f), Vec3(0.05f, 0.07f, 0.03f));
-  Shape("EyeR", hd, meshes::Sphere(), eye, Vec3(0.065f, 0.15f, 0.15f), Vec3(0.05f, 0.07f, 0.03f));
+  Shape("EyeL", hd, SmallSphere(), eye, Vec3(-0.065f, 0.15f, 0.15f), Vec3(0.05f, 0.07f, 0.03f));
+  Shape("EyeR", hd, SmallSphere(), eye, Vec3(0.065f, 0.15f, 0.15f), Vec3(0.05f, 0.07f, 0.03f));
   if (look.cap) {
     Shape("Cap", hd, meshes::Sphere(), look.capColor, Vec3(0, 0.21f, -0.01f),
           Vec3(0.36f, 0.22f, 0.35f));
@@ -294,7 +300,7 @@ CharacterParts BuildCharacterModel(GameObject* root, const CharacterLook& look) 
     GameObject* arm = Part(side == 0 ? "ArmL" : "ArmR", b, Vec3(0.27f * sx, 0.4f, 0));
     Shape("UpperArm", arm->transform(), meshes::Capsule(), look.body, Vec3(0, -0.17f, 0),
           Vec3(0.12f, 0.17f, 0.12f));
-    Shape("Hand", arm->transform(), meshes::Sphere(), look.skin, Vec3(0, -0.38f, 0), Vec3(0.12f));
+    Shape("Hand", arm->transform(), SmallSphere(), look.skin, Vec3(0, -0.38f, 0), Vec3(0.12f));
     GameObject* leg = Part(side == 0 ? "LegL" : "LegR", h, Vec3(0.11f * sx, 0.0f, 0));
     Shape("Thigh", leg->transform(), meshes::Capsule(), look.legs, Vec3(0, -0.34f, 0),
           Vec3(0.15f, 0.34f, 0.15f));

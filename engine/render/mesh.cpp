@@ -263,7 +263,7 @@ Mesh* Capsule() {
     Mesh* m = Mesh::Create("Capsule");
     Builder b{m};
     std::vector<Vec2> prof, nor;
-    const int half = 7;
+    const int half = 5;
     for (int i = 0; i <= half; ++i) {
       float a = -math::kPi / 2 + (math::kPi / 2) * static_cast<float>(i) / half;
       prof.push_back({0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a)});
@@ -274,7 +274,7 @@ Mesh* Capsule() {
       prof.push_back({0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
       nor.push_back({std::cos(a), std::sin(a)});
     }
-    AddLathe(b, prof, nor, 20);
+    AddLathe(b, prof, nor, 14);
     return Finish(m);
   });
 }
@@ -284,9 +284,9 @@ Mesh* Cylinder() {
   return Shared(slot, [] {
     Mesh* m = Mesh::Create("Cylinder");
     Builder b{m};
-    AddLathe(b, {{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, 20);
-    AddDisc(b, 1.0f, 0.5f, true, 20);
-    AddDisc(b, -1.0f, 0.5f, false, 20);
+    AddLathe(b, {{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, 16);
+    AddDisc(b, 1.0f, 0.5f, true, 16);
+    AddDisc(b, -1.0f, 0.5f, false, 16);
     return Finish(m);
   });
 }
@@ -298,8 +298,8 @@ Mesh* Cone() {
     Builder b{m};
     // Side normal of a cone with base radius 0.5 and height 1.
     Vec2 n = glm::normalize(Vec2(1.0f, 0.5f));
-    AddLathe(b, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, 20);
-    AddDisc(b, -0.5f, 0.5f, false, 20);
+    AddLathe(b, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, 16);
+    AddDisc(b, -0.5f, 0.5f, false, 16);
     return Finish(m);
   });
 }
@@ -336,7 +336,7 @@ Mesh* Quad() {
 
 Mesh* Torus() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeTorus(0.5f, 0.15f, 24, 12); });
+  return Shared(slot, [] { return MakeTorus(0.5f, 0.15f, 20, 12); });
 }
 
 Mesh* RoundedBox() {
