@@ -194,3 +194,24 @@ TEST(PhysicsDeterminism, SameInputsGiveTheSameResult) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace physics_test;
+
+TEST_F(PhysicsTest, LayerChangesTakeEffectAtTheNextStep) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  GameObject* ball = Sphere("Ball", {0, 0.5f, 0}, 0.5f);
+  Body(ball);
+  Step(100);  // resting, asleep by now
+  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f);
+  eng::physics::IgnoreLayerCollision(0, 9);
+  EXPECT_TRUE(eng::physics::GetIgnoreLayerCollision(9, 0));
+  ball->layer = 9;
+  Step(50);
+  EXPECT_LT(ball->transform()->position().y, -2.0f);  // falls through the floor it now ignores
+  // Queries go by the mask only, not by the collision matrix.
+  EXPECT_TRUE(eng::physics::Raycast({0, 5, 0}, {0, -1, 0}, nullptr, 10, 1 << 0));
+}
+
+}  // namespace
