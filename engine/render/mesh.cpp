@@ -274,7 +274,7 @@ Mesh* Capsule() {
       prof.push_back({0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
       nor.push_back({std::cos(a), std::sin(a)});
     }
-    AddLathe(b, prof, nor, 14);
+    AddLathe(b, prof, nor, 16);
     return Finish(m);
   });
 }
