@@ -266,7 +266,9 @@ const std::string& inputString();
 // Injection for tests and the autopilot: these act like host events arriving before the next
 // frame.
 void InjectKey(Key k, bool down);
-void InjectTap(Vec2 position);  // press and release, both seen next frame
+// Press and release: the next frame sees the touch begin (mouse button down and up), the one
+// after sees it end.
+void InjectTap(Vec2 position);
 void InjectPointer(Vec2 position, bool down);
 void InjectTouch(int fingerId, TouchPhase phase, Vec2 position);
 void InjectText(std::string_view utf8);
