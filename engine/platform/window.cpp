@@ -153,7 +153,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4},
                               {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0}};
-  for (const Attempt& a : attempts) {
+  // BR_GLES=1 asks for the ES 3.0 context first (checks the shaders' ES side on a desktop).
+  const char* es = std::getenv("BR_GLES");
+  bool esFirst = es && *es == '1';
+  for (int i = 0; i < 3; ++i) {
+    const Attempt& a = attempts[esFirst ? (i + 2) % 3 : i];
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

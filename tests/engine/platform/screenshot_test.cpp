@@ -55,7 +55,7 @@ class ScreenshotTest : public ::testing::Test {
   std::unique_ptr<platform::Window> window;
 };
 
-TEST_F(ScreenshotTest, SkyAtTheTopAndALitRedBoxAtTheCentre) {
+void CheckKnownScene(platform::Window* window) {
   Engine e;
   e.MakeCurrent();
   render::Renderer* r = render::InstallRenderer(e, true);
@@ -100,6 +100,22 @@ TEST_F(ScreenshotTest, SkyAtTheTopAndALitRedBoxAtTheCentre) {
       ASSERT_FALSE(p.g > 200 && p.r < 60 && p.b < 60) << "culled box drawn at " << x << "," << y;
     }
   }
+}
+
+TEST_F(ScreenshotTest, SkyAtTheTopAndALitRedBoxAtTheCentre) {
+  CheckKnownScene(window.get());
+}
+
+// The same shaders built as GLSL ES 3.00 on an ES context.
+TEST_F(ScreenshotTest, EsContextDrawsTheSame) {
+  window.reset();
+  setenv("BR_GLES", "1", 1);
+  window = platform::Window::Open("test", 270, 480, true);
+  unsetenv("BR_GLES");
+  if (!window || window->glVersion().find("OpenGL ES") == std::string::npos) {
+    GTEST_SKIP() << "no ES context here";
+  }
+  CheckKnownScene(window.get());
 }
 
 TEST_F(ScreenshotTest, HostWritesThePngOfTheDemoScene) {
