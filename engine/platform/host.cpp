@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -104,6 +105,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     if (limit <= 0 && options.headless) limit = 10.0;
     bool fixedStep = options.headless || screenshot;
     bool focused = true;
+    float volumeBeforeFocusLoss = 1.0f;
     auto last = Clock::now();
     double frameMsSum = 0.0;
     std::int64_t frames = 0;
@@ -123,8 +125,14 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
           if (ev.focusLost && focused) {
             focused = false;
             if (input) input->ReleaseAll();
+            // Silent in the background, as a phone app; the game's own volume comes back.
+            volumeBeforeFocusLoss = audio::GetMasterVolume();
+            audio::SetMasterVolume(0.0f);
           }
-          if (ev.focusGained) focused = true;
+          if (ev.focusGained && !focused) {
+            focused = true;
+            audio::SetMasterVolume(volumeBeforeFocusLoss);
+          }
         }
         if (!focused) {
           SDL_WaitEventTimeout(nullptr, 100);
