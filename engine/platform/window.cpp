@@ -204,6 +204,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   w->glVersion_ = v ? v : "";
+  const char* d = SDL_GetCurrentVideoDriver();
+  w->driver_ = d ? d : "";
   w->RefreshSize();
   SDL_StartTextInput();
   return w;

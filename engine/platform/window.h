@@ -32,6 +32,8 @@ class Window {
   bool vsync() const { return vsync_; }
   int samples() const { return samples_; }
   const std::string& glVersion() const { return glVersion_; }
+  // SDL's video driver in use ("x11", "wayland", "offscreen", ...).
+  const std::string& driver() const { return driver_; }
 
   // Polls every pending event, feeding input (may be null) and reporting window events.
   WindowEvents Poll(Input* input);
@@ -47,6 +49,7 @@ class Window {
   bool vsync_ = false;
   int samples_ = 0;
   std::string glVersion_;
+  std::string driver_;
   void* pad_ = nullptr;  // SDL_GameController of the first pad
   int padInstance_ = -1;
 };

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -103,7 +106,35 @@ void CheckKnownScene(platform::Window* window) {
 }
 
 TEST_F(ScreenshotTest, SkyAtTheTopAndALitRedBoxAtTheCentre) {
+  if (std::getenv("BR_IN_XVFB")) {
+    ASSERT_EQ(window->driver(), "x11");
+  }
   CheckKnownScene(window.get());
+}
+
+// The same scene through a real X server: this program runs that one test again under Xvfb.
+TEST(ScreenshotXvfbTest, KnownSceneUnderXvfb) {
+  if (std::getenv("BR_IN_XVFB")) GTEST_SKIP() << "already the run under Xvfb";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  char self[4096] = {};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  ASSERT_GT(n, 0);
+  std::string log = testing::TempDir() + "/br_xvfb_run.log";
+  std::string cmd = "BR_IN_XVFB=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 640x640x24' '" +
+                    std::string(self) +
+                    "' --gtest_filter=ScreenshotTest.SkyAtTheTopAndALitRedBoxAtTheCentre "
+                    "--gtest_brief=1 >'" +
+                    log + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::string out;
+  if (FILE* f = std::fopen(log.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof(buf), f)) out += buf;
+    std::fclose(f);
+  }
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("PASSED"), std::string::npos) << out;
+  EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << "no window under Xvfb:\n" << out;
 }
 
 // The same shaders built as GLSL ES 3.00 on an ES context.
