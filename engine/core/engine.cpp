@@ -364,8 +364,8 @@ bool Engine::HasPrefab(std::string_view resource) const {
   return prefabs_.count(std::string(resource)) > 0;
 }
 
-GameObject* Engine::Instantiate(std::string_view resource, Vec3 position, Quat rotation,
-                                Transform* parent) {
+GameObject* Engine::InstantiateWith(std::string_view resource,
+                                    const std::function<void(GameObject*)>& place) {
   auto it = prefabs_.find(std::string(resource));
   if (it == prefabs_.end()) {
     log::Warning("Instantiate: no template named \"", resource, "\"");
@@ -374,25 +374,23 @@ GameObject* Engine::Instantiate(std::string_view resource, Vec3 position, Quat r
   GameObject* obj = nullptr;
   Build([&] {
     obj = it->second();
-    if (!obj) return;
-    if (parent) obj->transform()->SetParent(parent, true);
-    obj->transform()->SetPositionAndRotation(position, rotation);
+    if (obj) place(obj);
   });
   return obj;
 }
 
-GameObject* Engine::Instantiate(std::string_view resource, Transform* parent) {
-  auto it = prefabs_.find(std::string(resource));
-  if (it == prefabs_.end()) {
-    log::Warning("Instantiate: no template named \"", resource, "\"");
-    return nullptr;
-  }
-  GameObject* obj = nullptr;
-  Build([&] {
-    obj = it->second();
-    if (obj && parent) obj->transform()->SetParent(parent, false);
+GameObject* Engine::Instantiate(std::string_view resource, Vec3 position, Quat rotation,
+                                Transform* parent) {
+  return InstantiateWith(resource, [&](GameObject* obj) {
+    if (parent) obj->transform()->SetParent(parent, true);
+    obj->transform()->SetPositionAndRotation(position, rotation);
   });
-  return obj;
+}
+
+GameObject* Engine::Instantiate(std::string_view resource, Transform* parent) {
+  return InstantiateWith(resource, [&](GameObject* obj) {
+    if (parent) obj->transform()->SetParent(parent, false);
+  });
 }
 
 // [SECTION] scenes -------------------------------------------------------------------------

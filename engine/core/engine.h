@@ -191,6 +191,8 @@ class Engine {
   };
 
   void RunPendingStarts();
+  GameObject* InstantiateWith(std::string_view resource,
+                              const std::function<void(GameObject*)>& place);
   void ResumeSequences();
   bool ReadyToResume(const detail::RoutinePromise& p) const;
   void Resume(size_t index);
