@@ -12,6 +12,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+namespace eng {
+class MeshRenderer;
+}
+
 namespace eng::render::detail {
 
 struct Instance {

@@ -227,6 +227,14 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
       const float px = 32.0f;
       textScratch_.Clear();
       Vec2 size = textLayout()(t->text, px, textScratch_);
+      // Centre on the ink, not on the advance the layout reports (which counts the spacing
+      // after the last letter).
+      float inkLo = 1e9f, inkHi = -1e9f;
+      for (const Vertex2D& v : textScratch_.vertices) {
+        inkLo = std::min(inkLo, v.pos.x);
+        inkHi = std::max(inkHi, v.pos.x);
+      }
+      float centreX = inkHi >= inkLo ? (inkLo + inkHi) * 0.5f : size.x * 0.5f;
       float s = t->characterSize / px * std::fabs(t->transform()->lossyScale().y);
       float oy = t->anchor == TextAnchor::UpperCenter   ? 0.0f
                  : t->anchor == TextAnchor::LowerCenter ? size.y
@@ -245,7 +253,7 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
           for (std::uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i) {
             const Vertex2D& v = textScratch_.vertices[textScratch_.indices[i]];
             Vec2 p = v.pos + offsets[pass];
-            float x = (p.x - size.x * 0.5f) * s;
+            float x = (p.x - centreX) * s;
             float y = (oy - p.y) * s;
             std::uint32_t c = pass == 4 ? col : dark;
             f.textVerts.push_back({pos + f.right * x + f.up * y, v.uv, c});

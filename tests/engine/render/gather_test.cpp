@@ -1,0 +1,138 @@
+// What a camera's frame gathers besides meshes: blob shadows on the ground, camera-facing text,
+// particles; and the order of transparent objects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/harness.h"
+#include "engine/render/frame.h"
+#include "engine/render/render.h"
+
+namespace {
+
+using namespace eng;
+
+const GameObject* g_probeSelf = nullptr;
+int g_probeCalls = 0;
+// Ground at y = 1 everywhere.
+bool FlatGround(Vec3 from, float maxDistance, const GameObject* self, Vec3* point, Vec3* normal) {
+  ++g_probeCalls;
+  g_probeSelf = self;
+  if (from.y - 1.0f > maxDistance) return false;
+  *point = Vec3(from.x, 1.0f, from.z);
+  *normal = Vec3(0, 1, 0);
+  return true;
+}
+
+class GatherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    render::SetGroundProbe(FlatGround);
+    g_probeCalls = 0;
+    h.Build([&] {
+      cam = CreateGameObject("Cam")->AddComponent<Camera>();
+      cam->transform()->SetPosition(Vec3(0, 5, -10));
+      cam->transform()->LookAt(Vec3(0, 1, 0));
+    });
+  }
+  void TearDown() override { render::SetGroundProbe(nullptr); }
+  render::detail::CameraFrame Gather() {
+    render::detail::CameraFrame f;
+    builder.Build(h.engine(), cam, f, true, true);
+    return f;
+  }
+  Harness h;
+  Camera* cam = nullptr;
+  render::detail::FrameBuilder builder;
+};
+
+TEST_F(GatherTest, BlobShadowsLieOnTheGroundAndFadeWithHeight) {
+  GameObject *low = nullptr, *high = nullptr, *tooHigh = nullptr;
+  h.Build([&] {
+    low = CreateGameObject("Low");
+    low->transform()->SetPosition(Vec3(0, 1.0f, 0));
+    low->AddComponent<BlobShadow>();
+    high = CreateGameObject("High");
+    high->transform()->SetPosition(Vec3(2, 7.0f, 0));
+    high->AddComponent<BlobShadow>();
+    tooHigh = CreateGameObject("TooHigh");
+    tooHigh->transform()->SetPosition(Vec3(-2, 40.0f, 0));
+    tooHigh->AddComponent<BlobShadow>();
+  });
+  auto f = Gather();
+  ASSERT_EQ(f.shadows.size(), 2u);
+  EXPECT_EQ(g_probeCalls, 3);
+  EXPECT_NE(g_probeSelf, nullptr) << "the probe is told whose shadow it is";
+  const auto& a = f.shadows[0].posRadius.x == 0 ? f.shadows[0] : f.shadows[1];
+  const auto& b = f.shadows[0].posRadius.x == 0 ? f.shadows[1] : f.shadows[0];
+  EXPECT_NEAR(a.posRadius.y, 1.03f, 1e-4f) << "just above the ground";
+  EXPECT_GT(a.normalOpacity.w, b.normalOpacity.w) << "higher objects cast fainter shadows";
+  EXPECT_GT(a.posRadius.w, b.posRadius.w);
+  // A disabled shadow is not gathered.
+  low->GetComponent<BlobShadow>()->set_enabled(false);
+  EXPECT_EQ(Gather().shadows.size(), 1u);
+}
+
+TEST_F(GatherTest, TextFacesTheCameraAndHidesBehindIt) {
+  TextMesh* t = nullptr;
+  h.Build([&] {
+    auto* o = CreateGameObject("Name");
+    o->transform()->SetPosition(Vec3(1, 3, 0));
+    t = o->AddComponent<TextMesh>();
+    t->text = "Racer";
+    t->outline = false;
+  });
+  auto f = Gather();
+  ASSERT_FALSE(f.textVerts.empty());
+  EXPECT_EQ(f.textVerts.size() % 3, 0u);
+  // Every vertex lies in the plane through the label facing the camera.
+  float d0 = math::Dot(Vec3(1, 3, 0) - f.position, f.forward);
+  for (const auto& v : f.textVerts) {
+    ASSERT_NEAR(math::Dot(v.pos - f.position, f.forward), d0, 1e-3f);
+  }
+  // Centred on the label: as much text left of it as right.
+  float lo = 1e9f, hi = -1e9f;
+  for (const auto& v : f.textVerts) {
+    float x = math::Dot(v.pos - Vec3(1, 3, 0), f.right);
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  EXPECT_NEAR(lo + hi, 0.0f, 0.01f);
+  EXPECT_GT(hi - lo, t->characterSize);
+  // The outline adds four dark copies behind the text.
+  t->outline = true;
+  EXPECT_EQ(Gather().textVerts.size(), f.textVerts.size() * 5);
+  t->transform()->SetPosition(Vec3(0, 5, -20));  // behind the camera
+  EXPECT_TRUE(Gather().textVerts.empty());
+}
+
+TEST_F(GatherTest, TransparentBackToFrontAndParticlesByBlend) {
+  Material* glass = Material::Create(ShaderKind::Transparent, Vec4(1, 1, 1, 0.5f));
+  h.Build([&] {
+    for (int i = 0; i < 3; ++i) {
+      auto* o = CreateGameObject("Glass");
+      o->transform()->SetPosition(Vec3(0, 1, static_cast<float>(i) * 5.0f));
+      // Different meshes so that each is its own batch.
+      Mesh* m = i == 0 ? meshes::Box() : (i == 1 ? meshes::Sphere() : meshes::Cylinder());
+      o->AddComponent<MeshRenderer>(m, glass);
+    }
+    auto* fx = CreateGameObject("Fx");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ApplyPreset(*ps, ParticlePreset::GoalFire);
+    ps->Play();
+    auto* fx2 = CreateGameObject("Fx2");
+    auto* ps2 = fx2->AddComponent<ParticleSystem>();
+    ApplyPreset(*ps2, ParticlePreset::WaterSplash);
+    ps2->Play();
+  });
+  h.Step(3);
+  auto f = Gather();
+  ASSERT_EQ(f.transparent.size(), 3u);
+  EXPECT_EQ(f.transparent[0].mesh, meshes::Cylinder()) << "farthest first";
+  EXPECT_EQ(f.transparent[2].mesh, meshes::Box());
+  EXPECT_TRUE(f.opaque.empty());
+  EXPECT_FALSE(f.additive.empty()) << "fire glows";
+  EXPECT_FALSE(f.alphaSprites.empty()) << "water is blended";
+}
+
+}  // namespace
