@@ -7,6 +7,7 @@
 #include "content/autopilot_buttons.h"
 #include "content/gallery/gallery.h"
 #include "content/scenes.h"
+#include "content/screen_tour.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/host.h"
@@ -35,11 +36,17 @@ int main(int argc, char** argv) {
   if (options.autoplay && options.seconds <= 0.0) options.seconds = kAutoplaySeconds;
 
   std::unique_ptr<content::AutopilotButtons> autopilot;
+  std::unique_ptr<content::ScreenTour> tour;
   if (options.autoplay) {
-    autopilot = std::make_unique<content::AutopilotButtons>(
-        options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
-    if (!options.autoplayMode.empty() && options.autoplayMode != "fail") {
+    content::ScreenTour::Stop stop;
+    if (content::ScreenTour::Parse(options.autoplayMode, &stop)) {
+      tour = std::make_unique<content::ScreenTour>(stop);
+    } else if (!options.autoplayMode.empty() && options.autoplayMode != "fail") {
       eng::log::Warning("Unknown autoplay mode \"", options.autoplayMode, "\"; racing normally");
+    }
+    if (!tour || tour->needsRace()) {
+      autopilot = std::make_unique<content::AutopilotButtons>(
+          options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
     }
   }
   bool homeMarked = false;
@@ -65,6 +72,7 @@ int main(int argc, char** argv) {
       homeMarked = true;
       eng::platform::MarkHomeShown();
     }
+    if (tour) tour->OnFrame(e);
     if (autopilot) {
       autopilot->OnFrame(e);
       if (autopilot->done()) e.Quit();

@@ -44,8 +44,8 @@ DialogObjects BuildDialogs() {
   // Quit.
   o.Quit_Dialog = Backdrop("Quit_Dialog", root);
   auto* quit = DialogPanel(o.Quit_Dialog, Vec2(580, 460), "QUIT GAME?");
-  auto* q = Label("Quit_TXT", quit->transform(), kCenter, Vec2(0, 40), Vec2(480, 120),
-                  "Are you sure you want to leave the race?", 38, color::kInk, false);
+  auto* q = Label("Quit_TXT", quit->transform(), kCenter, Vec2(0, 55), Vec2(480, 110),
+                  "Do you really want to quit?", 38, color::kInk, false);
   q->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   o.QuitYes = Button(buttons::kQuitYes, quit->transform(), kBottom, Vec2(-125, 95), Vec2(220, 110),
                      "YES", color::kRed, color::kRedBottom);

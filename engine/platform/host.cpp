@@ -148,7 +148,8 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       engine.Frame(dt);
       if (hooks.onFrame) hooks.onFrame(engine);
       ++frames;
-      if (screenshot && !shotDone && engine.time.time + 1e-9 >= options.at) {
+      // The run's own clock, not scaled time: a paused game (time scale 0) still reaches both.
+      if (screenshot && !shotDone && engine.time.unscaledTime + 1e-9 >= options.at) {
         render::Image im = renderer ? renderer->ReadPixels() : render::Image{};
         if (!render::WritePng(options.screenshot, im)) code = 1;
         shotDone = true;
@@ -156,7 +157,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (window) window->Swap();
       frameMsSum += MsSince(t0);
       if (screenshot && shotDone) break;
-      if (limit > 0 && engine.time.time + 1e-9 >= limit) break;
+      if (limit > 0 && engine.time.unscaledTime + 1e-9 >= limit) break;
       if (window && !window->vsync() && !fixedStep) {
         // No vsync: keep to about 120 frames a second rather than spin.
         double spent = MsSince(t0);
@@ -167,7 +168,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
 
     Summary s;
     s.Add("frames", frames);
-    s.Add("sim_seconds", engine.time.time);
+    s.Add("sim_seconds", engine.time.unscaledTime);
     s.Add("wall_ms", MsSince(g_start));
     s.Add("peak_rss_mb", PeakRssMb());
     if (g_homeMs >= 0) s.Add("home_ms", g_homeMs);

@@ -17,12 +17,12 @@ struct HostOptions {
   bool headless = false;
   bool autoplay = false;
   std::string autoplayMode;  // the optional word after --autoplay
-  double seconds = 0.0;      // game seconds to run, 0: until quit (headless default 10)
+  double seconds = 0.0;  // seconds of run time (frame time, unscaled), 0: until quit (headless 10)
   std::uint64_t seed = 1;
   bool seedGiven = false;
   std::string dataDir;     // empty: the per-user data directory
   std::string screenshot;  // PNG path; empty: none
-  double at = 2.0;         // game seconds at which the screenshot is taken
+  double at = 2.0;         // run time in seconds (unscaled) at which the screenshot is taken
   int level = -1;          // -1: the saved level
   bool gallery = false;
   int width = 540, height = 960;  // window size in screen points

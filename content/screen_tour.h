@@ -1,0 +1,34 @@
+// Autoplay modes that open a screen sitting behind a tap, so that a screenshot run can show it:
+// "settings" opens the settings panel on the home screen, "quit" sends the back key there (the
+// quit dialog), and "pause" pauses the race two seconds after the start signal.
+#pragma once
+
+#include <string_view>
+
+namespace eng {
+class Engine;
+}
+
+namespace content {
+
+class ScreenTour {
+ public:
+  enum class Stop { Settings, Quit, Pause };
+
+  // True for the autoplay words this tour knows; sets *stop.
+  static bool Parse(std::string_view mode, Stop* stop);
+
+  explicit ScreenTour(Stop stop) : stop_(stop) {}
+  // Once per frame, after the engine frame.
+  void OnFrame(eng::Engine& e);
+  // The pause stop needs the race itself driven by the autopilot.
+  bool needsRace() const { return stop_ == Stop::Pause; }
+
+ private:
+  Stop stop_;
+  int homeFrames_ = 0;
+  bool done_ = false;
+  double raceStart_ = -1.0;
+};
+
+}  // namespace content
