@@ -119,6 +119,26 @@ TEST(HeadlessHostTest, RunsFixedFramesAndPrintsTheSummary) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
+TEST(HeadlessHostTest, APausedGameStillEndsOnTime) {
+  // Time scale 0 freezes game time; the run's length is counted in frames, so it still ends.
+  HostOptions o;
+  o.headless = true;
+  o.seconds = 0.5;
+  o.dataDir = testing::TempDir() + "/br_host_pause_test";
+  int frames = 0;
+  eng::platform::GameHooks hooks;
+  hooks.setup = [](eng::Engine& e, const HostOptions&) {
+    e.RegisterScene(0, "Paused", [] { eng::time().timeScale = 0.0f; });
+  };
+  hooks.onFrame = [&](eng::Engine&) { ++frames; };
+  testing::internal::CaptureStdout();
+  int code = eng::platform::RunHost(o, hooks);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(frames, 30);
+  EXPECT_NE(out.find("\"sim_seconds\":0.5"), std::string::npos) << out;
+}
+
 // --- The test host ---------------------------------------------------------------------------
 
 TEST(TestHostTest, ClicksButtonsByNameAndFeedsTheJoystickAndBackKey) {
