@@ -1,5 +1,7 @@
 #include "content/effects.h"
 
+#include "content/looks.h"
+
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,7 +18,7 @@ namespace content {
 namespace {
 
 eng::Material* SharedColour(eng::Vec4 c, eng::ShaderKind kind = eng::ShaderKind::Lit) {
-  return eng::Material::Create(kind, c);
+  return looks::Shared(c, kind);
 }
 
 eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh,

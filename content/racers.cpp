@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/effects.h"
+#include "content/looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/character.h"
@@ -52,7 +53,7 @@ eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh
   eng::GameObject* g = eng::CreateGameObject(name, parent->transform());
   g->transform()->SetLocalPosition(pos);
   g->transform()->SetLocalScale(scale);
-  g->AddComponent<eng::MeshRenderer>(mesh, eng::Material::Create(kind, colour));
+  g->AddComponent<eng::MeshRenderer>(mesh, looks::Shared(colour, kind));
   return g;
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "content/effects.h"
+#include "content/looks.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/behaviours/scroll_texture.h"
 #include "game/race/opponent_lineup.h"
 #include "game/race/path_line_drow.h"
 #include "game/race/spline_path.h"
@@ -26,8 +28,7 @@ using eng::Vec4;
 constexpr int kVolumeLayer = 2;
 
 eng::Material* VertexColoured() {
-  static eng::Material* m = eng::Material::Create(eng::ShaderKind::Lit, Vec4(1.0f), "level");
-  return m;
+  return looks::Shared(Vec4(1.0f));
 }
 
 Vec4 Shade(Vec4 c, float f) {
@@ -110,33 +111,79 @@ void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
   }
 }
 
-// --- Ground: one collider object per piece, one merged mesh for the looks ------------------
-void AddGroundLook(eng::Mesh& m, const GroundPiece& g, const Palette& pal) {
+// --- Ground: one collider object per piece, a few merged meshes for the looks --------------
+// Copies src into dst with texture coordinates taken from world position (metres / tile), each
+// face mapped by the axis it faces, so the surface pattern keeps one size on pieces of any size
+// and runs on unbroken from piece to piece.
+void AppendWorldMapped(eng::Mesh& dst, const eng::Mesh& src, const eng::Mat4& xf, Vec4 colour,
+                       float tile) {
+  const size_t first = dst.vertices.size();
+  AppendMesh(dst, src, xf, colour);
+  for (size_t i = first; i < dst.vertices.size(); ++i) {
+    const Vec3 p = dst.vertices[i] / tile;
+    const Vec3 n = glm::abs(dst.normals[i]);
+    if (n.y >= n.x && n.y >= n.z) {
+      dst.uv[i] = {p.x, p.z};
+    } else if (n.x >= n.z) {
+      dst.uv[i] = {p.z, p.y};
+    } else {
+      dst.uv[i] = {p.x, p.y};
+    }
+  }
+}
+
+struct GroundMeshes {
+  eng::Mesh* grass = nullptr;  // island tops
+  eng::Mesh* track = nullptr;  // track tops
+  eng::Mesh* sides = nullptr;  // the slab under every top
+  eng::Mesh* kerbs = nullptr;  // the striped track edges
+};
+
+// Sizes of one texture repeat, in metres.
+constexpr float kGrassTile = 6.0f;
+constexpr float kTrackTile = 4.0f;
+constexpr float kRockTile = 5.0f;
+// Length of one kerb stripe.
+constexpr float kKerbStripe = 1.5f;
+
+void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal) {
   const bool track = g.kind == "track";
-  const Vec4 top = track ? pal.track : pal.island;
   const float slab = std::min(0.35f, g.size.y * 0.25f);
   const Vec3 c = g.center;
   const float topY = c.y + g.size.y / 2;
   eng::Mat4 base = Place({c.x, 0, c.z}, {0, g.yaw, 0}, Vec3(1));
-  AppendMesh(m, *eng::meshes::Box(),
-             base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}), top);
-  AppendMesh(m, *eng::meshes::Box(),
-             base * Place({0, c.y - slab / 2, 0}, Vec3(0),
-                          {g.size.x * 0.98f, g.size.y - slab, g.size.z * 0.98f}),
-             pal.trackSide);
   if (track) {
-    // Kerb stripes along both edges.
-    for (float side : {-1.0f, 1.0f}) {
-      AppendMesh(m, *eng::meshes::Box(),
-                 base * Place({side * (g.size.x / 2 - 0.15f), topY + 0.03f, 0}, Vec3(0),
-                              {0.3f, 0.06f, g.size.z}),
-                 Shade(pal.accent, 1.0f));
+    AppendWorldMapped(*m.track, *eng::meshes::Box(),
+                      base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
+                      pal.track, kTrackTile);
+  } else {
+    AppendWorldMapped(*m.grass, *eng::meshes::Box(),
+                      base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
+                      pal.island, kGrassTile);
+  }
+  AppendWorldMapped(*m.sides, *eng::meshes::Box(),
+                    base * Place({0, c.y - slab / 2, 0}, Vec3(0),
+                                 {g.size.x * 0.98f, g.size.y - slab, g.size.z * 0.98f}),
+                    pal.trackSide, kRockTile);
+  if (!track) return;
+  // Kerbs along both edges in alternating stripes of the accent colour and white, standing a
+  // little proud of the top so they never fight it for depth.
+  const int stripes = std::max(1, static_cast<int>(std::round(g.size.z / kKerbStripe)));
+  const float len = g.size.z / static_cast<float>(stripes);
+  const Vec4 white{0.97f, 0.97f, 0.97f, 1.0f};
+  for (float side : {-1.0f, 1.0f}) {
+    for (int k = 0; k < stripes; ++k) {
+      const float z = -g.size.z / 2 + len * (static_cast<float>(k) + 0.5f);
+      AppendMesh(*m.kerbs, *eng::meshes::Box(),
+                 base * Place({side * (g.size.x / 2 - 0.2f), topY + 0.045f, z}, Vec3(0),
+                              {0.4f, 0.08f, len}),
+                 k % 2 == 0 ? pal.accent : white);
     }
   }
 }
 
 struct LevelMeshes {
-  eng::Mesh* ground = nullptr;
+  GroundMeshes ground;
   eng::Mesh* decor = nullptr;
 };
 
@@ -148,13 +195,26 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   LevelMeshes lm;
-  lm.ground = eng::Mesh::Create("ground " + L.name);
-  for (const GroundPiece& g : L.ground) AddGroundLook(*lm.ground, g, L.palette);
-  lm.ground->MarkChanged();
+  lm.ground.grass = eng::Mesh::Create("grass " + L.name);
+  lm.ground.track = eng::Mesh::Create("track " + L.name);
+  lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
+  lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette);
+  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs}) {
+    m->MarkChanged();
+  }
   lm.decor = eng::Mesh::Create("decor " + L.name);
   for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
   lm.decor->MarkChanged();
   return cache.emplace(key, lm).first->second;
+}
+
+void GroundLook(eng::Transform* parent, const char* name, eng::Mesh* mesh,
+                eng::render::TextureId texture) {
+  if (mesh->indices.empty()) return;
+  eng::GameObject* g = eng::CreateGameObject(name, parent);
+  g->AddComponent<eng::MeshRenderer>(mesh,
+                                     looks::Shared(Vec4(1.0f), eng::ShaderKind::Lit, texture));
 }
 
 eng::GameObject* Child(eng::Transform* parent, std::string name, Vec3 pos, float yaw = 0.0f) {
@@ -165,7 +225,7 @@ eng::GameObject* Child(eng::Transform* parent, std::string name, Vec3 pos, float
 }
 
 eng::GameObject* MakeVolume(eng::Transform* parent, const std::string& name, const char* tag,
-                        const levels::Volume& v) {
+                            const levels::Volume& v) {
   eng::GameObject* g = Child(parent, name, v.position, v.yaw);
   g->tag = tag;
   g->layer = kVolumeLayer;
@@ -181,7 +241,7 @@ void Visual(eng::GameObject* parent, eng::Mesh* mesh, Vec4 colour, Vec3 pos, Vec
   eng::GameObject* g = eng::CreateGameObject("Look", parent->transform());
   g->transform()->SetLocalPosition(pos);
   g->transform()->SetLocalScale(scale);
-  g->AddComponent<eng::MeshRenderer>(mesh, eng::Material::Create(kind, colour));
+  g->AddComponent<eng::MeshRenderer>(mesh, looks::Shared(colour, kind));
 }
 
 // The environment's own look (sky, fog, light) follows it onto the screen.
@@ -192,7 +252,8 @@ class LevelLook : public eng::Behaviour {
 };
 
 void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Palette& pal) {
-  eng::GameObject* g = MakeVolume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
+  eng::GameObject* g =
+      MakeVolume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
   auto* check = g->AddComponent<game::Win_Reward_Check>();
   check->Win_1X = m.multiplier == 1;
   check->Win_2X = m.multiplier == 2;
@@ -275,7 +336,10 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
   out.environment = env;
   env->AddComponent<LevelLook>()->level = L;
   eng::GameObject* look = eng::CreateGameObject("GroundLook", env->transform());
-  look->AddComponent<eng::MeshRenderer>(meshes.ground, VertexColoured());
+  GroundLook(look->transform(), "Grass", meshes.ground.grass, looks::GrassTexture());
+  GroundLook(look->transform(), "Track", meshes.ground.track, looks::TrackTexture());
+  GroundLook(look->transform(), "Sides", meshes.ground.sides, looks::RockTexture());
+  GroundLook(look->transform(), "Kerbs", meshes.ground.kerbs, 0);
   eng::GameObject* decor = eng::CreateGameObject("Decorations", env->transform());
   decor->AddComponent<eng::MeshRenderer>(meshes.decor, VertexColoured());
   eng::GameObject* ground = eng::CreateGameObject("Ground", env->transform());
@@ -289,9 +353,12 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
   // Water everywhere below: a surface to look at and a volume on the water layer.
   eng::GameObject* water = Child(env->transform(), "Water", {L.playerStart.x, L.waterY, 200.0f});
   water->layer = kWaterLayer;
+  // 1200 m across with a ripple every 8 m, drifting slowly.
   water->AddComponent<eng::MeshRenderer>(
-      eng::meshes::Plane(), eng::Material::Create(eng::ShaderKind::Transparent, L.palette.water));
+      eng::meshes::Plane(), looks::Shared(L.palette.water, eng::ShaderKind::Transparent,
+                                          looks::WaterTexture(), eng::Vec2(150.0f)));
   water->transform()->SetLocalScale({120.0f, 1.0f, 120.0f});
+  water->AddComponent<game::ScrollTexture>()->scrollSpeed = 0.03f;
   eng::GameObject* waterVolume =
       Child(env->transform(), "WaterVolume", {L.playerStart.x, L.waterY - 4.0f, 200.0f});
   waterVolume->layer = kWaterLayer;
@@ -304,7 +371,7 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
   eng::GameObject* volumes = eng::CreateGameObject("RaceVolumes", env->transform());
   for (size_t i = 0; i < L.highJumps.size(); ++i) {
     eng::GameObject* pad = MakeVolume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
-                                  "HIGH_JUMP", L.highJumps[i]);
+                                      "HIGH_JUMP", L.highJumps[i]);
     Vec3 s = L.highJumps[i].size;
     Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
            {s.x * 0.8f, 0.05f, s.z * 1.2f});

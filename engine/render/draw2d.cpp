@@ -35,6 +35,10 @@ TextureId CreateTexture(Image image, bool smooth, bool repeat) {
   return static_cast<TextureId>(Slots().size() - 1);
 }
 
+std::size_t TextureCount() {
+  return Slots().size();
+}
+
 void UpdateTexture(TextureId id, Image image) {
   if (id == 0 || id >= Slots().size()) return;
   Slots()[id]->image = std::move(image);

@@ -2,6 +2,7 @@
 // draws it after the 3D scene). Positions are window pixels, origin top-left, y down.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ std::uint32_t TextureVersion(TextureId id);
 // edge, as pictures drawn by the UI want).
 bool TextureSmooth(TextureId id);
 bool TextureRepeat(TextureId id);
+// How many textures exist, the white one included (none is ever freed).
+std::size_t TextureCount();
 
 inline std::uint32_t PackColor(Vec4 c) {
   auto b = [](float v) {

@@ -35,6 +35,10 @@ Material* Material::CreateCopy(const Material& source) {
   return Pool().back().get();
 }
 
+std::size_t Material::Count() {
+  return Pool().size();
+}
+
 std::unique_ptr<Material> Material::Clone() const {
   auto m = std::make_unique<Material>(*this);
   m->version_ = 0;

@@ -29,6 +29,8 @@ class Material {
                           std::string name = "");
   // A copy that lives until the process ends.
   static Material* CreateCopy(const Material& source);
+  // How many materials Create and CreateCopy have made so far (they are never freed).
+  static std::size_t Count();
   // A copy owned by the caller (renderers keep their private instance this way).
   std::unique_ptr<Material> Clone() const;
 

@@ -1,0 +1,85 @@
+#include "content/looks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "engine/render/textures.h"
+
+namespace content::looks {
+
+namespace {
+
+std::uint32_t Bits(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+using Key = std::tuple<int, std::uint32_t, eng::render::TextureId, std::uint32_t, std::uint32_t>;
+
+}  // namespace
+
+eng::Material* Shared(eng::Vec4 colour, eng::ShaderKind kind, eng::render::TextureId texture,
+                      eng::Vec2 textureScale) {
+  static std::map<Key, eng::Material*> cache;
+  // Colours closer than 8 bits per channel look the same, so they share too.
+  const Key key{static_cast<int>(kind), eng::render::PackColor(colour), texture,
+                Bits(textureScale.x), Bits(textureScale.y)};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  eng::Material* m = eng::Material::Create(kind, colour, "shared");
+  m->texture = texture;
+  m->textureScale = textureScale;
+  cache.emplace(key, m);
+  return m;
+}
+
+eng::render::TextureId GrassTexture() {
+  static const eng::render::TextureId id =
+      eng::render::textures::Noise(eng::Vec4(0.93f, 0.93f, 0.93f, 1.0f), 0.07f, 128, 21);
+  return id;
+}
+
+eng::render::TextureId TrackTexture() {
+  static const eng::render::TextureId id = eng::render::textures::Tiles(
+      eng::Vec4(0.97f, 0.97f, 0.97f, 1.0f), eng::Vec4(0.84f, 0.84f, 0.84f, 1.0f), 4, 128);
+  return id;
+}
+
+eng::render::TextureId RockTexture() {
+  static const eng::render::TextureId id =
+      eng::render::textures::Noise(eng::Vec4(0.9f, 0.9f, 0.9f, 1.0f), 0.12f, 128, 5);
+  return id;
+}
+
+eng::render::TextureId WaterTexture() {
+  static const eng::render::TextureId id = [] {
+    // Light base with brighter crests, so the level's water colour shows through at any tint.
+    const int n = 128;
+    eng::render::Image im;
+    im.width = im.height = n;
+    im.rgba.resize(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const float fx = static_cast<float>(x) / n * 2.0f * eng::math::kPi;
+        const float fy = static_cast<float>(y) / n * 2.0f * eng::math::kPi;
+        // Sums of whole periods keep the picture seamless when it repeats.
+        float w = std::sin(fx * 3 + std::sin(fy * 2) * 1.5f) + std::sin(fy * 4 + std::sin(fx) * 2) +
+                  0.5f * std::sin((fx + fy) * 5);
+        float crest = std::pow(std::clamp(w / 2.5f, 0.0f, 1.0f), 6.0f);
+        float v = 0.86f + 0.14f * crest;
+        auto b = static_cast<std::uint8_t>(std::lround(v * 255.0f));
+        size_t i = (static_cast<size_t>(y) * n + x) * 4;
+        im.rgba[i] = im.rgba[i + 1] = im.rgba[i + 2] = b;
+        im.rgba[i + 3] = 255;
+      }
+    }
+    return eng::render::CreateTexture(std::move(im), true, true);
+  }();
+  return id;
+}
+
+}  // namespace content::looks
