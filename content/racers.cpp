@@ -49,9 +49,11 @@ std::shared_ptr<const eng::AnimatorController> BalloonStates() {
 }
 
 eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh, Vec4 colour,
-                      Vec3 pos, Vec3 scale, eng::ShaderKind kind = eng::ShaderKind::Lit) {
+                      Vec3 pos, Vec3 scale, eng::ShaderKind kind = eng::ShaderKind::Lit,
+                      Vec3 euler = Vec3(0.0f)) {
   eng::GameObject* g = eng::CreateGameObject(name, parent->transform());
   g->transform()->SetLocalPosition(pos);
+  g->transform()->SetLocalEulerAngles(euler);
   g->transform()->SetLocalScale(scale);
   g->AddComponent<eng::MeshRenderer>(mesh, looks::Shared(colour, kind));
   return g;
@@ -85,19 +87,27 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
   r.pop->playAutomatically = false;
   r.pop->AddClip(eng::anim::BalloonScalePop(Vec3(1.0f)));
 
-  // The gas gauge on the back: a glass tube with a bar that grows from its foot.
-  eng::GameObject* holder = eng::CreateGameObject("GasGauge", root->transform());
-  holder->transform()->SetLocalPosition({0, 0.75f, -0.3f});
+  // The gas gauge: a glass tank strapped to the back of the torso, so it leans and bobs with
+  // the body. Its bar fills upwards from the tank's foot along the holder's z (the controller
+  // scales gasCylinder's z by the gas).
+  eng::Transform* body = root->transform()->FindDeep("Body");
+  eng::GameObject* holder = eng::CreateGameObject("GasGauge", body ? body : root->transform());
+  holder->transform()->SetLocalPosition(body ? Vec3(0, 0.03f, -0.24f) : Vec3(0, 0.9f, -0.24f));
   holder->transform()->SetLocalEulerAngles({-90, 0, 0});
-  holder->transform()->SetLocalScale(Vec3(0.22f));
-  Part(holder, "Tube", eng::meshes::Cylinder(), {0.9f, 0.95f, 1.0f, 0.35f}, {0, 1.5f, 0},
-       {0.55f, 1.55f, 0.55f}, eng::ShaderKind::Transparent)
-      ->transform()
-      ->SetLocalEulerAngles({90, 0, 0});
+  holder->transform()->SetLocalScale(Vec3(0.14f));
+  const Vec4 metal{0.62f, 0.66f, 0.74f, 1};
+  const Vec3 upright{90, 0, 0};
+  Part(holder, "Tube", eng::meshes::Cylinder(), {0.9f, 0.95f, 1.0f, 0.35f}, {0, 0, 1.5f},
+       {1.3f, 1.55f, 1.3f}, eng::ShaderKind::Transparent, upright);
+  Part(holder, "Foot", eng::meshes::Cylinder(), metal, {0, 0, -0.12f}, {1.42f, 0.12f, 1.42f},
+       eng::ShaderKind::Lit, upright);
+  Part(holder, "Top", eng::meshes::Cylinder(), metal, {0, 0, 3.12f}, {1.42f, 0.12f, 1.42f},
+       eng::ShaderKind::Lit, upright);
+  Part(holder, "Valve", eng::meshes::Cylinder(), metal * 0.8f + Vec4(0, 0, 0, 0.2f), {0, 0, 3.4f},
+       {0.5f, 0.2f, 0.5f}, eng::ShaderKind::Lit, upright);
   r.gauge = eng::CreateGameObject("gasCylinder", holder->transform());
-  eng::GameObject* bar = Part(r.gauge, "Bar", eng::meshes::Box(), {0.2f, 0.9f, 0.4f, 1},
-                              {0, 0, 0.5f}, {0.4f, 0.4f, 1.0f});
-  (void)bar;
+  Part(r.gauge, "Bar", eng::meshes::Cylinder(), {0.2f, 0.9f, 0.4f, 1}, {0, 0, 0.5f},
+       {1.05f, 0.5f, 1.05f}, eng::ShaderKind::Lit, upright);
   r.gauge->transform()->SetLocalScale({1, 1, 0.6f});
 
   eng::GameObject* fx = eng::CreateGameObject("GasBottle_Effect", root->transform());
@@ -110,11 +120,12 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
 
 eng::TextMesh* NameLabel(eng::GameObject* root, const std::string& text, Vec4 colour) {
   eng::GameObject* g = eng::CreateGameObject("Name_3D", root->transform());
-  g->transform()->SetLocalPosition({0, 2.05f, 0});
+  // Between the cap and the balloon's knot, where the balloon never covers it.
+  g->transform()->SetLocalPosition({0, 2.0f, 0});
   auto* t = g->AddComponent<eng::TextMesh>();
   t->text = text;
   t->color = colour;
-  t->characterSize = 0.32f;
+  t->characterSize = 0.4f;
   return t;
 }
 
@@ -217,7 +228,7 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent) {
   f->GasBottle_Effect = b.gasEffect;
   f->Balloon_Scale_Anim = b.pop;
   f->OP_Name_3D =
-      NameLabel(root, "", Vec4(glm::mix(eng::Vec3(1.0f), eng::Vec3(look.body), 0.35f), 1));
+      NameLabel(root, "", Vec4(glm::mix(eng::Vec3(1.0f), eng::Vec3(look.body), 0.2f), 1));
   rig.tracker = root->AddComponent<game::TEST_Dist>();
   return rig;
 }
