@@ -5,6 +5,7 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
+#include "content/levels/level_skies.h"
 #include "content/loading_scene.h"
 #include "content/racers.h"
 #include "content/scenes.h"
@@ -47,6 +48,17 @@ eng::GameObject* BuildCamera() {
   cam->AddComponent<game::CameraController>();
   return cam;
 }
+
+// On each level's environment: while it is shown, the race controller's sky list holds the looks
+// that suit this level.
+class LevelSkies : public eng::Behaviour {
+ public:
+  game::playArea* area = nullptr;
+  std::vector<eng::Material*> skies;
+  void OnEnable() override {
+    if (area) area->All_SkyBox = skies;
+  }
+};
 
 // The stored level's start, so the character stands where the shown level begins.
 eng::Vec3 StartFor(const std::vector<levels::LevelData>& data) {
@@ -132,8 +144,21 @@ PlayScene BuildPlayScene() {
   for (const std::string& icon : game::tuning::TipIconNames()) {
     area->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
   }
-  // Each level's look (its sky among it) comes with its environment, so no random pick here.
-  area->All_SkyBox.clear();
+  // Each level's environment brings its own sky list (and the level's opponent set its results
+  // rows) as it is shown, before the reset picks a sky from the list.
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i < built.environments.size() && built.environments[i]) {
+      auto* skies = built.environments[i]->AddComponent<LevelSkies>();
+      skies->area = area;
+      skies->skies = levels::SkyMaterialsFor(data[i]);
+    }
+    if (i < built.aiPaths.size() && built.aiPaths[i]) {
+      auto* rows = built.aiPaths[i]->AddComponent<ResultsTableForLevel>();
+      rows->area = area;
+      rows->table = screens.ends.results;
+      rows->racers = 1 + static_cast<int>(std::min(data[i].opponents.size(), opponents.size()));
+    }
+  }
 
   if (player.controller) {
     player.controller->vj = screens.race.joystick;

@@ -14,7 +14,6 @@
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
 #include "game/controller/player_controller.h"
-#include "game/flow/race_tuning.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/new_player_controller.h"
 #include "game/race/test_dist.h"
@@ -142,10 +141,6 @@ const Vec4 kBalloonColours[kMaxOpponents] = {
 
 std::string OpponentPathTag(int index) {
   return "AI_PATH_" + std::to_string(index + 1);
-}
-
-const std::vector<std::string>& OpponentNamePool() {
-  return game::tuning::OpponentNames();
 }
 
 PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {

@@ -56,7 +56,4 @@ std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count = kMax
 // "AI_PATH_1" ... for index 0 ...
 std::string OpponentPathTag(int index);
 
-// The pool of opponent names for ALL_AI_PlayerName.
-const std::vector<std::string>& OpponentNamePool();
-
 }  // namespace content

@@ -18,4 +18,5 @@ inline constexpr const char* kRateYes = "BT_Rate_YES";
 inline constexpr const char* kRateNo = "BT_Rate_NO";
 inline constexpr const char* kLevelUpOk = "BT_LevelUp_OK";
 inline constexpr const char* kSlotCollect = "BT_Slot_Collect";
+inline constexpr const char* kBonusSpin = "BT_Bonus_Spin";
 }  // namespace content::buttons

@@ -6,6 +6,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/frontend/home_screen.h"
 #include "game/frontend/sound_manager.h"
+#include "game/shop/slot_machine_manager.h"
 
 namespace content {
 
@@ -26,6 +27,39 @@ void OnArea(eng::ui::Button* b, Fn fn, bool click = true) {
   b->onClick.AddListener([fn, click] {
     if (click) Click();
     if (game::playArea* a = game::playArea::instance) fn(*a);
+  });
+}
+
+// The results screen's bonus spin: a rewarded video, then the slot machine (the link opens it on
+// a completed video). The slot's collect pays the bonus and goes back to the results screen that
+// offered it, where the race reward is still to be collected.
+void WireBonusSpin(PlayScreens& s) {
+  ResultsObjects& r = s.ends.results;
+  if (r.BonusVideo && r.bonusLink) {
+    game::Bonanza_Video_Link* link = r.bonusLink;
+    r.BonusVideo->onClick.AddListener([link] {
+      Click();
+      link->BT_Watch_Bonanza_Video();
+    });
+  }
+  if (!s.ends.slot.Collect) return;
+  eng::GameObject* results = r.ScoreBord_Can;
+  eng::GameObject* race = s.race.PlayArea_Can;
+  eng::GameObject* home = s.home.HomeScren_Can;
+  BonusSpinOffer* offer = r.BonusVideo ? r.BonusVideo->GetComponent<BonusSpinOffer>() : nullptr;
+  s.ends.slot.Collect->onClick.AddListener([results, race, home, offer] {
+    Click();
+    game::playArea* a = game::playArea::instance;
+    if (!a) return;
+    const bool fromResults = results && results->activeSelf();
+    const bool raceShown = race && race->activeSelf();
+    const int paid = 50 + static_cast<int>(a->Slot_Reward_Val);
+    a->BT_Bonanza_Reward_Collect();
+    if (!fromResults) return;
+    results->SetActive(true);
+    if (race) race->SetActive(raceShown);
+    if (home) home->SetActive(false);
+    if (offer) offer->Taken(paid);
   });
 }
 
@@ -88,7 +122,7 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
   OnArea(s.ends.fail.ReviveVideo, [](game::playArea& a) { a.WatchVideo_To_REVIVE_CALL(); });
   OnArea(s.ends.fail.Retry, [](game::playArea& a) { a.BT_Balloon_HomeScreen(); });
   OnArea(s.ends.levelUp.Ok, [](game::playArea& a) { a.BT_Level_UPDialog__OK_Button(); });
-  OnArea(s.ends.slot.Collect, [](game::playArea& a) { a.BT_Bonanza_Reward_Collect(); });
+  WireBonusSpin(s);
 }
 
 void AssignScreens(game::playArea& a, const PlayScreens& s) {

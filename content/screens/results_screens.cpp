@@ -6,10 +6,12 @@
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "content/screens/screen_kit.h"
+#include "engine/core/log.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/item_rotation.h"
 #include "game/behaviours/stamp_anim.h"
+#include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/text_update_label.h"
@@ -21,6 +23,16 @@ namespace {
 using namespace kit;
 using eng::Vec2;
 using eng::Vec4;
+
+// Results panel layout, from the panel's top: ribbon, table, reward with the trophy, then the
+// buttons along the bottom.
+constexpr float kRowH = 72, kRowStep = 80, kTableTop = 118;
+float RewardTop(int rows) {
+  return kTableTop + static_cast<float>(rows) * kRowStep + 6;
+}
+float PanelHeight(int rows) {
+  return std::min(1120.0f, RewardTop(rows) + 170 + 280);
+}
 
 // Lights up the results row that carries the player's name.
 class PlayerRowHighlight : public eng::Behaviour {
@@ -77,21 +89,17 @@ ResultsObjects BuildResults(int places) {
   dim->GetComponent<eng::ui::RectTransform>()->Stretch();
   dim->AddComponent<eng::ui::Image>()->color = color::kDim;
 
-  // Laid out from the panel's top: ribbon, table, reward with the trophy, then the buttons.
-  const float rowH = 72, rowStep = 80;
-  const float tableTop = 118;
-  const float tableH = places * rowStep;
-  const float rewardTop = tableTop + tableH + 6;
-  const float panelH = std::min(1120.0f, rewardTop + 170 + 280);
-  auto* panel = Panel("ScoreBord_Panel", root, kCenter, Vec2(0, 50), Vec2(640, panelH));
+  auto* panel =
+      Panel("ScoreBord_Panel", root, kCenter, Vec2(0, 50), Vec2(640, PanelHeight(places)));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "RACE RESULTS", 460);
+  o.panel = panel->gameObject();
 
   for (int i = 0; i < places; ++i) {
     const std::string n = std::to_string(i + 1);
     auto* row =
-        Panel("Result_Row_" + n, panel->transform(), kTop, Vec2(0, -(tableTop + i * rowStep)),
-              Vec2(570, rowH), Vec4(0.92f, 0.95f, 1.0f, 1), 26, Vec4(0.70f, 0.78f, 0.95f, 1));
+        Panel("Result_Row_" + n, panel->transform(), kTop, Vec2(0, -(kTableTop + i * kRowStep)),
+              Vec2(570, kRowH), Vec4(0.92f, 0.95f, 1.0f, 1), 26, Vec4(0.70f, 0.78f, 0.95f, 1));
     row->borderWidth = 4;
     row->shadowSize = 0;
     const Vec4 medal = i == 0   ? color::kYellow
@@ -114,6 +122,7 @@ ResultsObjects BuildResults(int places) {
     auto* reward = Label("Win_Reward_TXT_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
                          Vec2(112, 64), "0", 36, color::kInk, false);
     reward->alignment = eng::ui::TextAnchor::MiddleRight;
+    o.rows.push_back(row->gameObject());
     o.Win_PlayerName_TXT.push_back(name);
     o.Win_Reward_TXT.push_back(reward);
     auto* hl = row->gameObject()->AddComponent<PlayerRowHighlight>();
@@ -121,13 +130,16 @@ ResultsObjects BuildResults(int places) {
     hl->name = name;
   }
 
-  // The reward, beside the trophy that stamps down each time the screen opens.
-  auto* glow = Icon("Stamp_Glow", panel->transform(), kTop, Vec2(-170, -(rewardTop - 10)),
-                    Vec2(190, 190), "star");
+  // The reward, beside the trophy that stamps down each time the screen opens; the block sits
+  // right under the table's last shown row.
+  o.rewardBlock = eng::ui::CreateUIObject("Reward_Block", panel->transform(), kTop,
+                                          Vec2(0, -RewardTop(places)), Vec2(640, 170));
+  eng::Transform* block = o.rewardBlock->transform();
+  auto* glow = Icon("Stamp_Glow", block, kTop, Vec2(-170, 10), Vec2(190, 190), "star");
   glow->color = Vec4(1, 0.9f, 0.4f, 0.6f);
   glow->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.6f);
-  auto* stampObj = eng::ui::CreateUIObject("Stamp_Anim_Obj", panel->transform(), kTop,
-                                           Vec2(-170, -(rewardTop + 5)), Vec2(160, 160));
+  auto* stampObj =
+      eng::ui::CreateUIObject("Stamp_Anim_Obj", block, kTop, Vec2(-170, -5), Vec2(160, 160));
   auto* stampImg = stampObj->AddComponent<eng::ui::RawImage>();
   stampImg->raycastTarget = false;
   o.stamp = stampObj->AddComponent<game::Stamp_Anim>();
@@ -135,13 +147,11 @@ ResultsObjects BuildResults(int places) {
   stampImg->texture = o.stamp->All_Anim_img.empty() ? 0 : o.stamp->All_Anim_img.back();
   o.Stamp_Anim_Obj = stampObj;
 
-  Label("Reward_Caption", panel->transform(), kTop, Vec2(70, -(rewardTop + 20)), Vec2(320, 46),
-        "YOUR REWARD", 34, color::kHeaderBottom, false);
-  Icon("Reward_Diamond", panel->transform(), kTop, Vec2(-10, -(rewardTop + 78)), Vec2(84, 84),
-       "diamond");
-  o.Collect_Reward_TXT =
-      Label("Collect_Reward_TXT", panel->transform(), kTop, Vec2(120, -(rewardTop + 72)),
-            Vec2(200, 96), "0", 76, color::kYellow);
+  Label("Reward_Caption", block, kTop, Vec2(70, -20), Vec2(320, 46), "YOUR REWARD", 34,
+        color::kHeaderBottom, false);
+  Icon("Reward_Diamond", block, kTop, Vec2(-10, -78), Vec2(84, 84), "diamond");
+  o.Collect_Reward_TXT = Label("Collect_Reward_TXT", block, kTop, Vec2(120, -72), Vec2(200, 96),
+                               "0", 76, color::kYellow);
   o.Collect_Reward_TXT->alignment = eng::ui::TextAnchor::MiddleLeft;
 
   o.DoubleVideo = Button(buttons::kCollect2x, panel->transform(), kBottom, Vec2(0, 150),
@@ -157,8 +167,15 @@ ResultsObjects BuildResults(int places) {
   Label("Double_Badge_TXT", badge2x->transform(), kCenter, Vec2(0, 1), Vec2(80, 50), "x2", 34);
   eng::ui::Pulse(o.DoubleVideo->gameObject(), 0.04f, 1.1f);
 
-  o.Collect = Button(buttons::kCollect, panel->transform(), kBottom, Vec2(0, 36), Vec2(320, 92),
+  o.Collect = Button(buttons::kCollect, panel->transform(), kBottom, Vec2(-150, 36), Vec2(280, 92),
                      "COLLECT", color::kBlue, color::kBlueBottom, {}, 44);
+  o.BonusVideo =
+      Button(buttons::kBonusSpin, panel->transform(), kBottom, Vec2(150, 36), Vec2(280, 92),
+             "BONUS SPIN", color::kPurple, color::kPurpleBottom, "video", 36);
+  o.bonusLink = o.BonusVideo->gameObject()->AddComponent<game::Bonanza_Video_Link>();
+  auto* offer = o.BonusVideo->gameObject()->AddComponent<BonusSpinOffer>();
+  offer->button = o.BonusVideo;
+  offer->label = ButtonLabel(o.BonusVideo);
 
   o.ScoreBord_Can->SetActive(false);
   return o;
@@ -277,6 +294,53 @@ SlotObjects BuildSlot(eng::Transform* root) {
 }
 
 }  // namespace
+
+void FitResultsTable(game::playArea& area, const ResultsObjects& table, int racers) {
+  const int built = static_cast<int>(table.rows.size());
+  if (racers < 1 || racers > built) {
+    eng::log::Warning("A level with ", racers, " racers does not fit the results table of ", built,
+                      " rows; showing ", std::clamp(racers, 1, std::max(built, 1)));
+    racers = std::clamp(racers, 1, std::max(built, 1));
+  }
+  const size_t n = std::min(static_cast<size_t>(racers), table.Win_PlayerName_TXT.size());
+  area.Win_PlayerName_TXT.assign(table.Win_PlayerName_TXT.begin(),
+                                 table.Win_PlayerName_TXT.begin() + static_cast<std::ptrdiff_t>(n));
+  // Names are written by rank during the race; an empty slot shows empty, never a stale name.
+  area.AI_PlayerName.assign(std::max(area.AI_PlayerName.size(), n), "");
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    if (table.rows[i]) table.rows[i]->SetActive(i < n);
+  }
+  for (size_t i = n; i < table.Win_PlayerName_TXT.size(); ++i) {
+    if (table.Win_PlayerName_TXT[i]) table.Win_PlayerName_TXT[i]->SetText("");
+  }
+  // The panel closes up under the last shown row.
+  const int shown = static_cast<int>(n);
+  if (auto* rt = table.panel ? table.panel->GetComponent<eng::ui::RectTransform>() : nullptr)
+    rt->sizeDelta.y = PanelHeight(shown);
+  if (auto* rt =
+          table.rewardBlock ? table.rewardBlock->GetComponent<eng::ui::RectTransform>() : nullptr)
+    rt->anchoredPosition.y = -RewardTop(shown);
+}
+
+void ResultsTableForLevel::OnEnable() {
+  if (area) FitResultsTable(*area, table, racers);
+}
+
+void BonusSpinOffer::Taken(int paid) {
+  takenAt_ = eng::store().GetInt(game::keys::DISPLAY_LVL_NUMBER);
+  paid_ = paid;
+  Update();
+}
+
+bool BonusSpinOffer::taken() const {
+  return takenAt_ == eng::store().GetInt(game::keys::DISPLAY_LVL_NUMBER);
+}
+
+void BonusSpinOffer::Update() {
+  const bool open = !taken();
+  if (button) button->interactable = open;
+  if (label) label->SetText(open ? "BONUS SPIN" : "+" + std::to_string(paid_));
+}
 
 ResultScreens BuildResultScreens(int places) {
   ResultScreens s;

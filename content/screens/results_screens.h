@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/render/draw2d.h"
 
@@ -17,7 +18,9 @@ class Text;
 }  // namespace eng::ui
 
 namespace game {
+class Bonanza_Video_Link;
 class Fill_Circle;
+class playArea;
 class SlotMachine_Manager;
 class Stamp_Anim;
 }  // namespace game
@@ -30,8 +33,13 @@ struct ResultsObjects {
   std::vector<eng::ui::Text*> Win_Reward_TXT;
   eng::ui::Text* Collect_Reward_TXT = nullptr;
   eng::ui::Text* CollectBonus_2x_TXT = nullptr;
-  eng::ui::Button* Collect = nullptr;         // "BT_Collect"
-  eng::ui::Button* DoubleVideo = nullptr;     // "BT_Collect_2X"
+  eng::ui::Button* Collect = nullptr;      // "BT_Collect"
+  eng::ui::Button* DoubleVideo = nullptr;  // "BT_Collect_2X"
+  eng::ui::Button* BonusVideo = nullptr;   // "BT_Bonus_Spin": a video, then the slot machine
+  game::Bonanza_Video_Link* bonusLink = nullptr;
+  std::vector<eng::GameObject*> rows;         // one per place, all that were built
+  eng::GameObject* panel = nullptr;           // the panel, sized to the rows shown
+  eng::GameObject* rewardBlock = nullptr;     // reward and trophy, right under the last shown row
   eng::GameObject* Stamp_Anim_Obj = nullptr;  // "WINNER" stamp, played on enable
   game::Stamp_Anim* stamp = nullptr;
 };
@@ -72,5 +80,35 @@ struct ResultScreens {
 
 // places: rows of the results table (the racers, player included).
 ResultScreens BuildResultScreens(int places);
+
+// Gives the results table one row per racer of the shown level: the race controller writes only
+// those rows, the others are hidden, and no opponent name of an earlier race is left to show.
+void FitResultsTable(game::playArea& area, const ResultsObjects& table, int racers);
+
+// On each level's opponent set: fits the results table to the level's racers whenever the level
+// is shown.
+class ResultsTableForLevel : public eng::Behaviour {
+ public:
+  game::playArea* area = nullptr;
+  ResultsObjects table;
+  int racers = 0;
+  void OnEnable() override;
+};
+
+// The bonus spin offer on the results screen: once per results screen, so after its payout it
+// shows what was won instead of offering another spin.
+class BonusSpinOffer : public eng::Behaviour {
+ public:
+  eng::ui::Button* button = nullptr;
+  eng::ui::Text* label = nullptr;
+  // Marks the offer as taken for the results screen now showing, with the bonus it paid.
+  void Taken(int paid);
+  bool taken() const;
+  void Update() override;
+
+ private:
+  int takenAt_ = -1;  // the shown level number of the results screen whose offer was taken
+  int paid_ = 0;
+};
 
 }  // namespace content
