@@ -146,6 +146,13 @@ constexpr float kRockTile = 5.0f;
 // Length of one kerb stripe.
 constexpr float kKerbStripe = 1.5f;
 
+// Near-white tops burn out to flat white in full light, and the surface pattern with them.
+Vec4 SurfaceTop(Vec4 c) {
+  constexpr float kBrightest = 0.86f;
+  const float top = std::max({c.r, c.g, c.b});
+  return top > kBrightest ? Shade(c, kBrightest / top) : c;
+}
+
 void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal) {
   const bool track = g.kind == "track";
   const float slab = std::min(0.35f, g.size.y * 0.25f);
@@ -155,11 +162,11 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
   if (track) {
     AppendWorldMapped(*m.track, *eng::meshes::Box(),
                       base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
-                      pal.track, kTrackTile);
+                      SurfaceTop(pal.track), kTrackTile);
   } else {
     AppendWorldMapped(*m.grass, *eng::meshes::Box(),
                       base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
-                      pal.island, kGrassTile);
+                      SurfaceTop(pal.island), kGrassTile);
   }
   AppendWorldMapped(*m.sides, *eng::meshes::Box(),
                     base * Place({0, c.y - slab / 2, 0}, Vec3(0),
