@@ -45,7 +45,7 @@ eng::render::TextureId GrassTexture() {
 
 eng::render::TextureId TrackTexture() {
   static const eng::render::TextureId id = eng::render::textures::Tiles(
-      eng::Vec4(0.97f, 0.97f, 0.97f, 1.0f), eng::Vec4(0.84f, 0.84f, 0.84f, 1.0f), 4, 128);
+      eng::Vec4(0.97f, 0.97f, 0.97f, 1.0f), eng::Vec4(0.87f, 0.87f, 0.87f, 1.0f), 4, 128);
   return id;
 }
 

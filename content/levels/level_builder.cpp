@@ -141,7 +141,7 @@ struct GroundMeshes {
 
 // Sizes of one texture repeat, in metres.
 constexpr float kGrassTile = 6.0f;
-constexpr float kTrackTile = 4.0f;
+constexpr float kTrackTile = 6.0f;
 constexpr float kRockTile = 5.0f;
 // Length of one kerb stripe.
 constexpr float kKerbStripe = 1.5f;
