@@ -176,6 +176,7 @@ ResultsObjects BuildResults(int places) {
   auto* offer = o.BonusVideo->gameObject()->AddComponent<BonusSpinOffer>();
   offer->button = o.BonusVideo;
   offer->label = ButtonLabel(o.BonusVideo);
+  offer->icon = o.BonusVideo->gameObject()->GetComponentInChildren<eng::ui::RawImage>();
 
   o.ScoreBord_Can->SetActive(false);
   return o;
@@ -340,6 +341,8 @@ void BonusSpinOffer::Update() {
   const bool open = !taken();
   if (button) button->interactable = open;
   if (label) label->SetText(open ? "BONUS SPIN" : "+" + std::to_string(paid_));
+  // The video mark while there is a spin to watch for, then the diamonds it paid.
+  if (icon) icon->texture = eng::ui::Icons::Get(open ? "video" : "diamond");
 }
 
 ResultScreens BuildResultScreens(int places) {

@@ -101,6 +101,7 @@ class BonusSpinOffer : public eng::Behaviour {
  public:
   eng::ui::Button* button = nullptr;
   eng::ui::Text* label = nullptr;
+  eng::ui::RawImage* icon = nullptr;
   // Marks the offer as taken for the results screen now showing, with the bonus it paid.
   void Taken(int paid);
   bool taken() const;

@@ -97,6 +97,9 @@ TEST_F(ResultsScreenTest, BonusSpinPlaysAVideoThenTheSlotPaysAndReturnsToTheResu
   // One spin per results screen; it now shows what it paid.
   EXPECT_FALSE(Bonus()->interactable);
   EXPECT_EQ(BonusText(), "+" + std::to_string(50 + bonus));
+  auto* mark = Bonus()->gameObject()->GetComponentInChildren<eng::ui::RawImage>();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->texture, eng::ui::Icons::Get("diamond"));
   EXPECT_FALSE(host.ClickByName(buttons::kBonusSpin));
 
   // The race reward is still there to collect.
