@@ -28,13 +28,15 @@ class Component : public Object {
   // Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  // Lifecycle, called by the engine (see Engine for the frame order).
+  // Lifecycle, called by the engine (see Engine for the frame order). The base Update,
+  // FixedUpdate and LateUpdate only note that the class has none, so the engine stops calling
+  // them for this component; an override never calls them.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { unusedPasses_ |= kNoUpdate; }
+  virtual void FixedUpdate() { unusedPasses_ |= kNoFixedUpdate; }
+  virtual void LateUpdate() { unusedPasses_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -66,7 +68,11 @@ class Component : public Object {
   bool live_ = false;  // OnEnable called and OnDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
-  size_t index_ = 0;  // slot in the engine's component list
+  size_t index_[3] = {0, 0, 0};  // slots in the engine's pass lists
+  bool inPass_[3] = {true, true, true};
+  // Bit n: the engine's pass n (FixedUpdate, Update, LateUpdate) does nothing here.
+  enum : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
+  std::uint8_t unusedPasses_ = 0;
 };
 
 // Base of game scripts.

@@ -70,11 +70,7 @@ void Engine::Frame(double realDeltaTime) {
     accumulator_ -= fixed;
     time.inFixedStep = true;
     time.deltaTime = time.fixedDeltaTime;
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_ && !c->destroyPending_) c->FixedUpdate();
-    }
+    RunPass(kFixedPass);
     for (auto& s : subsystems_) s->PhysicsStep(time.fixedDeltaTime);
     time.fixedTime += fixed;
     ++time.fixedStepCount;
@@ -84,21 +80,9 @@ void Engine::Frame(double realDeltaTime) {
   if (accumulator_ < 0) accumulator_ = 0;
 
   RunPendingStarts();
-  {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_ && !c->destroyPending_) c->Update();
-    }
-  }
+  RunPass(kUpdatePass);
   ResumeSequences();
-  {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->live_ && c->started_ && !c->destroyPending_) c->LateUpdate();
-    }
-  }
+  RunPass(kLatePass);
   for (auto& s : subsystems_) s->Render();
   --frameDepth_;
 
@@ -109,6 +93,75 @@ void Engine::Frame(double realDeltaTime) {
     DoLoadScene(idx);
   }
   for (auto& s : subsystems_) s->EndFrame();
+}
+
+void Engine::RunPass(int pass) {
+  // The pass walks only the components that may do something in it: a disabled one leaves the
+  // list until it is enabled again (back in its place), and one whose class has no such pass
+  // leaves for good after its first call (the base version marks it).
+  std::vector<Component*>& list = passes_[pass];
+  const std::uint8_t unused = static_cast<std::uint8_t>(1u << pass);
+  passEnd_[pass] = list.size();
+  for (passAt_[pass] = 0; passAt_[pass] < passEnd_[pass]; ++passAt_[pass]) {
+    Component* c = list[passAt_[pass]];
+    if (!c) continue;
+    if (!c->live_) {
+      DropFromPass(pass, passAt_[pass]);
+      continue;
+    }
+    if (!c->started_ || c->destroyPending_) continue;
+    switch (pass) {
+      case kFixedPass:
+        c->FixedUpdate();
+        break;
+      case kUpdatePass:
+        c->Update();
+        break;
+      default:
+        c->LateUpdate();
+        break;
+    }
+    // Re-read the slot: the call may have removed c at once, or put others before it.
+    if (list[passAt_[pass]] == c && (c->unusedPasses_ & unused)) DropFromPass(pass, passAt_[pass]);
+  }
+  passAt_[pass] = kNotInPass;
+}
+
+void Engine::DropFromPass(int pass, size_t slot) {
+  Component* c = passes_[pass][slot];
+  c->inPass_[pass] = false;
+  passes_[pass][slot] = nullptr;
+  ++passNulls_[pass];
+}
+
+void Engine::ReturnToPasses(Component* c) {
+  for (int p = 0; p < kPassCount; ++p) {
+    if (c->inPass_[p] || (c->unusedPasses_ & (1u << p))) continue;
+    // Back in creation order (component ids grow with creation), skipping empty slots.
+    std::vector<Component*>& list = passes_[p];
+    const std::uint64_t id = c->instanceId();
+    size_t lo = 0, hi = list.size();
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2, k = mid;
+      while (k < hi && !list[k]) ++k;
+      if (k == hi) {
+        hi = mid;
+      } else if (list[k]->instanceId() < id) {
+        lo = k + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(lo), c);
+    for (size_t j = lo; j < list.size(); ++j)
+      if (list[j]) list[j]->index_[p] = j;
+    c->inPass_[p] = true;
+    // A pass under way visits it when it lies ahead, as if it had never left.
+    if (passAt_[p] != kNotInPass) {
+      if (lo <= passAt_[p]) ++passAt_[p];
+      if (lo < passEnd_[p]) ++passEnd_[p];
+    }
+  }
 }
 
 void Engine::RunPendingStarts() {
@@ -128,8 +181,11 @@ void Engine::RunPendingStarts() {
 // [SECTION] lifecycle ----------------------------------------------------------------------
 
 void Engine::OnComponentAttached(Component* c) {
-  c->index_ = components_.size();
-  components_.push_back(c);
+  ++structureVersion_;
+  for (int p = 0; p < kPassCount; ++p) {
+    c->index_[p] = passes_[p].size();
+    passes_[p].push_back(c);
+  }
   if (!c->owner_->building_) Refresh(c);
 }
 
@@ -143,6 +199,7 @@ void Engine::Refresh(Component* c) {
   bool want = go->activeInHierarchy() && c->enabled_ && !c->destroyPending_;
   if (want && !c->live_) {
     c->live_ = true;
+    ReturnToPasses(c);
     c->OnEnable();
     if (!c->started_ && !c->startQueued_) {
       c->startQueued_ = true;
@@ -168,6 +225,7 @@ void Engine::FinishBuild() {
   std::vector<GameObject*> queue;
   queue.swap(buildQueue_);
   for (GameObject* o : queue) o->building_ = false;
+  ++structureVersion_;
   for (GameObject* o : queue) {
     if (o->destroyPending_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) Refresh(o->components_[i].get());
@@ -179,6 +237,7 @@ void Engine::FinishBuild() {
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
   GameObject* o = objects_.back().get();
+  ++structureVersion_;
   if (buildDepth_ > 0) {
     o->building_ = true;
     buildQueue_.push_back(o);
@@ -191,6 +250,7 @@ void Engine::MarkDestroyed(GameObject* obj) {
   if (obj->destroyPending_) return;
   obj->destroyPending_ = true;
   anyDestroyed_ = true;
+  ++structureVersion_;
   for (auto& c : obj->components_) c->destroyPending_ = true;
   for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
 }
@@ -239,8 +299,9 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::OnComponentRemoved(Component* c) {
-  if (c->index_ < components_.size() && components_[c->index_] == c) {
-    components_[c->index_] = nullptr;
+  for (int p = 0; p < kPassCount; ++p) {
+    if (c->index_[p] < passes_[p].size() && passes_[p][c->index_[p]] == c)
+      DropFromPass(p, c->index_[p]);
   }
   for (auto& p : pendingStart_) {
     if (p == c) p = nullptr;
@@ -303,12 +364,12 @@ void Engine::FlushDestroyed() {
   }
   // Compact the component list and the sequences, unless a pass is walking them.
   if (frameDepth_ > 0) return;
-  if (std::count(components_.begin(), components_.end(), nullptr) > 64 ||
-      (components_.size() < 256 &&
-       std::find(components_.begin(), components_.end(), nullptr) != components_.end())) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                      components_.end());
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
+  for (int p = 0; p < kPassCount; ++p) {
+    auto& list = passes_[p];
+    if (passNulls_[p] == 0 || (passNulls_[p] <= 64 && list.size() >= 256)) continue;
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (size_t i = 0; i < list.size(); ++i) list[i]->index_[p] = i;
+    passNulls_[p] = 0;
   }
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
                       pendingStart_.end());
@@ -319,7 +380,10 @@ void Engine::DestroyAllObjects() {
   for (auto& o : objects_) MarkDestroyed(o.get());
   FlushDestroyed();
   objects_.clear();
-  components_.clear();
+  for (int p = 0; p < kPassCount; ++p) {
+    passes_[p].clear();
+    passNulls_[p] = 0;
+  }
   pendingStart_.clear();
 }
 

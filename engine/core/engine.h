@@ -86,6 +86,12 @@ class Engine {
   void DontDestroyOnLoad(GameObject* obj);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+  // Changes whenever an object is made, destroyed, built, re-parented, gains a component or
+  // changes whether it is active in the hierarchy: a lookup that found nothing need not run again
+  // until it changes. Renaming or re-tagging an object alone does not change it.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void NoteStructureChange() { ++structureVersion_; }
+
   // Active objects only.
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
@@ -103,7 +109,10 @@ class Engine {
     std::vector<T*> out;
     for (auto& o : objects_) {
       if (o->destroyPending() || !o->activeInHierarchy()) continue;
-      for (T* c : o->GetComponents<T>()) out.push_back(c);
+      for (auto& c : o->components()) {
+        if (c->destroyPending()) continue;
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      }
     }
     return out;
   }
@@ -208,12 +217,23 @@ class Engine {
   void DoLoadScene(int index);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  // Per pass (FixedUpdate, Update, LateUpdate): the components it calls, in creation order;
+  // nulls compacted at frame end.
+  enum { kFixedPass = 0, kUpdatePass = 1, kLatePass = 2, kPassCount = 3 };
+  std::vector<Component*> passes_[kPassCount];
+  size_t passNulls_[kPassCount] = {0, 0, 0};
+  static constexpr size_t kNotInPass = static_cast<size_t>(-1);
+  size_t passAt_[kPassCount] = {kNotInPass, kNotInPass, kNotInPass};  // slot being called
+  size_t passEnd_[kPassCount] = {0, 0, 0};
+  void RunPass(int pass);
+  void DropFromPass(int pass, size_t slot);
+  void ReturnToPasses(Component* c);
   double accumulator_ = 0.0;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> buildQueue_;
   std::vector<DelayedDestroy> delayed_;
   bool anyDestroyed_ = false;
+  std::uint64_t structureVersion_ = 0;
   int buildDepth_ = 0;
 
   std::vector<SequenceEntry> sequences_;

@@ -30,6 +30,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::OnParentChanged() {
+  engine_->NoteStructureChange();
   const Transform* p = transform_.parent();
   RefreshHierarchy(p ? p->gameObject()->activeInHierarchy_ : true);
 }
@@ -45,6 +46,7 @@ void GameObject::RefreshHierarchy(bool parentActive) {
     if (now == o->activeInHierarchy_) continue;  // this subtree keeps its state
     o->activeInHierarchy_ = now;
     changed.push_back(o);
+    engine_->NoteStructureChange();
     const auto& kids = o->transform_.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       stack.push_back({(*it)->gameObject(), now});

@@ -7,10 +7,16 @@
 namespace eng {
 
 void Transform::MarkDirty() {
-  ++s_writeEpoch;
-  if (dirty_) return;  // descendants of a dirty transform are dirty already
+  MarkDirtyAt(++s_writeEpoch);
+}
+
+void Transform::MarkDirtyAt(std::uint64_t epoch) {
+  changeEpoch_ = epoch;
+  if (watched_) s_watchedEpoch = epoch;
+  // Descendants of a dirty transform are dirty already, and were stamped when they became so.
+  if (dirty_) return;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->MarkDirtyAt(epoch);
 }
 
 void Transform::UpdateWorld() const {

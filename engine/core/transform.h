@@ -80,11 +80,20 @@ class Transform {
 
   // Grows on every transform write anywhere; lets physics skip syncing when nothing moved.
   static std::uint64_t WriteEpoch() { return s_writeEpoch; }
+  // True when this transform's world pose may have changed after the epoch `since`: written
+  // (itself or an ancestor) later, or changed and not read since.
+  bool ChangedSince(std::uint64_t since) const { return dirty_ || changeEpoch_ > since; }
+  // Changes that reach a transform marked by WatchWrites() (its own writes or an ancestor's) set
+  // WatchedWriteEpoch(): physics marks its static colliders' transforms, and skips them while
+  // none has moved.
+  void WatchWrites() { watched_ = true; }
+  static std::uint64_t WatchedWriteEpoch() { return s_watchedEpoch; }
 
  private:
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
+  void MarkDirtyAt(std::uint64_t epoch);
   void UpdateWorld() const;
 
   GameObject* owner_;
@@ -97,7 +106,10 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.0f};
   mutable bool dirty_ = false;
+  std::uint64_t changeEpoch_ = 0;  // WriteEpoch() of the last change reaching this transform
+  bool watched_ = false;
   static inline std::uint64_t s_writeEpoch = 0;
+  static inline std::uint64_t s_watchedEpoch = 0;
 };
 
 }  // namespace eng

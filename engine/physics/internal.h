@@ -88,6 +88,8 @@ struct Entry {
   Vec3 scale{1.0f};
   int layer = 0;
   bool badPose = false;  // logged a non-finite transform
+  // Transform::WriteEpoch() when its transforms were last read; 0 before the first time.
+  std::uint64_t syncEpoch = 0;
   // Body state between steps.
   bool hasMoveTarget = false;
   btTransform moveTarget = btTransform::getIdentity();
@@ -183,6 +185,12 @@ struct PhysicsWorld::Impl {
   std::uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b do not collide
   std::int64_t steps = 0;
   std::uint64_t syncedEpoch = ~0ull;
+  // Entries that may move on their own (bodies, controllers, volumes riding on bodies); the
+  // static ones are visited only when a watched transform was written or entries changed.
+  std::vector<std::uint32_t> movers;
+  std::uint64_t entriesVersion = 1;  // grows whenever entries are made, freed or re-placed
+  std::uint64_t moversVersion = 0;
+  std::uint64_t staticsEpoch = 0;  // WriteEpoch() of the last visit of every entry
   std::bitset<static_cast<int>(physics_detail::Warn::kCount)> warned;
 
   std::vector<physics_detail::PairState> pairs;  // touching after the last step, sorted by key
@@ -235,6 +243,9 @@ struct PhysicsWorld::Impl {
   // --- sync (world.cpp) ---
   void Sync();  // before queries and moves: moves what was moved by transform
   void SyncEntry(std::uint32_t slot, bool stepPass);
+  // SyncEntry for an entry whose transforms (its object's or a part's) changed since its last
+  // sync; the rest are left alone.
+  void SyncIfChanged(std::uint32_t slot, bool stepPass);
   void WakeBodiesNear(const btVector3& mn, const btVector3& mx);
   void PlaceEntry(Entry& e);
   bool PairWanted(const Entry& a, const Entry& b) const;

@@ -255,6 +255,7 @@ bool PhysicsWorld::Impl::BuildShape(Part& p) {
 // [SECTION] entries ----------------------------------------------------------------------------
 
 std::uint32_t PhysicsWorld::Impl::NewEntry(EntryKind kind, GameObject* obj) {
+  ++entriesVersion;
   std::uint32_t slot;
   if (!freeEntries.empty()) {
     slot = freeEntries.back();
@@ -278,6 +279,7 @@ std::uint32_t PhysicsWorld::Impl::NewEntry(EntryKind kind, GameObject* obj) {
 }
 
 void PhysicsWorld::Impl::FreeEntry(std::uint32_t slot) {
+  ++entriesVersion;
   Entry& e = *entries[slot];
   if (e.inWorld) RemoveFromWorld(e);
   if (e.kind == EntryKind::Body)
@@ -327,6 +329,7 @@ bool PhysicsWorld::Impl::PairWanted(const Entry& a, const Entry& b) const {
 }
 
 void PhysicsWorld::Impl::AddToWorld(Entry& e) {
+  ++entriesVersion;
   btCollisionObject* o = e.obj.get();
   Transform* t = e.object->transform();
   e.pos = t->position();
@@ -386,6 +389,7 @@ void PhysicsWorld::Impl::AddToWorld(Entry& e) {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(Entry& e) {
+  ++entriesVersion;
   if (!e.inWorld) return;
   if (e.kind == EntryKind::Body) {
     world->removeRigidBody(static_cast<btRigidBody*>(e.obj.get()));
@@ -455,6 +459,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(Entry& e) {
 }
 
 void PhysicsWorld::Impl::RebuildBody(std::uint32_t slot) {
+  ++entriesVersion;
   Entry& e = *entries[slot];
   RemoveFromWorld(e);
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(e.parts.size()));
@@ -491,6 +496,7 @@ Rigidbody* PhysicsWorld::Impl::FindBodyFor(Collider* c) const {
 }
 
 void PhysicsWorld::Impl::AttachPart(std::uint32_t slot) {
+  ++entriesVersion;
   Part& p = *parts[slot];
   p.entry = kNone;
   p.child = 0;
@@ -533,6 +539,7 @@ void PhysicsWorld::Impl::AttachPart(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::DetachPart(std::uint32_t slot) {
+  ++entriesVersion;
   Part& p = *parts[slot];
   if (p.entry == kNone) return;
   Entry& e = *entries[p.entry];
@@ -816,10 +823,46 @@ void PhysicsWorld::Impl::SyncEntry(std::uint32_t slot, bool stepPass) {
   }
 }
 
+void PhysicsWorld::Impl::SyncIfChanged(std::uint32_t slot, bool stepPass) {
+  Entry& e = *entries[slot];
+  if (!e.live || !e.inWorld) return;
+  bool changed = e.syncEpoch == 0 || e.object->transform()->ChangedSince(e.syncEpoch);
+  for (size_t k = 0; !changed && k < e.parts.size(); ++k)
+    changed = parts[e.parts[k]]->collider->transform()->ChangedSince(e.syncEpoch);
+  if (!changed) return;
+  const std::uint64_t epoch = Transform::WriteEpoch();
+  SyncEntry(slot, stepPass);
+  Entry& now = *entries[slot];
+  if (!now.live || !now.inWorld) return;
+  // Read every part once, so a later write above them is seen (see ChangedSince).
+  now.object->transform()->position();
+  for (std::uint32_t ps : now.parts) parts[ps]->collider->transform()->position();
+  now.syncEpoch = epoch;
+}
+
 void PhysicsWorld::Impl::Sync() {
   std::uint64_t epoch = Transform::WriteEpoch();
   if (epoch == syncedEpoch) return;
-  for (size_t i = 0; i < entries.size(); ++i) SyncEntry(static_cast<std::uint32_t>(i), false);
+  if (moversVersion != entriesVersion || Transform::WatchedWriteEpoch() > staticsEpoch) {
+    // Versions are taken first: a change made while visiting brings the next sync back here.
+    moversVersion = entriesVersion;
+    staticsEpoch = epoch;
+    movers.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      std::uint32_t slot = static_cast<std::uint32_t>(i);
+      SyncIfChanged(slot, false);
+      Entry& e = *entries[slot];
+      if (!e.live || !e.inWorld) continue;
+      if (!IsStaticLike(e)) {
+        movers.push_back(slot);
+        continue;
+      }
+      e.object->transform()->WatchWrites();
+      for (std::uint32_t ps : e.parts) parts[ps]->collider->transform()->WatchWrites();
+    }
+  } else {
+    for (std::uint32_t slot : movers) SyncIfChanged(slot, false);
+  }
   syncedEpoch = epoch;
 }
 
@@ -833,8 +876,10 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (size_t i = 0; i < entries.size(); ++i) {
     Entry& e = *entries[i];
     if (!e.live || !e.inWorld) continue;
-    if (posesToo || (e.object->layer & 31) != e.layer)
+    if ((e.object->layer & 31) != e.layer)
       SyncEntry(static_cast<std::uint32_t>(i), true);
+    else if (posesToo)
+      SyncIfChanged(static_cast<std::uint32_t>(i), true);
     if (!e.live || !e.inWorld || e.parts.empty()) continue;
     const PhysicMaterial& m = parts[e.parts[0]]->collider->material;
     e.obj->setRestitution(Restitution(m));

@@ -274,7 +274,8 @@ Renderer::~Renderer() = default;
 void Renderer::Render() {
   stats_ = FrameStats{};
   overlayList_.Clear();
-  if (overlay_) overlay_(overlayList_, Screen::width(), Screen::height());
+  // Nothing shows the null renderer's overlay; building it would be most of a headless frame.
+  if (overlay_ && (gl_ || fullGather_)) overlay_(overlayList_, Screen::width(), Screen::height());
   Draw();
 }
 

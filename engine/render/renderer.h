@@ -44,8 +44,9 @@ class Renderer : public Subsystem {
   static std::unique_ptr<Renderer> CreateNull(Engine& engine);
 
   bool drawsPixels() const { return gl_; }
-  // The null renderer culls and batches every frame but lays out 3D text and probes for blob
-  // shadows only when asked (benchmarks), to keep headless runs cheap.
+  // The null renderer culls and batches every frame but lays out 3D text, probes for blob
+  // shadows and asks for the 2D overlay only when asked (benchmarks), to keep headless runs
+  // cheap.
   void set_fullGather(bool on) { fullGather_ = on; }
   void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
   const FrameStats& stats() const { return stats_; }

@@ -98,6 +98,23 @@ bool RectTransform::ContainsCanvasPoint(Vec2 p) const {
   return rect_.Contains(local);
 }
 
+namespace {
+// Every live canvas, so the UI finds its roots without scanning the whole scene each pass.
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+}  // namespace
+
+Canvas::Canvas() {
+  LiveCanvases().push_back(this);
+}
+
+Canvas::~Canvas() {
+  auto& all = LiveCanvases();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
 void Canvas::Awake() {
   if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
@@ -173,10 +190,12 @@ void UISystem::SetFocus(PointerHandler* h) {
 std::vector<Canvas*> UISystem::SortedCanvases() const {
   std::vector<Canvas*> out;
   if (!Engine::HasCurrent()) return out;
-  for (auto& o : engine().objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    Canvas* c = o->GetComponent<Canvas>();
-    if (!c || !c->enabled()) continue;
+  Engine* current = &engine();
+  for (Canvas* c : LiveCanvases()) {
+    GameObject* o = c->gameObject();
+    if (!o || o->engine() != current || o->destroyPending() || !o->activeInHierarchy()) continue;
+    // Only an object's first canvas counts.
+    if (o->GetComponent<Canvas>() != c || !c->enabled()) continue;
     // Nested canvases draw with their parent.
     bool nested = false;
     for (Transform* p = o->transform()->parent(); p; p = p->parent()) {
@@ -187,8 +206,11 @@ std::vector<Canvas*> UISystem::SortedCanvases() const {
     }
     if (!nested) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // By sort order, then by when the object was made.
+  std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    return a->gameObject()->instanceId() < b->gameObject()->instanceId();
+  });
   return out;
 }
 

@@ -111,6 +111,8 @@ class RectTransform : public Component {
 // pointer first.
 class Canvas : public Component {
  public:
+  Canvas();
+  ~Canvas() override;
   int sortOrder = 0;
   Vec2 referenceResolution{720, 1280};
   void Awake() override;

@@ -75,7 +75,17 @@ void CameraController::Initialise() {
     firstPersonButtonPressed = true;
     firstPersonStart = true;
   }
-  if (!canvas) canvas = eng::Find("Canvas");
+  LookUpCanvas();
+}
+
+void CameraController::LookUpCanvas() {
+  if (canvas) return;
+  // A search that found nothing is repeated only once the scene has changed.
+  const std::uint64_t version = eng::engine().structureVersion();
+  if (canvasSearched_ && version == canvasSearchVersion_) return;
+  canvasSearched_ = true;
+  canvasSearchVersion_ = version;
+  canvas = eng::Find("Canvas");
 }
 
 void CameraController::Update() {
@@ -83,7 +93,7 @@ void CameraController::Update() {
   if (!std::isfinite(stick)) stick = 0.0f;  // the controller reports it
   horizontalmove = stick * 10.0f;
   verticalmove = 1.0f;
-  if (!canvas) canvas = eng::Find("Canvas");
+  LookUpCanvas();
 }
 
 std::array<Vec3, 8> CameraController::CalculateViewFrustum(Vec3& dimensions) const {
@@ -151,11 +161,19 @@ void CameraController::LockOnUpkeep() {
     return std::find(tags.tagsToLockOnTo.begin(), tags.tagsToLockOnTo.end(), o->tag) ==
            tags.tagsToLockOnTo.end();
   });
-  for (const std::string& tag : tags.tagsToLockOnTo) {
-    for (eng::GameObject* o : eng::engine().FindGameObjectsWithTag(tag)) {
-      const bool known = std::any_of(targetableObjects.begin(), targetableObjects.end(),
-                                     [o](const eng::Ref<eng::GameObject>& r) { return r == o; });
-      if (!known) targetableObjects.emplace_back(o);
+  // Objects only gain a tag when they are made, so the scene is searched again only once it
+  // has changed.
+  const std::uint64_t version = eng::engine().structureVersion();
+  if (!tagsSearched_ || version != tagSearchVersion_ || searchedTags_ != tags.tagsToLockOnTo) {
+    tagsSearched_ = true;
+    tagSearchVersion_ = version;
+    searchedTags_ = tags.tagsToLockOnTo;
+    for (const std::string& tag : tags.tagsToLockOnTo) {
+      for (eng::GameObject* o : eng::engine().FindGameObjectsWithTag(tag)) {
+        const bool known = std::any_of(targetableObjects.begin(), targetableObjects.end(),
+                                       [o](const eng::Ref<eng::GameObject>& r) { return r == o; });
+        if (!known) targetableObjects.emplace_back(o);
+      }
     }
   }
 
@@ -237,7 +255,7 @@ void CameraController::LockOnPositioning() {
 }
 
 void CameraController::FixedUpdate() {
-  if (!canvas) canvas = eng::Find("Canvas");
+  LookUpCanvas();
   if (!player) return;
   eng::Transform* t = transform();
   const float step = eng::time().deltaTime;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,8 @@ class CameraController : public eng::Behaviour {
   eng::Vec3 velocityCamSmooth{0.0f};
   std::array<eng::Vec3, 8> viewFrustum{};
   eng::Vec3 nearClipDimensions{0.0f};
-  eng::GameObject* canvas = nullptr;
+  // Held weakly: a destroyed canvas reads as absent and is looked up again.
+  eng::Ref<eng::GameObject> canvas;
   bool mouseOrbitButtonPressed = false;
   bool firstPersonButtonPressed = false;
   bool inFirstPersonMode = false;
@@ -194,6 +196,14 @@ class CameraController : public eng::Behaviour {
   void LockOnUpkeep();
   void LockOnPositioning();
   void PlaceAt(eng::Vec3 p);
+  // Finds the object named "Canvas" while none is held.
+  void LookUpCanvas();
+
+  bool canvasSearched_ = false;
+  std::uint64_t canvasSearchVersion_ = 0;
+  bool tagsSearched_ = false;
+  std::uint64_t tagSearchVersion_ = 0;
+  std::vector<std::string> searchedTags_;
 };
 
 }  // namespace game

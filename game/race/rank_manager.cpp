@@ -24,9 +24,17 @@ eng::Routine Rank_Manager::WaitFor_RankUpdate() {
 void Rank_Manager::RankPass() {
   // The racers taking part change with the level (a level fields 3 to 5 opponents), so the
   // trackers are gathered again for every pass; one that sits the race out is not ranked.
+  const std::uint64_t version = eng::engine().structureVersion();
+  if (!gathered_ || version != gatherVersion_) {
+    gathered_ = true;
+    gatherVersion_ = version;
+    found_.clear();
+    for (TEST_Dist* t : eng::FindObjectsOfType<TEST_Dist>()) found_.emplace_back(t);
+  }
   scripts.clear();
-  for (TEST_Dist* t : eng::FindObjectsOfType<TEST_Dist>()) {
-    if (t->enabled()) scripts.emplace_back(t);
+  for (const auto& ref : found_) {
+    TEST_Dist* t = ref.get();
+    if (t && !t->destroyPending() && t->enabled()) scripts.emplace_back(t);
   }
   Dist.resize(scripts.size());
   for (size_t k = 0; k < scripts.size(); ++k) Dist[k] = scripts[k]->Remain_Distance;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,10 +89,12 @@ TEST(ScenesTest, RestartReloadsThePlaySceneAndAdvancesTheEnvironmentOnce) {
   Game g;
   ASSERT_TRUE(g.ReachHome());
   game::playArea* first = g.area();
+  // The new scene's object may reuse the old one's memory: tell them apart by id.
+  const std::uint64_t firstId = first->instanceId();
   first->BT_Restart_Game();
   g.host->Step(3);
   ASSERT_NE(g.area(), nullptr);
-  EXPECT_NE(g.area(), first);
+  EXPECT_NE(g.area()->instanceId(), firstId);
   EXPECT_EQ(g.st().GetInt(keys::SELECTED_ENVIRONMENT), 2);
   EXPECT_EQ(eng::FindObjectsOfType<game::Sound_Manager>().size(), 1u);
   EXPECT_EQ(eng::FindObjectsOfType<game::playArea>().size(), 1u);
