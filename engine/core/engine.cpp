@@ -159,7 +159,8 @@ void Engine::ReturnToPasses(Component* c) {
     // A pass under way visits it when it lies ahead, as if it had never left.
     if (passAt_[p] != kNotInPass) {
       if (lo <= passAt_[p]) ++passAt_[p];
-      if (lo < passEnd_[p]) ++passEnd_[p];
+      // (Components made during the pass lie beyond its end and have later ids.)
+      if (lo <= passEnd_[p]) ++passEnd_[p];
     }
   }
 }
