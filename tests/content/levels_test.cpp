@@ -139,7 +139,9 @@ TEST_F(EveryLevel, TrackAndPathsStayOnTheGroundExceptOverGaps) {
       tags.insert(o.tag);
       for (const Vec3& p : o.points) {
         auto [along, off] = Project(line, p);
-        if (along < length - 1.0f && along > 1.0f) EXPECT_LE(off, halfWidth + 0.5f) << o.tag;
+        if (along < length - 1.0f && along > 1.0f) {
+          EXPECT_LE(off, halfWidth + 0.5f) << o.tag;
+        }
         EXPECT_NEAR(p.y, 3.05f, 0.1f);
       }
     }
