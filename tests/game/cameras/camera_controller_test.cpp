@@ -162,3 +162,28 @@ TEST(CameraController, LockOnOnlyWhileHeldAndInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraController, CanvasIsLookedUpAgainUntilOneIsThere) {
+  ControllerScene s(StandingStill());
+  s.Step(2);
+  EXPECT_FALSE(s.cam->canvas);
+  // Made inactive first: not found until it is switched on.
+  eng::GameObject* first = eng::CreateGameObject("Canvas");
+  first->SetActive(false);
+  s.Step(2);
+  EXPECT_FALSE(s.cam->canvas);
+  first->SetActive(true);
+  s.Step(1);
+  EXPECT_TRUE(s.cam->canvas == first);
+  // A destroyed canvas reads as gone, and its successor is found.
+  eng::Destroy(first);
+  s.Step(2);
+  EXPECT_FALSE(s.cam->canvas);
+  eng::GameObject* second = eng::CreateGameObject("Canvas");
+  s.Step(1);
+  EXPECT_TRUE(s.cam->canvas == second);
+}
+
+}  // namespace
