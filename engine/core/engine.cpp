@@ -251,7 +251,6 @@ void Engine::MarkDestroyed(GameObject* obj) {
   if (obj->destroyPending_) return;
   obj->destroyPending_ = true;
   anyDestroyed_ = true;
-  ++structureVersion_;
   for (auto& c : obj->components_) c->destroyPending_ = true;
   for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
 }

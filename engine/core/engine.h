@@ -86,9 +86,10 @@ class Engine {
   void DontDestroyOnLoad(GameObject* obj);
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-  // Changes whenever an object is made, destroyed, built, re-parented, gains a component or
-  // changes whether it is active in the hierarchy: a lookup that found nothing need not run again
-  // until it changes. Renaming or re-tagging an object alone does not change it.
+  // Changes whenever an object may have become findable: made, built, re-parented, given a
+  // component or made active in the hierarchy. A lookup that found nothing need not run again
+  // until it changes (destroying or deactivating only takes results away). Renaming or
+  // re-tagging an object alone does not change it.
   std::uint64_t structureVersion() const { return structureVersion_; }
   void NoteStructureChange() { ++structureVersion_; }
 

@@ -46,7 +46,7 @@ void GameObject::RefreshHierarchy(bool parentActive) {
     if (now == o->activeInHierarchy_) continue;  // this subtree keeps its state
     o->activeInHierarchy_ = now;
     changed.push_back(o);
-    engine_->NoteStructureChange();
+    if (now) engine_->NoteStructureChange();
     const auto& kids = o->transform_.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
       stack.push_back({(*it)->gameObject(), now});

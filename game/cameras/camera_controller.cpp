@@ -79,7 +79,13 @@ void CameraController::Initialise() {
 }
 
 void CameraController::LookUpCanvas() {
-  if (canvas) return;
+  if (canvas) {
+    heldCanvas_ = true;
+    return;
+  }
+  // Another object of that name may stand in for one that went away.
+  if (heldCanvas_) canvasSearched_ = false;
+  heldCanvas_ = false;
   // A search that found nothing is repeated only once the scene has changed.
   const std::uint64_t version = eng::engine().structureVersion();
   if (canvasSearched_ && version == canvasSearchVersion_) return;

@@ -200,6 +200,7 @@ class CameraController : public eng::Behaviour {
   void LookUpCanvas();
 
   bool canvasSearched_ = false;
+  bool heldCanvas_ = false;
   std::uint64_t canvasSearchVersion_ = 0;
   bool tagsSearched_ = false;
   std::uint64_t tagSearchVersion_ = 0;

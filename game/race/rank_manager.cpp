@@ -34,7 +34,8 @@ void Rank_Manager::RankPass() {
   scripts.clear();
   for (const auto& ref : found_) {
     TEST_Dist* t = ref.get();
-    if (t && !t->destroyPending() && t->enabled()) scripts.emplace_back(t);
+    if (t && !t->destroyPending() && t->enabled() && t->gameObject()->activeInHierarchy())
+      scripts.emplace_back(t);
   }
   Dist.resize(scripts.size());
   for (size_t k = 0; k < scripts.size(); ++k) Dist[k] = scripts[k]->Remain_Distance;

@@ -182,8 +182,13 @@ TEST(CameraController, CanvasIsLookedUpAgainUntilOneIsThere) {
   s.Step(2);
   EXPECT_FALSE(s.cam->canvas);
   eng::GameObject* second = eng::CreateGameObject("Canvas");
+  eng::GameObject* third = eng::CreateGameObject("Canvas");
   s.Step(1);
   EXPECT_TRUE(s.cam->canvas == second);
+  // With nothing new made, the one left over takes its place.
+  eng::Destroy(second);
+  s.Step(2);
+  EXPECT_TRUE(s.cam->canvas == third);
 }
 
 }  // namespace
