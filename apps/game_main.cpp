@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     if (!tour || tour->needsRace()) {
       autopilot = std::make_unique<content::AutopilotButtons>(
           options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
+      autopilot->set_holdAtResults(tour && tour->holdsResults());
     }
   }
   bool homeMarked = false;

@@ -84,7 +84,7 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
     }
 
     case Phase::Results:
-      if (++homeFrames_ < kReactionFrames) break;
+      if (holdAtResults_ || ++homeFrames_ < kReactionFrames) break;
       if (Shown(area->ScoreBord_Can)) {
         won_ = true;
         place_ = area->Cur_PlayerRank;

@@ -37,6 +37,9 @@ class AutopilotButtons {
   Phase phase() const { return phase_; }
   bool done() const { return phase_ == Phase::Done; }
 
+  // Leaves the results screen to someone else (a screenshot tour) instead of collecting.
+  void set_holdAtResults(bool hold) { holdAtResults_ = hold; }
+
   // Adds result, place, reward, multiplier, race_seconds, revives to the summary.
   void AddSummary(eng::platform::Summary& s) const;
 
@@ -57,6 +60,7 @@ class AutopilotButtons {
   int multiplier_ = 1;
   int paidReward_ = 0;
   bool started_ = false;
+  bool holdAtResults_ = false;
   bool awaitingRevive_ = false;
   double reviveStart_ = 0.0;
   std::vector<eng::Vec3> waypoints_;

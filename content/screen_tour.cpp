@@ -31,6 +31,8 @@ bool ScreenTour::Parse(std::string_view mode, Stop* stop) {
     *stop = Stop::Quit;
   } else if (mode == "pause") {
     *stop = Stop::Pause;
+  } else if (mode == "bonus") {
+    *stop = Stop::Bonus;
   } else {
     return false;
   }
@@ -58,6 +60,11 @@ void ScreenTour::OnFrame(eng::Engine& e) {
       if (e.time.time - raceStart_ >= kPauseAfterSeconds) done_ = Press(buttons::kPause);
       break;
     }
+    case Stop::Bonus:
+      if (!area->ScoreBord_Can || !area->ScoreBord_Can->activeInHierarchy()) return;
+      if (++homeFrames_ < kReactionFrames) return;
+      done_ = Press(buttons::kBonusSpin);
+      break;
   }
 }
 

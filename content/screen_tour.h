@@ -1,6 +1,7 @@
 // Autoplay modes that open a screen sitting behind a tap, so that a screenshot run can show it:
 // "settings" opens the settings panel on the home screen, "quit" sends the back key there (the
-// quit dialog), and "pause" pauses the race two seconds after the start signal.
+// quit dialog), "pause" pauses the race two seconds after the start signal, and "bonus" takes
+// the bonus spin on the results screen of a won race (a video, then the slot machine).
 #pragma once
 
 #include <string_view>
@@ -13,7 +14,7 @@ namespace content {
 
 class ScreenTour {
  public:
-  enum class Stop { Settings, Quit, Pause };
+  enum class Stop { Settings, Quit, Pause, Bonus };
 
   // True for the autoplay words this tour knows; sets *stop.
   static bool Parse(std::string_view mode, Stop* stop);
@@ -21,8 +22,10 @@ class ScreenTour {
   explicit ScreenTour(Stop stop) : stop_(stop) {}
   // Once per frame, after the engine frame.
   void OnFrame(eng::Engine& e);
-  // The pause stop needs the race itself driven by the autopilot.
-  bool needsRace() const { return stop_ == Stop::Pause; }
+  // These stops need the race itself driven by the autopilot; the bonus stop keeps it from
+  // collecting.
+  bool needsRace() const { return stop_ == Stop::Pause || stop_ == Stop::Bonus; }
+  bool holdsResults() const { return stop_ == Stop::Bonus; }
 
  private:
   Stop stop_;
