@@ -26,7 +26,7 @@ bool Shown(const eng::GameObject* o) {
 
 AutopilotButtons::AutopilotButtons(game::AutopilotMode mode) : mode_(mode) {}
 
-bool AutopilotButtons::Press(const char* name) {
+bool PressButton(const char* name) {
   eng::GameObject* obj = eng::Find(name);
   auto* button = obj ? obj->GetComponent<eng::ui::Button>() : nullptr;
   if (!button) return false;
@@ -48,7 +48,7 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
   switch (phase_) {
     case Phase::WaitHome:
       if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
-        if (++homeFrames_ >= kReactionFrames && Press(buttons::kPlay)) {
+        if (++homeFrames_ >= kReactionFrames && PressButton(buttons::kPlay)) {
           phase_ = Phase::Countdown;
           phaseStart_ = now;
         }
@@ -90,7 +90,7 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
         place_ = area->Cur_PlayerRank;
         reward_ = area->Ballon_Collect_RWD_Value;
         multiplier_ = area->Cur_Reward_Multiply;
-        if (Press(buttons::kCollect)) {
+        if (PressButton(buttons::kCollect)) {
           phase_ = Phase::Collected;
           homeFrames_ = 0;
         }
@@ -102,12 +102,12 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
           revives_ = -1;
         }
         if (Shown(area->Revive_Option_Obj) && revives_ == 0 && !awaitingRevive_) {
-          if (Press(buttons::kRevive)) {
+          if (PressButton(buttons::kRevive)) {
             awaitingRevive_ = true;
             reviveStart_ = now;
           }
         } else if (!awaitingRevive_ && Shown(area->Retry_Button)) {
-          if (Press(buttons::kRetry)) {
+          if (PressButton(buttons::kRetry)) {
             phase_ = Phase::Collected;
             homeFrames_ = 0;
           }

@@ -19,6 +19,10 @@ class Summary;
 
 namespace content {
 
+// Presses the button on the active object of that name, as a tap would; false when there is none
+// or it does not take the press.
+bool PressButton(const char* name);
+
 class AutopilotButtons {
  public:
   enum class Phase {
@@ -44,7 +48,6 @@ class AutopilotButtons {
   void AddSummary(eng::platform::Summary& s) const;
 
  private:
-  bool Press(const char* name);
   game::AutopilotMode mode_;
   game::AutopilotState steer_;
   Phase phase_ = Phase::WaitHome;

@@ -1,10 +1,10 @@
 #include "content/screen_tour.h"
 
+#include "content/autopilot_buttons.h"
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/ui/controls.h"
 #include "game/flow/play_area.h"
 
 namespace content {
@@ -15,12 +15,6 @@ namespace {
 constexpr int kReactionFrames = 30;
 // Seconds of race after the start signal before the pause stop presses pause.
 constexpr double kPauseAfterSeconds = 2.0;
-
-bool Press(const char* name) {
-  eng::GameObject* obj = eng::Find(name);
-  auto* button = obj ? obj->GetComponent<eng::ui::Button>() : nullptr;
-  return button && button->Press();
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ void ScreenTour::OnFrame(eng::Engine& e) {
       if (!area->HomeScren_Can || !area->HomeScren_Can->activeInHierarchy()) return;
       if (++homeFrames_ < kReactionFrames) return;
       if (stop_ == Stop::Settings) {
-        done_ = Press(buttons::kSetting);
+        done_ = PressButton(buttons::kSetting);
       } else {
         eng::input::InjectBack();
         done_ = true;
@@ -57,13 +51,13 @@ void ScreenTour::OnFrame(eng::Engine& e) {
     case Stop::Pause: {
       if (!area->IS_gameStart) return;
       if (raceStart_ < 0.0) raceStart_ = e.time.time;
-      if (e.time.time - raceStart_ >= kPauseAfterSeconds) done_ = Press(buttons::kPause);
+      if (e.time.time - raceStart_ >= kPauseAfterSeconds) done_ = PressButton(buttons::kPause);
       break;
     }
     case Stop::Bonus:
       if (!area->ScoreBord_Can || !area->ScoreBord_Can->activeInHierarchy()) return;
       if (++homeFrames_ < kReactionFrames) return;
-      done_ = Press(buttons::kBonusSpin);
+      done_ = PressButton(buttons::kBonusSpin);
       break;
   }
 }

@@ -148,16 +148,10 @@ bool RayInputOk(PhysicsWorld::Impl& w, Vec3 origin, Vec3 direction, float maxDis
   return true;
 }
 
-}  // namespace
-
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction q) {
-  Impl& w = *impl_;
-  Vec3 dir;
-  float dist;
-  if (!RayInputOk(w, origin, direction, maxDistance, layerMask, dir, dist)) return false;
+// Runs walker over the broadphase along origin + t * dir, t in [0, dist], after a sync.
+void WalkRay(PhysicsWorld::Impl& w, Vec3 origin, Vec3 dir, float dist, int layerMask,
+             QueryTriggerInteraction q, RayWalker& walker) {
   w.Sync();
-  RayWalker walker;
   walker.w = &w;
   walker.from = ToBt(origin);
   walker.dir = ToBt(dir);
@@ -172,6 +166,18 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float m
   walker.m_signs[2] = walker.m_rayDirectionInverse[2] < 0.0;
   walker.m_lambda_max = dist;
   w.broadphase->rayTest(walker.from, walker.from + walker.dir * dist, walker);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction q) {
+  Impl& w = *impl_;
+  Vec3 dir;
+  float dist;
+  if (!RayInputOk(w, origin, direction, maxDistance, layerMask, dir, dist)) return false;
+  RayWalker walker;
+  WalkRay(w, origin, dir, dist, layerMask, q, walker);
   if (!walker.found) return false;
   if (hit) *hit = walker.best;
   return true;
@@ -199,24 +205,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
   Vec3 dir;
   float dist;
   if (!RayInputOk(w, origin, direction, maxDistance, layerMask, dir, dist)) return out;
-  w.Sync();
   RayWalker walker;
-  walker.w = &w;
-  walker.from = ToBt(origin);
-  walker.dir = ToBt(dir);
-  walker.maxT = dist;
-  walker.mask = layerMask;
-  walker.triggers = WantTriggers(w, q);
   walker.all = true;
   walker.hits = &out;
-  for (int i = 0; i < 3; ++i) {
-    walker.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
-  }
-  walker.m_signs[0] = walker.m_rayDirectionInverse[0] < 0.0;
-  walker.m_signs[1] = walker.m_rayDirectionInverse[1] < 0.0;
-  walker.m_signs[2] = walker.m_rayDirectionInverse[2] < 0.0;
-  walker.m_lambda_max = dist;
-  w.broadphase->rayTest(walker.from, walker.from + walker.dir * dist, walker);
+  WalkRay(w, origin, dir, dist, layerMask, q, walker);
   std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.distance < b.distance;
   });
