@@ -10,7 +10,7 @@
 #include "engine/ui/joystick.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/race_links.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 
 namespace game {
 

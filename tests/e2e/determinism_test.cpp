@@ -21,7 +21,7 @@
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 
 namespace {
 
