@@ -7,7 +7,7 @@
 #include "engine/ui/joystick.h"
 #include "game/controller/platform_crossing.h"
 #include "game/controller/player_controller.h"
-#include "game/race/path_line_drow.h"
+#include "game/race/gas_path.h"
 
 namespace game {
 
