@@ -123,6 +123,7 @@ class ServicesSystem : public Subsystem, public ui::Overlay {
   }
 
   int order() const override { return 1000; }
+  bool coversScreen() const override { return ads::CurrentScreen() != ads::Screen::None; }
   bool OnPointer(const ui::PointerEvent& e) override { return ads::detail::OnPointer(e); }
 
   void Draw(ui::Painter& p, const ui::CanvasFrame& f) override {
