@@ -1,6 +1,7 @@
 #include "content/play_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "content/levels/level_builder.h"
@@ -23,7 +24,7 @@
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -97,8 +98,16 @@ PlayScene BuildPlayScene() {
   std::vector<OpponentRig> opponents = BuildOpponents(aiRoot->transform());
   std::vector<game::AIPathFollower*> followers;
   for (const OpponentRig& o : opponents) followers.push_back(o.follower);
-  levels::BuiltLevels built = levels::BuildLevels(data, envRoot->transform(), gasRoot->transform(),
-                                                  aiPathRoot->transform(), followers);
+  // Only the shown level has its objects; the race controller's bonus list follows it.
+  auto hubSlot = std::make_shared<eng::Ref<eng::GameObject>>();  // set once the hub exists
+  levels::BuiltLevels built = levels::BuildLevelsOnDemand(
+      data, envRoot->transform(), gasRoot->transform(), aiPathRoot->transform(), followers,
+      [hubSlot](const std::vector<eng::GameObject*>& bonus) {
+        eng::GameObject* h = hubSlot->get();
+        if (auto* a = h ? h->GetComponent<game::playArea>() : nullptr) {
+          a->LVL_Extra_Reward_Obj = bonus;
+        }
+      });
 
   PlayerRig player = BuildPlayer(StartFor(data));
   // The controller's race animation step (and with it the fall-off check) needs an animator on
@@ -117,6 +126,7 @@ PlayScene BuildPlayScene() {
   eng::ApplyPreset(*effect, eng::ParticlePreset::Celebration);
 
   eng::GameObject* hub = eng::CreateGameObject("playArea");
+  *hubSlot = hub;
   auto* area = hub->AddComponent<game::playArea>();
   AssignScreens(*area, screens);
 
