@@ -19,6 +19,7 @@
 #include "engine/render/particles.h"
 #include "engine/storage/store.h"
 #include "engine/ui/icons.h"
+#include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
@@ -128,7 +129,8 @@ PlayScene BuildPlayScene() {
   eng::GameObject* hub = eng::CreateGameObject("playArea");
   *hubSlot = hub;
   auto* area = hub->AddComponent<game::playArea>();
-  AssignScreens(*area, screens);
+  auto* board = hub->AddComponent<game::ScoreBoard>();
+  AssignScreens(*area, *board, screens);
 
   area->Main_Player = player.root;
   area->Player_Name_3D = player.nameLabel;
@@ -149,10 +151,10 @@ PlayScene BuildPlayScene() {
   area->AI_PlayerName.assign(static_cast<size_t>(places), "");
   area->Rank_STR = game::tuning::RankSuffixes();
   area->ALL_AI_PlayerName = game::tuning::OpponentNames();
-  area->All_Tips_String = game::tuning::TipTexts();
-  area->LVL_UPG_All_Img.clear();
+  board->All_Tips_String = game::tuning::TipTexts();
+  board->LVL_UPG_All_Img.clear();
   for (const std::string& icon : game::tuning::TipIconNames()) {
-    area->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
+    board->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
   }
   // Each level's environment brings its own sky list (and the level's opponent set its results
   // rows) as it is shown, before the reset picks a sky from the list.
