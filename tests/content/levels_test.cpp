@@ -20,10 +20,10 @@
 #include "engine/physics/world.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
-#include "game/race/opponent_lineup.h"
-#include "game/race/gas_path.h"
-#include "game/race/spline_path.h"
 #include "game/race/distance_tracker.h"
+#include "game/race/gas_path.h"
+#include "game/race/opponent_lineup.h"
+#include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
 
 namespace {
