@@ -4,6 +4,7 @@
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
+#include "game/shop/purchase_ball_bat.h"
 
 namespace game {
 
@@ -169,6 +170,8 @@ void FBAds::RouteReward() {
       pa->Bt_Revive_TO_ContinueGame();
     }
   }
+  // The free item: the shop unlocks one at random (its sweep blocks the shop meanwhile).
+  if (c == 2 && Purchase_Ball_Bat::instance) Purchase_Ball_Bat::instance->FREE_Unlock_Item();
   eng::store().SetInt("REWARD_ADS_CALL", 0);
   lastCompletedCode = c;
   ++completedVideos;
