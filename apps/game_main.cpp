@@ -1,10 +1,14 @@
 // The game's executable: the desktop host, the two scenes, and for test runs the autopilot and the
 // summary line printed at exit.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "content/autopilot_buttons.h"
+#include "content/button_presser.h"
 #include "content/gallery/gallery.h"
 #include "content/scenes.h"
 #include "content/screen_tour.h"
@@ -20,19 +24,86 @@ namespace {
 // Game seconds an autoplayed race may take at most, countdown and results included.
 constexpr double kAutoplaySeconds = 240.0;
 
+// The game's own test hooks, taken out of the command line before the host reads the rest.
+constexpr const char* kGameUsage =
+    "  --press NAME[,NAME...]  once the home screen is up, press these buttons in order, each\n"
+    "                          within 10 s of showing (else exit 1 naming it)\n"
+    "  --store-json            add the whole settings store to the exit summary as \"store\"\n";
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Every entry of the store as one JSON object, keys sorted.
+std::string StoreJson(const eng::Store& st) {
+  std::string out = "{";
+  for (const auto& [key, value] : st.Entries()) {
+    if (out.size() > 1) out += ',';
+    out += JsonString(key) + ':';
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      out += std::to_string(*i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // The shortest text that reads back as the same float.
+      char buf[32];
+      for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(*f));
+        if (std::strtof(buf, nullptr) == *f) break;
+      }
+      out += buf;
+    } else {
+      out += JsonString(std::get<std::string>(value));
+    }
+  }
+  return out + "}";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> pressNames;
+  bool storeJson = false;
+  std::vector<char*> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--store-json") {
+      storeJson = true;
+    } else if (a == "--press") {
+      std::string error;
+      if (i + 1 >= argc || !content::ButtonPresser::ParseList(argv[i + 1], &pressNames, &error)) {
+        std::fprintf(stderr, "%s\n", i + 1 >= argc ? "--press needs a button name" : error.c_str());
+        return 2;
+      }
+      ++i;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
   eng::platform::HostOptions options;
   std::string error;
-  if (!eng::platform::ParseHostOptions(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "%s\n%s", error.c_str(), eng::platform::HostUsage().c_str());
+  if (!eng::platform::ParseHostOptions(static_cast<int>(rest.size()), rest.data(), &options,
+                                       &error)) {
+    std::fprintf(stderr, "%s\n%s%s", error.c_str(), eng::platform::HostUsage().c_str(), kGameUsage);
     return 2;
   }
   if (options.help) {
-    std::printf("%s", eng::platform::HostUsage().c_str());
+    std::printf("%s%s", eng::platform::HostUsage().c_str(), kGameUsage);
     return 0;
   }
+  std::unique_ptr<content::ButtonPresser> presser;
+  if (!pressNames.empty()) presser = std::make_unique<content::ButtonPresser>(pressNames);
   if (options.autoplay && options.seconds <= 0.0) options.seconds = kAutoplaySeconds;
 
   std::unique_ptr<content::AutopilotButtons> autopilot;
@@ -74,6 +145,10 @@ int main(int argc, char** argv) {
       eng::platform::MarkHomeShown();
     }
     if (tour) tour->OnFrame(e);
+    if (presser) {
+      presser->OnFrame(e);
+      if (presser->failed()) e.Quit();
+    }
     if (autopilot) {
       autopilot->OnFrame(e);
       if (autopilot->done()) e.Quit();
@@ -90,6 +165,12 @@ int main(int argc, char** argv) {
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
     if (autopilot) autopilot->AddSummary(s);
+    if (presser) {
+      s.Add("pressed", presser->pressed());
+      if (presser->failed()) s.Add("press_error", presser->error());
+    }
+    if (storeJson) s.AddRaw("store", StoreJson(st));
   };
-  return eng::platform::RunHost(options, hooks);
+  const int code = eng::platform::RunHost(options, hooks);
+  return presser && presser->failed() && code == 0 ? 1 : code;
 }

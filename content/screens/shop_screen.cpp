@@ -6,6 +6,7 @@
 
 #include "content/items/item_models.h"
 #include "content/items/model_picture.h"
+#include "content/looks.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
@@ -41,12 +42,13 @@ constexpr int kSlots = items::kItemsPerTab;
 // Far below every level, beyond the race camera's far plane.
 const Vec3 kPreviewSpot{0.0f, -5000.0f, 0.0f};
 // Canvas rectangle of the preview, from the top-left of the 720x1280 reference.
-constexpr float kPreviewTop = 150, kPreviewHeight = 400, kPreviewInset = 40;
+constexpr float kPreviewTop = 140, kPreviewHeight = 340, kPreviewInset = 40;
 
 // Prices of the tabs' unlocks: the last entry of each list is shown but never charged.
-const std::vector<int> kBatPrices = {500, 750, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000};
-const std::vector<int> kBallPrices = {400, 600, 900, 1200, 1600, 2000, 2500, 3000, 4000, 5000};
-const std::vector<int> kSkinPrices = {600, 900, 1300, 1800, 2400, 3000, 3800, 4600, 5500};
+// The first unlock of each tab is within the starting diamonds.
+const std::vector<int> kBatPrices = {300, 500, 750, 1000, 1400, 1800, 2300, 2900, 3600, 4500};
+const std::vector<int> kBallPrices = {250, 450, 700, 950, 1300, 1700, 2200, 2800, 3500, 4400};
+const std::vector<int> kSkinPrices = {400, 650, 900, 1250, 1700, 2200, 2800, 3500, 4400};
 
 // [SECTION] pictures and the 3D preview -------------------------------------------------------
 
@@ -123,9 +125,8 @@ struct Preview {
 Preview BuildPreview() {
   Preview p;
   p.root = eng::CreateGameObject("Shop_Preview");
-  p.root->transform()->SetPosition(kPreviewSpot);
   eng::GameObject* camObj = eng::CreateGameObject("Shop_Preview_Camera", p.root->transform());
-  camObj->transform()->SetLocalPosition(Vec3(0, 0.85f, 3.6f));
+  camObj->transform()->SetLocalPosition(Vec3(0, 0.95f, 4.6f));
   camObj->transform()->SetLocalEulerAngles(Vec3(4, 180, 0));
   p.camera = camObj->AddComponent<eng::Camera>();
   p.camera->fieldOfView = 30;
@@ -139,9 +140,8 @@ Preview BuildPreview() {
   p.camera->set_enabled(false);
 
   eng::GameObject* stand = eng::CreateGameObject("Preview_Stand", p.root->transform());
-  stand->AddComponent<eng::MeshRenderer>(
-      eng::meshes::Cylinder(),
-      eng::Material::Create(eng::ShaderKind::Lit, Vec4(1.0f, 0.85f, 0.35f, 1)));
+  stand->AddComponent<eng::MeshRenderer>(eng::meshes::Cylinder(),
+                                         looks::Shared(Vec4(1.0f, 0.85f, 0.35f, 1)));
   stand->transform()->SetLocalScale(Vec3(1.3f, 0.05f, 1.3f));
   stand->transform()->SetLocalPosition(Vec3(0, -0.05f, 0));
 
@@ -155,13 +155,13 @@ Preview BuildPreview() {
       eng::GameObject* m = nullptr;
       if (t == 0) {
         m = items::BuildBatModel(n, g->transform());
-        m->transform()->SetLocalScale(Vec3(1.5f));
-        m->transform()->SetLocalPosition(Vec3(0, 0.15f, 0));
+        m->transform()->SetLocalScale(Vec3(2.0f));
+        m->transform()->SetLocalPosition(Vec3(0, 0.05f, 0));
         m->transform()->SetLocalEulerAngles(Vec3(0, 0, -20));
       } else if (t == 1) {
         m = items::BuildBallModel(n, g->transform());
-        m->transform()->SetLocalScale(Vec3(3.2f));
-        m->transform()->SetLocalPosition(Vec3(0, 0.75f, 0));
+        m->transform()->SetLocalScale(Vec3(4.0f));
+        m->transform()->SetLocalPosition(Vec3(0, 0.8f, 0));
       } else {
         m = items::BuildSkinModel(n, g->transform());
         if (auto* a = m->transform()->Find("Model")) {
@@ -172,6 +172,7 @@ Preview BuildPreview() {
       p.models[static_cast<size_t>(t)].push_back(m);
     }
   }
+  p.root->transform()->SetPosition(kPreviewSpot);
   return p;
 }
 
@@ -187,12 +188,12 @@ class BalanceLabel : public eng::Behaviour {
 };
 
 eng::ui::Text* Balance(eng::Transform* root) {
-  auto* coins = Panel("Shop_Diamonds", root, kTopRight, Vec2(-150, -75), Vec2(250, 84),
+  auto* coins = Panel("Shop_Diamonds", root, kTopRight, Vec2(-16, -28), Vec2(210, 80),
                       Vec4(0.08f, 0.12f, 0.32f, 0.85f), 42, Vec4(1, 1, 1, 0.9f));
   Icon("Shop_Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(40, 0), Vec2(78, 78),
        "diamond");
   auto* t =
-      Label("Shop_Diamond_TXT", coins->transform(), kCenter, Vec2(28, 2), Vec2(170, 70), "0", 44);
+      Label("Shop_Diamond_TXT", coins->transform(), kCenter, Vec2(28, 2), Vec2(140, 66), "0", 40);
   coins->gameObject()->AddComponent<BalanceLabel>()->text = t;
   return t;
 }
@@ -258,32 +259,27 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   topBg->color = color::kBlue;
   topBg->gradient = true;
   topBg->gradientBottom = color::kBlueBottom;
-  auto* frame = Panel("Preview_Frame", root, kTop, Vec2(0, -kPreviewTop - kPreviewHeight * 0.5f),
-                      Vec2(720 - 2 * kPreviewInset + 16, kPreviewHeight + 16), Vec4(0, 0, 0, 0), 20,
-                      color::kWhite);
-  frame->borderWidth = 8;
-  frame->shadowSize = 0;
-  frame->raycastTarget = false;
   for (float x : {-1.0f, 1.0f}) {
-    auto* side = eng::ui::CreateUIObject("Preview_Side", root, Vec2(x < 0 ? 0.0f : 1.0f, 1.0f),
-                                         Vec2(x * -kPreviewInset * 0.5f, -kPreviewTop - 200),
-                                         Vec2(kPreviewInset, kPreviewHeight));
+    auto* side =
+        eng::ui::CreateUIObject("Preview_Side", root, Vec2(x < 0 ? 0.0f : 1.0f, 1.0f),
+                                Vec2(0, -kPreviewTop), Vec2(kPreviewInset, kPreviewHeight));
     auto* img = side->AddComponent<eng::ui::Image>();
     img->color = color::kBlueBottom;
   }
-  auto* body = eng::ui::CreateUIObject("Shop_Body", root, kBottom, Vec2(0, 0),
-                                       Vec2(720, 1280 - kPreviewTop - kPreviewHeight));
-  body->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 0);
+  // Hangs from the preview's lower edge and reaches past the screen's foot.
+  auto* body = eng::ui::CreateUIObject("Shop_Body", root, kTop,
+                                       Vec2(0, -kPreviewTop - kPreviewHeight), Vec2(720, 1100));
+  body->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 1);
   auto* bodyBg = body->AddComponent<eng::ui::Image>();
   bodyBg->color = color::kBlueBottom;
   bodyBg->gradient = true;
   bodyBg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
 
-  auto* shopBack = IconButton("BT_Shop_Back", root, kTopLeft, Vec2(75, -75), 100, "back",
+  auto* shopBack = IconButton("BT_Shop_Back", root, kTopLeft, Vec2(24, -22), 96, "back",
                               color::kRed, color::kRedBottom);
-  Label("Shop_Title", root, kTop, Vec2(-20, -75), Vec2(260, 90), "SHOP", 64, color::kYellow);
+  Label("Shop_Title", root, kTop, Vec2(0, -22), Vec2(220, 90), "SHOP", 60, color::kYellow);
   Balance(root);
-  auto* nameLabel = Label("Preview_Name", root, kTop, Vec2(0, -kPreviewTop - kPreviewHeight + 40),
+  auto* nameLabel = Label("Preview_Name", root, kTop, Vec2(0, -kPreviewTop - kPreviewHeight + 36),
                           Vec2(400, 60), "", 40);
 
   // Tabs, each with the picture of its first item; the header shows the open tab's picture.
@@ -291,11 +287,12 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   for (int t = 0; t < kTabs; ++t) {
     const float x = -230.0f + 230.0f * static_cast<float>(t);
     auto* b =
-        Button("Main_Button_Select_" + std::to_string(t + 1), body->transform(), kTop, Vec2(x, -60),
+        Button("Main_Button_Select_" + std::to_string(t + 1), body->transform(), kTop, Vec2(x, -58),
                Vec2(210, 90), tabTitles[t], color::kPurple, color::kPurpleBottom, {}, 36);
     ButtonLabel(b)->gameObject()->GetComponent<eng::ui::RectTransform>()->anchoredPosition =
-        Vec2(28, 2);
-    auto* pic = eng::ui::CreateUIObject("Tab_Picture", b->transform(), Vec2(0, 0.5f), Vec2(42, 0),
+        Vec2(44, 2);
+    ButtonLabel(b)->gameObject()->GetComponent<eng::ui::RectTransform>()->sizeDelta = Vec2(120, 80);
+    auto* pic = eng::ui::CreateUIObject("Tab_Picture", b->transform(), Vec2(0, 0.5f), Vec2(12, 0),
                                         Vec2(70, 70))
                     ->AddComponent<eng::ui::RawImage>();
     pic->texture = pictures[static_cast<size_t>(t)][0];
@@ -307,9 +304,13 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     });
   }
   // The open tab's header picture, over the preview's corner.
-  auto* header = eng::ui::CreateUIObject("Selected_BT_", root, kTopLeft,
-                                         Vec2(kPreviewInset + 60, -kPreviewTop - 60), Vec2(96, 96))
-                     ->AddComponent<eng::ui::RawImage>();
+  auto* badge = Panel("Tab_Badge", root, kTopLeft, Vec2(kPreviewInset + 62, -kPreviewTop - 62),
+                      Vec2(104, 104), color::kWhite, 52, color::kPurple);
+  badge->borderWidth = 5;
+  badge->raycastTarget = false;
+  auto* header =
+      eng::ui::CreateUIObject("Selected_BT_", badge->transform(), kCenter, Vec2(0, 0), Vec2(84, 84))
+          ->AddComponent<eng::ui::RawImage>();
   header->raycastTarget = false;
   shop.Selected_BT_ = header;
   shop.Selected_Texture = {pictures[0][0], pictures[1][0], pictures[2][0]};
@@ -317,7 +318,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   // The grid: two rows of five slots.
   for (int i = 0; i < kSlots; ++i) {
     const float x = -264.0f + 132.0f * static_cast<float>(i % 5);
-    const float y = -185.0f - 140.0f * static_cast<float>(i / 5);
+    const float y = -178.0f - 134.0f * static_cast<float>(i / 5);
     auto* slot = Panel("BT_Item_Select_" + std::to_string(i + 1), body->transform(), kTop,
                        Vec2(x, y), Vec2(122, 122), color::kPanel, 24, Vec4(1, 1, 1, 1));
     slot->gradient = true;
@@ -357,21 +358,21 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   }
 
   // Buy (with its price) and free unlock by video.
-  auto* buyObj = eng::ui::CreateUIObject("Buy_BTN_Obj", body->transform(), kBottom, Vec2(-150, 250),
+  auto* buyObj = eng::ui::CreateUIObject("Buy_BTN_Obj", body->transform(), kTop, Vec2(-170, -440),
                                          Vec2(300, 120));
   shop.Buy_BTN_Obj = buyObj;
   auto* buy = Button("BT_Unlock_Random", buyObj->transform(), kCenter, Vec2(0, 0), Vec2(300, 120),
                      "", color::kGreen, color::kGreenBottom);
-  Label("Buy_Title", buy->transform(), kTop, Vec2(0, -32), Vec2(280, 50), "UNLOCK RANDOM", 32);
-  Icon("Buy_Diamond", buy->transform(), kBottom, Vec2(-62, 36), Vec2(50, 50), "diamond");
-  auto* price = Label("BuyPrice_TXT", buy->transform(), kBottom, Vec2(26, 36), Vec2(150, 56), "0",
+  Label("Buy_Title", buy->transform(), kTop, Vec2(0, -12), Vec2(280, 44), "UNLOCK RANDOM", 28);
+  Icon("Buy_Diamond", buy->transform(), kBottom, Vec2(-62, 12), Vec2(48, 48), "diamond");
+  auto* price = Label("BuyPrice_TXT", buy->transform(), kBottom, Vec2(26, 8), Vec2(150, 56), "0",
                       44, color::kYellow);
   shop.BuyPrice_TXT = price;
   shop._BTN_BUY_Button = buy;
   buy->onClick.AddListener([p] { p->BT_Unlock_Random(); });
 
-  auto* free = Button("FREE_Unlock_Item", body->transform(), kBottom, Vec2(170, 250),
-                      Vec2(300, 120), "FREE UNLOCK", color::kPink, color::kPinkBottom, "video", 34);
+  auto* free = Button("FREE_Unlock_Item", body->transform(), kTop, Vec2(170, -440), Vec2(300, 120),
+                      "FREE UNLOCK", color::kPink, color::kPinkBottom, "video", 34);
   shop._BTN_Free_Unlock_Button = free;
   free->onClick.AddListener([p] {
     p->BT_Button_Click_Sound();
@@ -379,15 +380,15 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   });
 
   auto* freeDiamonds =
-      Button("WatchVideo_To_Free_Diamond", body->transform(), kBottom, Vec2(-150, 100),
+      Button("WatchVideo_To_Free_Diamond", body->transform(), kTop, Vec2(-170, -570),
              Vec2(300, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
   freeDiamonds->onClick.AddListener([p] {
     p->BT_Button_Click_Sound();
     p->WatchVideo_To_Free_Diamond();
   });
   auto* toUpgrades =
-      Button("BT_Upgrades_From_Shop", body->transform(), kBottom, Vec2(170, 100), Vec2(300, 110),
-             "UPGRADES", color::kHeader, color::kHeaderBottom, "arrow_up", 38);
+      Button("BT_Upgrades_From_Shop", body->transform(), kTop, Vec2(170, -570), Vec2(300, 110),
+             "UPGRADES", color::kHeader, color::kHeaderBottom, "arrow_up", 30);
 
   eng::GameObject* unlockFx =
       eng::CreateGameObject("Shop_Unlock_Effect", preview.root->transform());
@@ -444,9 +445,9 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   upImg->color = color::kBlue;
   upImg->gradient = true;
   upImg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
-  auto* upBack = IconButton("BT_Upgrades_Back", up->transform(), kTopLeft, Vec2(75, -75), 100,
+  auto* upBack = IconButton("BT_Upgrades_Back", up->transform(), kTopLeft, Vec2(24, -22), 96,
                             "back", color::kRed, color::kRedBottom);
-  Label("Upgrade_Title", up->transform(), kTop, Vec2(-20, -75), Vec2(340, 90), "UPGRADES", 60,
+  Label("Upgrade_Title", up->transform(), kTop, Vec2(-20, -22), Vec2(300, 90), "UPGRADES", 50,
         color::kYellow);
   Balance(up->transform());
 
@@ -465,26 +466,32 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   };
   for (int r = 0; r < 5; ++r) {
     const Row& row = rows[r];
-    const float y = -230.0f - 200.0f * static_cast<float>(r);
+    const float y = -150.0f - 184.0f * static_cast<float>(r);
     auto* panel = Panel(std::string("Upgrade_Row_") + std::to_string(r + 1), up->transform(), kTop,
-                        Vec2(0, y), Vec2(660, 176));
-    auto* disc = Panel("Upgrade_Picture", panel->transform(), Vec2(0, 0.5f), Vec2(90, 0),
+                        Vec2(0, y), Vec2(660, 168));
+    auto* disc = Panel("Upgrade_Picture", panel->transform(), Vec2(0, 0.5f), Vec2(20, 0),
                        Vec2(130, 130), color::kBlue, 65, color::kWhite);
     disc->gradient = true;
     disc->gradientBottom = color::kBlueBottom;
     disc->raycastTarget = false;
     Icon("Upgrade_Icon", disc->transform(), kCenter, Vec2(0, 0), Vec2(90, 90), row.icon);
-    auto* name = Label("Upgrade_Name", panel->transform(), Vec2(0, 0.5f), Vec2(330, 35),
-                       Vec2(320, 56), row.name, 40, color::kInk, false);
+    auto* name = Label("Upgrade_Name", panel->transform(), Vec2(0, 0.5f), Vec2(170, 35),
+                       Vec2(270, 56), row.name, 36, color::kInk, false);
     name->alignment = eng::ui::TextAnchor::MiddleLeft;
-    auto* hint = Label("Upgrade_Hint", panel->transform(), Vec2(0, 0.5f), Vec2(330, -12),
-                       Vec2(320, 36), row.hint, 24, Vec4(0.4f, 0.45f, 0.6f, 1), false);
+    name->bestFit = true;
+    name->minSize = 22;
+    name->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    auto* hint = Label("Upgrade_Hint", panel->transform(), Vec2(0, 0.5f), Vec2(170, -12),
+                       Vec2(270, 36), row.hint, 22, Vec4(0.4f, 0.45f, 0.6f, 1), false);
     hint->alignment = eng::ui::TextAnchor::MiddleLeft;
-    auto* level = Label("Upgrade_Level", panel->transform(), Vec2(0, 0.5f), Vec2(330, -52),
-                        Vec2(320, 44), "LVL 1", 32, color::kPurple, false);
+    hint->bestFit = true;
+    hint->minSize = 14;
+    hint->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    auto* level = Label("Upgrade_Level", panel->transform(), Vec2(0, 0.5f), Vec2(170, -52),
+                        Vec2(270, 44), "LVL 1", 32, color::kPurple, false);
     level->alignment = eng::ui::TextAnchor::MiddleLeft;
 
-    auto* buyUp = Button(row.op, panel->transform(), Vec2(1, 0.5f), Vec2(-110, 0), Vec2(190, 120),
+    auto* buyUp = Button(row.op, panel->transform(), Vec2(1, 0.5f), Vec2(-20, 0), Vec2(190, 120),
                          "", color::kGreen, color::kGreenBottom);
     auto* priceObj = eng::ui::CreateUIObject("Upgrade_Price", buyUp->transform(), kCenter,
                                              Vec2(0, 0), Vec2(190, 120));
