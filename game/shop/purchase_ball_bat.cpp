@@ -9,7 +9,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -122,6 +122,7 @@ std::string ShopTab::ItemKey(int n) const {
 
 void Purchase_Ball_Bat::Start() {
   instance = this;
+  freeItemRoute_ = FBAds::OnCompleted(RewardRoute::FreeItem, [this] { FREE_Unlock_Item(); });
   SeedFirstRun();
   Show(_BTN_Disable_Obj, false);
   Main_Button_Select(3);
@@ -129,6 +130,7 @@ void Purchase_Ball_Bat::Start() {
 }
 
 void Purchase_Ball_Bat::OnDestroy() {
+  freeItemRoute_.reset();
   if (instance == this) instance = nullptr;
 }
 
@@ -389,12 +391,12 @@ void Purchase_Ball_Bat::WatchVideo_To_Free_Item() {
     eng::log::Info("Shop: every item of tab ", BT_INDEX, " is owned; no free unlock to watch for");
     return;
   }
-  eng::store().SetInt(keys::REWARD_ADS_CALL, 2);
+  StoreRewardRoute(RewardRoute::FreeItem);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
 void Purchase_Ball_Bat::WatchVideo_To_Free_Diamond() {
-  eng::store().SetInt(keys::REWARD_ADS_CALL, 1);
+  StoreRewardRoute(RewardRoute::FreeDiamonds);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/render/draw2d.h"
 #include "engine/storage/store.h"
+#include "game/ads/ad_manager.h"
 
 namespace eng {
 class GameObject;
@@ -177,6 +178,8 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   static constexpr int Multiply_Val_With_LVL = 15;
   int Multiply_Val = 95;
   UpgradePrices prices_;
+  // A completed free-item video runs the free unlock while this shop lives.
+  RewardRegistration freeItemRoute_;
 };
 
 }  // namespace game

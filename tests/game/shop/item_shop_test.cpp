@@ -18,7 +18,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
 #include "game/flow/saved_keys.h"
 #include "game/shop/purchase_ball_bat.h"
 #include "game/shop/selected_apply.h"
