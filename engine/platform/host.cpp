@@ -39,6 +39,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 Clock::time_point g_start = Clock::now();
 double g_homeMs = -1.0;
+// Run time in seconds after which the "not saved" toast shows even without a home screen.
+constexpr double kNotSavedToastLatest = 4.0;
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -141,10 +143,10 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     if (hooks.setup) hooks.setup(engine, options);
     if (!engine.HasScene(0)) RegisterDemoScene(engine);
     engine.LoadSceneNow(0);
-    if (!store().persistent() && !data.temporary()) {
-      // The player would otherwise learn only from stderr that nothing is kept.
-      services::ShowToast(kNotSavedToast);
-    }
+    // The player would otherwise learn only from stderr that nothing is kept. Told on the
+    // game's first screen (a loading screen may be over before the toast is read), or after a
+    // few seconds for a game that marks none.
+    bool notSavedToastDue = !store().persistent() && !data.temporary();
 
     const double fixedDt = 1.0 / 60.0;
     double runLimit = options.seconds;
@@ -205,6 +207,11 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (dt < 0.0) dt = 0.0;
       engine.Frame(dt);
       if (hooks.onFrame) hooks.onFrame(engine);
+      if (notSavedToastDue &&
+          (g_homeMs >= 0 || engine.time.unscaledTime + 1e-9 >= kNotSavedToastLatest)) {
+        services::ShowToast(kNotSavedToast);
+        notSavedToastDue = false;
+      }
       ++frames;
       // The run's own clock, not scaled time: a paused game (time scale 0) still reaches both.
       if (screenshot && !shotDone && engine.time.unscaledTime + 1e-9 >= options.at) {
