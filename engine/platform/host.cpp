@@ -41,6 +41,9 @@ Clock::time_point g_start = Clock::now();
 double g_homeMs = -1.0;
 // Run time in seconds after which the "not saved" toast shows even without a home screen.
 constexpr double kNotSavedToastLatest = 4.0;
+// A still screen slows down only this long after the last input, so that what a press starts
+// (a dialog popping in, a reward counting up) runs at the full rate.
+constexpr double kStillAfterInputMs = 3000.0;
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -224,8 +227,8 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (screenshot && shotDone) break;
       if (runLimit > 0 && engine.time.unscaledTime + 1e-9 >= runLimit) break;
       if (window && !fixedStep) {
-        // A still screen slows down only a while after the last input, so menus answer at once.
-        const bool still = hooks.still && MsSince(lastInput) > 1000.0 && hooks.still(engine);
+        const bool still =
+            hooks.still && MsSince(lastInput) > kStillAfterInputMs && hooks.still(engine);
         const int limit = hooks.frameRateLimit ? hooks.frameRateLimit() : 0;
         double wait = pacer.SecondsToWait(std::chrono::duration<double>(Clock::now() - t0).count(),
                                           limit, still);
