@@ -123,6 +123,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     window = OpenWindow(options, hooks.app, screenshot);
     if (!window) {
       SetStore(nullptr);
+      data.Discard();
       return 1;
     }
     // Only a player's own window keeps its place; scripted and screenshot runs use the default.
