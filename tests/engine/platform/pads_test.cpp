@@ -10,6 +10,18 @@
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The window brings a GL context: Mesa keeps a few allocations across unloading its driver, in
+// code the leak checker can no longer name (as in the screenshot tests).
+struct GlLeakScope {
+  GlLeakScope() { __lsan_disable(); }
+  ~GlLeakScope() { __lsan_enable(); }
+};
+#else
+struct GlLeakScope {};
+#endif
+
 namespace {
 
 using eng::Key;
@@ -29,12 +41,14 @@ class PadsTest : public ::testing::Test {
     // The test's window is hidden and never has the focus, which SDL takes as the app being in
     // the background, where it holds pad events back.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    leaks = std::make_unique<GlLeakScope>();
     window = eng::platform::Window::Open(eng::platform::AppIdentity{}, 270, 480, true);
     if (!window) GTEST_SKIP() << "no offscreen GL window here";
     input = eng::input::Install(h.engine());
   }
   void TearDown() override {
     window.reset();
+    leaks.reset();
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
   }
   void Poll() {
@@ -49,6 +63,7 @@ class PadsTest : public ::testing::Test {
   }
 
   eng::Harness h;
+  std::unique_ptr<GlLeakScope> leaks;
   std::unique_ptr<eng::platform::Window> window;
   eng::Input* input = nullptr;
 };
