@@ -110,11 +110,15 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     double frameMsSum = 0.0;
     std::int64_t frames = 0;
     bool shotDone = false;
+    const char* endedBy = "the game quit";
 
     while (!engine.quitRequested()) {
       if (window) {
         WindowEvents ev = window->Poll(input);
-        if (ev.quit) break;
+        if (ev.quit) {
+          endedBy = "the window was closed";
+          break;
+        }
         if (ev.resized) {
           if (auto* ui = engine.GetSubsystem<ui::UISystem>()) {
             ui->SetScreenSize(Screen::width(), Screen::height());
@@ -157,13 +161,23 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (window) window->Swap();
       frameMsSum += MsSince(t0);
       if (screenshot && shotDone) break;
-      if (limit > 0 && engine.time.unscaledTime + 1e-9 >= limit) break;
+      if (limit > 0 && engine.time.unscaledTime + 1e-9 >= limit) {
+        endedBy = "the run time given by --seconds ran out";
+        break;
+      }
       if (window && !window->vsync() && !fixedStep) {
         // No vsync: keep to about 120 frames a second rather than spin.
         double spent = MsSince(t0);
         if (spent < 8.0)
           std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(8.0 - spent));
       }
+    }
+
+    // A picture that was asked for and never taken is a failed run, not a quiet success.
+    if (screenshot && !shotDone) {
+      log::Error("No screenshot written to ", options.screenshot, ": the run ended at ",
+                 engine.time.unscaledTime, " s, before --at ", options.at, " s (", endedBy, ")");
+      code = 1;
     }
 
     Summary s;

@@ -21,6 +21,7 @@
 #include "game/ads/fb_ads.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
+#include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/haptics.h"
@@ -432,7 +433,7 @@ void playArea::Save_Player_Detail() {
 void playArea::Check_Swipe_Tutorial() {
   SetActive(Swipe_Tutorial_Obj, true);
   StartSequence(Wait_Swipe_Info_End());
-  S().SetInt(keys::SWIPE_TUTORIAL_INFO, S().GetInt(keys::SWIPE_TUTORIAL_INFO) + 1);
+  S().SetInt(keys::SWIPE_TUTORIAL_INFO, CountUp(S().GetInt(keys::SWIPE_TUTORIAL_INFO)));
 }
 
 eng::Routine playArea::Wait_Swipe_Info_End() {
@@ -474,7 +475,7 @@ void playArea::WIN_Dialog_Calculation_Display() {
   int L = S().GetInt(keys::GAME_LEVEL);
   int levels = static_cast<int>(All_Environment_Obj.size());
   S().SetInt(keys::GAME_LEVEL, NextLevel(L, levels));
-  S().SetInt(keys::DISPLAY_LVL_NUMBER, S().GetInt(keys::DISPLAY_LVL_NUMBER) + 1);
+  S().SetInt(keys::DISPLAY_LVL_NUMBER, CountUp(S().GetInt(keys::DISPLAY_LVL_NUMBER)));
 
   const float B = 50.0f * static_cast<float>(L);
   const size_t P = Win_PlayerName_TXT.size();
@@ -502,7 +503,8 @@ void playArea::WIN_Dialog_Calculation_Display() {
   }
   const std::string name = S().GetString(keys::Player_NAME);
   if (static_cast<size_t>(r) < P)
-    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)], name.empty() ? "YOU" : name);
+    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)],
+            name.empty() ? "YOU" : eng::ui::EscapeRichText(name));
 
   TEMP_REWARD_Multiply = RewardFactor(Cur_Reward_Multiply);
   Ballon_Collect_RWD_Value = Truncated(
@@ -535,7 +537,7 @@ void playArea::BT_Balloon_Collect_Reward() {
 
 void playArea::RateRule() {
   if (S().GetInt(keys::RATE_Dialog_Open) < 2 || S().GetInt(keys::RATE_CLICK) != 0) {
-    S().SetInt(keys::RATE_Dialog_Open, S().GetInt(keys::RATE_Dialog_Open) + 1);
+    S().SetInt(keys::RATE_Dialog_Open, CountUp(S().GetInt(keys::RATE_Dialog_Open)));
     return;
   }
   S().SetInt(keys::RATE_Dialog_Open, 0);
@@ -724,7 +726,13 @@ eng::Routine playArea::Wait_For_LevelUP_Dialog() {
 
   int icons = static_cast<int>(LVL_UPG_All_Img.size());
   int t = S().GetInt(keys::LVL_UP_TIPS_ID);
-  t = t < icons - 1 ? t + 1 : 0;
+  if (t < 0 || t >= icons) {
+    // A hand edit: start the tips again from the first rather than index outside the lists.
+    eng::log::Warning("LVL_UP_TIPS_ID ", t, " is outside the ", icons, " tips; showing the first");
+    t = 0;
+  } else {
+    t = t < icons - 1 ? t + 1 : 0;
+  }
   S().SetInt(keys::LVL_UP_TIPS_ID, t);
   if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
     LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
