@@ -23,7 +23,7 @@
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
 

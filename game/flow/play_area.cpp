@@ -18,7 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/counters.h"
@@ -26,8 +26,8 @@
 #include "game/flow/saved_keys.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
-#include "game/race/new_player_controller.h"
-#include "game/race/test_dist.h"
+#include "game/race/balloon_gas.h"
+#include "game/race/distance_tracker.h"
 
 namespace game {
 
@@ -125,8 +125,21 @@ bool playArea::countdownRunning() const {
   return countdown_.valid() && eng::engine().IsRunning(countdown_);
 }
 
+void playArea::RegisterRewardRoutes() {
+  // The shop asks for the free diamonds; the home screen's pop-up that pays them is ours.
+  rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::FreeDiamonds,
+                                             [this] { Collect_Diamond_Anim_HomeScreen(500); }));
+  rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::DoubleReward, [this] {
+    double_reward = true;
+    BT_Balloon_Collect_Reward();
+  }));
+  rewardRoutes_.push_back(
+      FBAds::OnCompleted(RewardRoute::Revive, [this] { Bt_Revive_TO_ContinueGame(); }));
+}
+
 void playArea::Start() {
   instance = this;
+  RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
   if (std::int32_t late = diamond_journal::Settle(); late != 0) {
     eng::log::Info("Paid ", late, " diamonds still owed from the last session");
@@ -188,6 +201,7 @@ void playArea::Start() {
 }
 
 void playArea::OnDestroy() {
+  rewardRoutes_.clear();
   if (instance == this) instance = nullptr;
 }
 
@@ -545,7 +559,7 @@ void playArea::RateRule() {
 }
 
 void playArea::WatchVideo_To_2X_Reward() {
-  S().SetInt(keys::REWARD_ADS_CALL, 3);
+  StoreRewardRoute(RewardRoute::DoubleReward);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
@@ -555,7 +569,7 @@ void playArea::BT_Collect_Reward_2X_Double() {
 }
 
 void playArea::WatchVideo_To_REVIVE_CALL() {
-  S().SetInt(keys::REWARD_ADS_CALL, 6);
+  StoreRewardRoute(RewardRoute::Revive);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
@@ -741,11 +755,11 @@ eng::Routine playArea::Wait_For_LevelUP_Dialog() {
 }
 
 void playArea::WatchVideo_To_BONANZA_Reward() {
-  S().SetInt(keys::REWARD_ADS_CALL, 4);
+  StoreRewardRoute(RewardRoute::BonusSpin);
 }
 
 void playArea::WatchVideo_To_NormalCollect() {
-  S().SetInt(keys::REWARD_ADS_CALL, 5);
+  StoreRewardRoute(RewardRoute::NormalCollect);
 }
 
 void playArea::Bonanza_Video_Success() {

@@ -20,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/draw2d.h"
+#include "game/ads/ad_manager.h"
 
 namespace eng {
 class Material;
@@ -228,6 +229,8 @@ class playArea : public eng::Behaviour {
   void PlayObjectAnimation(eng::GameObject* obj);
   void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
   void ApplyFollowDefaults();
+  void RegisterRewardRoutes();
+  std::vector<RewardRegistration> rewardRoutes_;
   eng::Material* currentSky_ = nullptr;
   eng::SequenceHandle countdown_;
   int pendingCredits_ = 0;

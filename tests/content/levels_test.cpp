@@ -26,9 +26,9 @@
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/opponent_lineup.h"
-#include "game/race/path_line_drow.h"
+#include "game/race/gas_path.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 #include "game/race/win_reward_check.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 #include "support/controller_scene.h"
 
 namespace flowtest {

@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/storage/store.h"
 #include "game/controller/player_controller.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "game/controller/player_controller.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace {
