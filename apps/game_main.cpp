@@ -1,5 +1,7 @@
 // The game's executable: the desktop host, the two scenes, and for test runs the autopilot and the
 // summary line printed at exit.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +22,17 @@ namespace {
 // Game seconds an autoplayed race may take at most, countdown and results included.
 constexpr double kAutoplaySeconds = 240.0;
 
+// Resident memory now, in MiB (0 where /proc is not there).
+double ResidentMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0.0;
+  long pages = 0, resident = 0;
+  const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  if (n != 2) return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +46,8 @@ int main(int argc, char** argv) {
     std::printf("%s", eng::platform::HostUsage().c_str());
     return 0;
   }
-  if (options.autoplay && options.seconds <= 0.0) options.seconds = kAutoplaySeconds;
+  if (options.autoplay && options.seconds <= 0.0)
+    options.seconds = kAutoplaySeconds * options.races;
 
   std::unique_ptr<content::AutopilotButtons> autopilot;
   std::unique_ptr<content::ScreenTour> tour;
@@ -48,9 +62,18 @@ int main(int argc, char** argv) {
       autopilot = std::make_unique<content::AutopilotButtons>(
           options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
       autopilot->set_holdAtResults(tour && tour->holdsResults());
+      if (tour && options.races > 1) {
+        eng::log::Warning("--races applies to racing autoplay; running one race");
+        options.races = 1;
+      }
     }
   }
   bool homeMarked = false;
+  // Chained races (--races N): the autopilot is armed again on the home screen after each one.
+  int racesDone = 0, wins = 0, failedRaces = 0;
+  double rssFirst = 0.0, rssLast = 0.0;
+  const game::AutopilotMode mode =
+      options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race;
 
   eng::platform::GameHooks hooks;
   hooks.setup = [&](eng::Engine& e, const eng::platform::HostOptions& o) {
@@ -76,7 +99,18 @@ int main(int argc, char** argv) {
     if (tour) tour->OnFrame(e);
     if (autopilot) {
       autopilot->OnFrame(e);
-      if (autopilot->done()) e.Quit();
+      if (autopilot->done()) {
+        ++racesDone;
+        if (autopilot->won()) ++wins;
+        if (!autopilot->won()) ++failedRaces;
+        rssLast = ResidentMb();
+        if (racesDone == 1) rssFirst = rssLast;
+        if (racesDone >= options.races) {
+          e.Quit();
+        } else {
+          autopilot = std::make_unique<content::AutopilotButtons>(mode);
+        }
+      }
     }
   };
   hooks.onExit = [&](eng::Engine& e, eng::platform::Summary& s) {
@@ -90,6 +124,14 @@ int main(int argc, char** argv) {
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
     if (autopilot) autopilot->AddSummary(s);
+    if (options.races > 1) {
+      s.Add("races", options.races);
+      s.Add("races_done", racesDone);
+      s.Add("wins", wins);
+      s.Add("failed_races", failedRaces);
+      s.Add("rss_first_race_mb", rssFirst);
+      s.Add("rss_last_race_mb", rssLast);
+    }
   };
   return eng::platform::RunHost(options, hooks);
 }

@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/host.h"
+#include "engine/platform/kill_test_hooks.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -65,6 +66,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   SetStore(Store::Open(StoreFileIn(DataDir(options))));
+  InstallKillTestHooks(store());
 
   std::unique_ptr<Window> window;
   if (windowed) {

@@ -40,7 +40,7 @@ bool ParseInt(const std::string& s, int* out) {
 std::string HostUsage() {
   return "usage: balloon_race [--headless] [--autoplay [MODE]] [--seconds N] [--seed N]\n"
          "                    [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--level N]\n"
-         "                    [--gallery] [--size WxH]\n";
+         "                    [--races N] [--gallery] [--size WxH]\n";
 }
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error) {
@@ -82,6 +82,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     } else if (a == "--level") {
       if (!value(&v) || !ParseInt(v, &o.level) || o.level < 0) {
         return fail("--level needs a whole number >= 0");
+      }
+    } else if (a == "--races") {
+      if (!value(&v) || !ParseInt(v, &o.races) || o.races < 1) {
+        return fail("--races needs a whole number >= 1");
       }
     } else if (a == "--gallery") {
       o.gallery = true;

@@ -817,11 +817,15 @@ void Store::Put(std::string_view key, Value v) {
 
 void Store::Persist(std::string_view key, const Value& v) {
   if (!upsert_) return;
+  if (observer_) observer_(false, key, v);
   sqlite3_stmt* st = upsert_;
   BindRow(st, key, v);
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) {
+    if (observer_) observer_(true, key, v);
+    return;
+  }
   // Keep going from the cache; say so once, not at every set.
   if (failedWrites_++ == 0) {
     log::Error("settings store \"", path_, "\": a change could not be saved (", sqlite3_errmsg(db_),

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,11 @@ class Store {
   int failedWrites() const { return failedWrites_; }
   // SQLite's integrity check of the file: "ok", or what is wrong. "ok" when in memory.
   std::string CheckIntegrity() const;
+  // Called around each write that reaches the file: before it is committed (committed false)
+  // and once it is (true). For kill tests, which stop the process at a chosen write and check
+  // that every acknowledged one is kept.
+  using WriteObserver = std::function<void(bool committed, std::string_view key, const Value&)>;
+  void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
 
  private:
   struct Hash {
@@ -108,6 +114,7 @@ class Store {
   sqlite3_stmt* upsert_ = nullptr;
   int failedWrites_ = 0;
   std::string notSavedReason_;
+  WriteObserver observer_;
 };
 
 // The store that game code uses (eng::store().GetInt("GAME_LEVEL")). Until a host installs one,

@@ -26,10 +26,11 @@ bool Parse(std::vector<const char*> args, HostOptions* o, std::string* err) {
 TEST(HostOptionsTest, ParsesEveryOption) {
   HostOptions o;
   std::string err;
-  ASSERT_TRUE(Parse({"--headless", "--autoplay", "fail", "--seconds", "12.5", "--seed", "42",
-                     "--data-dir", "/tmp/x", "--screenshot", "a.png", "--at", "3", "--level", "7",
-                     "--gallery", "--size", "720x1280"},
-                    &o, &err))
+  ASSERT_TRUE(Parse(
+      {"--headless", "--autoplay", "fail",         "--seconds", "12.5",    "--seed", "42",
+       "--data-dir", "/tmp/x",     "--screenshot", "a.png",     "--at",    "3",      "--level",
+       "7",          "--gallery",  "--size",       "720x1280",  "--races", "5"},
+      &o, &err))
       << err;
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.autoplay);
@@ -44,6 +45,7 @@ TEST(HostOptionsTest, ParsesEveryOption) {
   EXPECT_TRUE(o.gallery);
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
+  EXPECT_EQ(o.races, 5);
   // --autoplay without a mode leaves the next option alone.
   ASSERT_TRUE(Parse({"--autoplay", "--headless"}, &o, &err));
   EXPECT_TRUE(o.autoplay);
@@ -56,7 +58,7 @@ TEST(HostOptionsTest, RejectsBadInputWithAMessage) {
       {"--frobnicate"},     {"--seconds"},    {"--seconds", "abc"}, {"--seconds", "-1"},
       {"--seconds", "nan"}, {"--seed", "-3"}, {"--seed", "12x"},    {"--level", "1.5"},
       {"--at", "inf"},      {"--screenshot"}, {"--size", "100"},    {"--size", "10x10"},
-      {"--data-dir"},       {"headless"},
+      {"--data-dir"},       {"headless"},     {"--races", "0"},     {"--races"},
   };
   for (const auto& args : bad) {
     HostOptions o;
