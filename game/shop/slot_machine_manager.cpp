@@ -6,7 +6,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -56,7 +56,7 @@ void SlotMachine_Manager::StopOnClick() {
   }
   Slot_Value = DigitOf(get_1) * 100 + DigitOf(get_2) * 10 + DigitOf(get_3);
   eng::log::Dev("Slot Machine Score : ", Slot_Value);
-  if (playArea::instance) playArea::instance->Slot_Reward_Val = static_cast<float>(Slot_Value);
+  flow::SetSlotReward(static_cast<float>(Slot_Value));
 }
 
 eng::Routine SlotMachine_Manager::Wait_For_Stop_() {
@@ -79,7 +79,7 @@ void Bonanza_Video_Link::Update() {
   // their digits) on the same frame whatever the ad service's event timing.
   if (!videoDone_) return;
   videoDone_ = false;
-  if (playArea::instance) playArea::instance->Bonanza_Video_Success();
+  flow::OpenBonusSpin();
 }
 
 void Bonanza_Video_Link::OnDestroy() {
@@ -87,8 +87,7 @@ void Bonanza_Video_Link::OnDestroy() {
 }
 
 void Bonanza_Video_Link::BT_Watch_Bonanza_Video() {
-  if (!playArea::instance || !FBAds::instance) return;
-  playArea::instance->WatchVideo_To_BONANZA_Reward();
+  if (!FBAds::instance || !flow::RequestBonusSpin()) return;
   waiting_ = true;
   FBAds::instance->ShowRewardedVideo();
 }
