@@ -1,8 +1,10 @@
 #include "engine/storage/store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -711,7 +713,17 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
     std::unique_ptr<Store> copy = ReadCopy(path, &unreadable);
     if (!copy->cache_.empty()) {
       copy->notSavedReason_ = "the store file cannot be written";
-      log::Error("settings store \"", path, "\" ", a.reason, "; playing on a copy of its ",
+      // SQLite says "disk I/O error" or "readonly database"; name what the player can change.
+      std::string why = a.reason;
+      const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+      if (access(path.c_str(), W_OK) != 0) {
+        why =
+            "cannot be written (the file is read-only: " + std::string(std::strerror(errno)) + ")";
+      } else if (access(folder.c_str(), W_OK) != 0) {
+        why = "cannot be written (its folder is read-only: " + std::string(std::strerror(errno)) +
+              ")";
+      }
+      log::Error("settings store \"", path, "\" ", why, "; playing on a copy of its ",
                  KeyCount(copy->cache_.size()), " in memory", lost);
       return copy;
     }

@@ -319,6 +319,7 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsPlayedOnACopy) {
   struct Case {
     const char* name;
     std::function<std::string(StoreTest&)> make;  // the store path, readable, not writable
+    const char* why;                              // what the line names
   };
   const Case cases[] = {
       {"a read-only file",
@@ -327,16 +328,18 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsPlayedOnACopy) {
          MakePlayerStore(p, 3);
          chmod(p.c_str(), 0444);
          return p;
-       }},
+       },
+       "the file is read-only"},
       {"a read-only directory",
        [](StoreTest& t) {
          fs::create_directory(t.dir_ / "ro");
          std::string p = (t.dir_ / "ro" / "settings.db").string();
          MakePlayerStore(p, 3);
-         chmod(p.c_str(), 0444);
+         chmod(p.c_str(), 0666);
          chmod((t.dir_ / "ro").c_str(), 0555);
          return p;
-       }},
+       },
+       "its folder is read-only"},
   };
   chmod(dir_.c_str(), 0755);
   for (const Case& c : cases) {
@@ -376,6 +379,7 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsPlayedOnACopy) {
     EXPECT_NE(report.find("[the store file cannot be written]"), std::string::npos) << report;
     EXPECT_EQ(Count(report, "\n"), 2u) << report;  // the summary and one log line
     EXPECT_NE(report.find("playing on a copy of its 6 keys"), std::string::npos) << report;
+    EXPECT_NE(report.find(c.why), std::string::npos) << report;
     EXPECT_EQ(report.find("set lost"), std::string::npos);
     EXPECT_TRUE(ReadBytes(path) == before) << "the file was changed";
   }
