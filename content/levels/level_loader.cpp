@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -342,8 +343,8 @@ LevelData Parse(const json& root) {
     }
   }
   if (r.Has("platforms")) {
-    const json& a = r.Array("platforms");
     constexpr size_t kMaxPlatforms = 64;
+    const json& a = r.Array("platforms", SIZE_MAX);  // counted below, in the platforms' words
     if (a.size() > kMaxPlatforms) {
       throw FieldError{"platforms", std::to_string(a.size()) + " platforms, at most " +
                                         std::to_string(kMaxPlatforms)};
