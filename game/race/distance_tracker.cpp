@@ -3,7 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 
 namespace game {
 
@@ -35,9 +35,7 @@ void TEST_Dist::Update() {
         rest + glm::distance(here, path[static_cast<size_t>(currentPoint)]->position());
   }
   if (Remain_Distance <= 5.0f && !Target_Reached) {
-    if (gameObject()->CompareTag("Player") && playArea::instance) {
-      playArea::instance->IS_gameWin = true;
-    }
+    if (gameObject()->CompareTag("Player")) flow::ReachedWin();
     Target_Reached = true;
     eng::log::Dev("Target Comp....");
   }

@@ -20,10 +20,10 @@
 #include "engine/physics/world.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
-#include "game/race/opponent_lineup.h"
-#include "game/race/gas_path.h"
-#include "game/race/spline_path.h"
 #include "game/race/distance_tracker.h"
+#include "game/race/gas_path.h"
+#include "game/race/opponent_lineup.h"
+#include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
 
 namespace {
@@ -433,7 +433,7 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   const size_t taking = r.levels[0].opponents.size();
   for (size_t i = 0; i < rigs.size(); ++i) EXPECT_EQ(rigs[i].root->activeSelf(), i < taking);
   h.AdvanceSeconds(0.5);
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   float mostGas = 0;
   for (int i = 0; i < 50 * 60; ++i) {
     h.Step(1);

@@ -6,8 +6,8 @@
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
 #include "game/flow/play_area.h"
-#include "game/race/rank_manager.h"
 #include "game/race/distance_tracker.h"
+#include "game/race/rank_manager.h"
 #include "game/race/win_reward_check.h"
 
 namespace {
@@ -107,6 +107,7 @@ TEST_F(Standings, TrailingRacersCatchUpWaypointsTheLeaderTakesOneByOne) {
 TEST_F(Standings, PlayerWithinFiveOfTheEndWinsAndTheRanksFreeze) {
   game::TEST_Dist* player = Racer("Player", {0, 3, 0}, true);
   game::TEST_Dist* other = Racer("AI", {0, 3, 20});
+  area.SetPhase(game::RacePhase::Racing);
   auto walk = [&](game::TEST_Dist* t, float from, float to) {
     for (float z = from; z <= to; z += 5.0f) {
       t->transform()->SetPosition({0, 3, z});
@@ -137,7 +138,7 @@ TEST_F(Standings, PlayerWithinFiveOfTheEndWinsAndTheRanksFreeze) {
   h.AdvanceSeconds(1.0);
   EXPECT_FLOAT_EQ(player->Remain_Distance, frozen);
   EXPECT_EQ(player->RANK_NUMBER, 2);
-  area.IS_gameWin = false;
+  area.SetPhase(game::RacePhase::Racing);  // the win undone: ranking resumes
   h.AdvanceSeconds(0.3);
   EXPECT_EQ(player->RANK_NUMBER, 1);
 }
