@@ -14,8 +14,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/behaviours/scroll_texture.h"
-#include "game/race/opponent_lineup.h"
 #include "game/race/gas_path.h"
+#include "game/race/opponent_lineup.h"
 #include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
 
