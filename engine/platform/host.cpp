@@ -238,6 +238,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     if (screenshot) s.Add("screenshot", options.screenshot);
     if (window) s.Add("gl", window->glVersion());
     if (hooks.onExit) hooks.onExit(engine, s);
+    if (code == 0 && hooks.exitCode) code = hooks.exitCode();
     std::printf("%s\n", s.ToJson().c_str());
     std::fflush(stdout);
     if (window && !screenshot && !options.scripted) window->SavePlacement();
