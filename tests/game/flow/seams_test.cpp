@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,14 +41,15 @@ std::vector<fs::path> Sources(const std::string& folder) {
   return out;
 }
 
-// Files in `files` whose text matches `pattern`, as "file: line".
-std::vector<std::string> Offenders(const std::vector<fs::path>& files, const std::regex& pattern) {
+// Lines of `files` for which `bad` holds, as "file: line".
+std::vector<std::string> Offenders(const std::vector<fs::path>& files,
+                                   const std::function<bool(const std::string&)>& bad) {
   std::vector<std::string> out;
   for (const fs::path& f : files) {
     std::istringstream lines(Read(f));
     std::string line;
     while (std::getline(lines, line)) {
-      if (std::regex_search(line, pattern)) {
+      if (bad(line)) {
         out.push_back(fs::relative(f, SourceDir()).string() + ": " + line);
       }
     }
@@ -63,7 +64,10 @@ std::string Joined(const std::vector<std::string>& v) {
 }
 
 TEST(Seams, OnlyTheFlowFolderIncludesTheRaceControllersHeader) {
-  const std::regex include(R"(#include\s+"game/flow/play_area\.h")");
+  auto include = [](const std::string& line) {
+    return line.find("#include") != std::string::npos &&
+           line.find("\"game/flow/play_area.h\"") != std::string::npos;
+  };
   ASSERT_FALSE(Sources("game").empty()) << "no sources under " << SourceDir();
   std::vector<fs::path> outside;
   for (const fs::path& f : Sources("game")) {
@@ -76,10 +80,22 @@ TEST(Seams, OnlyTheFlowFolderIncludesTheRaceControllersHeader) {
 
 TEST(Seams, StoreKeysAreSpelledOnlyInTheKeyTable) {
   // A quoted key in code (comments may name one).
-  const std::regex key(
-      R"re(^[^/]*"(GAME_LEVEL|TOTAL_DIAMOND|REWARD_ADS_CALL|DISPLAY_LVL_NUMBER|UPG_[A-Z_]+|)re"
-      R"re(NEXT_TARGET_DISTANCE|BEST_DISTANCE|SoundOnOff|MusicOnOff|VibrateOnOff|)re"
-      R"re(RATE_[A-Za-z_]+|Player_NAME|LVL_UP_TIPS_ID)")re");
+  auto key = [](const std::string& line) {
+    const std::string code = line.substr(0, line.find("//"));
+    for (const char* k : {game::keys::GAME_LEVEL,           game::keys::DISPLAY_LVL_NUMBER,
+                          game::keys::TOTAL_DIAMOND,        game::keys::REWARD_ADS_CALL,
+                          game::keys::NEXT_TARGET_DISTANCE, game::keys::BEST_DISTANCE,
+                          game::keys::SoundOnOff,           game::keys::MusicOnOff,
+                          game::keys::VibrateOnOff,         game::keys::RATE_Dialog_Open,
+                          game::keys::RATE_CLICK,           game::keys::Player_NAME,
+                          game::keys::LVL_UP_TIPS_ID,       game::keys::UPG_POWER,
+                          game::keys::UPG_BALLOON,          game::keys::UPG_BALLOON_POWER,
+                          game::keys::UPG_COINCOUNT,        game::keys::SWIPE_TUTORIAL_INFO,
+                          game::keys::PLAYER_SELECTED_SKIN, game::keys::SELECTED_ENVIRONMENT}) {
+      if (code.find("\"" + std::string(k) + "\"") != std::string::npos) return true;
+    }
+    return false;
+  };
   std::vector<fs::path> files;
   for (const char* folder : {"game", "content", "apps"}) {
     for (const fs::path& f : Sources(folder)) {
