@@ -5,12 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/host.h"
 #include "engine/services/ads.h"
-#include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
-#include "game/race/balloon_gas.h"
 
 namespace content {
 
@@ -147,16 +144,6 @@ void AutopilotButtons::AddSummary(eng::platform::Summary& s) const {
   s.Add("fails", fails_);
   s.Add("revives", revives_ > 0 ? revives_ : 0);
   s.Add("autoplay_done", phase_ == Phase::Done);
-  // What the balloon upgrade changes: the balloon's size, its drain a second, and the gas the
-  // race's flights used.
-  s.Add("balloon_size", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON)));
-  s.Add("balloon_drain", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON_POWER)));
-  if (game::playArea* area = game::playArea::instance) {
-    if (game::NewPlayerController* b = area->balloon()) {
-      s.Add("gas_used", static_cast<double>(b->gasUsed()));
-      s.Add("drain_seconds", static_cast<double>(b->drainSeconds()));
-    }
-  }
 }
 
 }  // namespace content
