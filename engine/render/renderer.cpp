@@ -99,7 +99,7 @@ void Fill(Instance& in, const MeshRenderer* r, const Material* m) {
 }  // namespace
 
 void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawShadows,
-                         bool drawText) {
+                         bool drawText, bool instances) {
   f.camera = cam;
   f.view = cam->worldToCameraMatrix();
   f.proj = cam->projectionMatrix();
@@ -135,7 +135,7 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
     }
     ++f.visible;
     float depth = math::Dot(c - f.position, f.forward);
-    Item it{Key(r->mesh, m), depth, r->mesh, m, r};
+    Item it{Key(r->mesh, m), depth, r->mesh, m, r, Vec4(m->textureScale, m->mainTextureOffset())};
     if (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive) {
       transparentItems_.push_back(it);
     } else {
@@ -144,31 +144,32 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.key != b.key) return a.key < b.key;
-    Vec4 pa(a.mat->textureScale, a.mat->mainTextureOffset());
-    Vec4 pb(b.mat->textureScale, b.mat->mainTextureOffset());
     for (int i = 0; i < 4; ++i) {
-      if (pa[i] != pb[i]) return pa[i] < pb[i];
+      if (a.uv[i] != b.uv[i]) return a.uv[i] < b.uv[i];
     }
     return a.depth < b.depth;
   });
-  f.instances.reserve(items_.size() + transparentItems_.size());
+  if (instances) f.instances.reserve(items_.size() + transparentItems_.size());
+  std::uint32_t placed = 0;
   auto append = [&](std::vector<Batch>& out, const Item& it) {
     const Material* m = it.mat;
     Batch* last = out.empty() ? nullptr : &out.back();
     if (!last || last->mesh != it.mesh || last->shader != m->shader ||
-        last->texture != m->texture ||
-        last->uvTransform != Vec4(m->textureScale, m->mainTextureOffset())) {
+        last->texture != m->texture || last->uvTransform != it.uv) {
       Batch b;
       b.mesh = it.mesh;
       b.shader = m->shader;
       b.texture = m->texture;
-      b.uvTransform = Vec4(m->textureScale, m->mainTextureOffset());
-      b.first = static_cast<std::uint32_t>(f.instances.size());
+      b.uvTransform = it.uv;
+      b.first = placed;
       out.push_back(b);
       last = &out.back();
     }
-    f.instances.emplace_back();
-    Fill(f.instances.back(), it.r, m);
+    if (instances) {
+      f.instances.emplace_back();
+      Fill(f.instances.back(), it.r, m);
+    }
+    ++placed;
     ++last->count;
   };
   for (const Item& it : items_) append(f.opaque, it);
@@ -300,7 +301,8 @@ class NullRenderer : public Renderer {
     // Culling and batching run, so counts mean what they do with GL.
     auto cams = Camera::allCameras();
     for (Camera* c : cams) {
-      builder_.Build(engine_, c, frame_, fullGather_, fullGather_);
+      // Only the counts are used: the per-object data is left unmade.
+      builder_.Build(engine_, c, frame_, fullGather_, fullGather_, fullGather_);
       stats_.cameras++;
       stats_.visibleRenderers += frame_.visible;
       stats_.culledRenderers += frame_.culled;
