@@ -274,6 +274,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::Render() {
   stats_ = FrameStats{};
+  statsPending_ = false;
   overlayList_.Clear();
   // Nothing shows the null renderer's overlay; building it would be most of a headless frame.
   if (overlay_ && (gl_ || fullGather_)) overlay_(overlayList_, Screen::width(), Screen::height());
@@ -298,10 +299,20 @@ class NullRenderer : public Renderer {
 
  protected:
   void Draw() override {
+    if (fullGather_) {
+      CountStats();
+    } else {
+      statsPending_ = true;
+    }
+  }
+
+  void CountStats() const override {
+    statsPending_ = false;
     // Culling and batching run, so counts mean what they do with GL.
+    const int overlay = static_cast<int>(overlayList_.commands.size());
+    stats_ = FrameStats{};
     auto cams = Camera::allCameras();
     for (Camera* c : cams) {
-      // Only the counts are used: the per-object data is left unmade.
       builder_.Build(engine_, c, frame_, fullGather_, fullGather_, fullGather_);
       stats_.cameras++;
       stats_.visibleRenderers += frame_.visible;
@@ -310,12 +321,12 @@ class NullRenderer : public Renderer {
       stats_.drawCalls += (frame_.additive.empty() ? 0 : 1) + (frame_.alphaSprites.empty() ? 0 : 1);
       stats_.particles += static_cast<int>(frame_.additive.size() + frame_.alphaSprites.size());
     }
-    stats_.drawCalls += static_cast<int>(overlayList_.commands.size());
+    stats_.drawCalls += overlay;
   }
 
  private:
-  detail::FrameBuilder builder_;
-  detail::CameraFrame frame_;
+  mutable detail::FrameBuilder builder_;
+  mutable detail::CameraFrame frame_;
 };
 }  // namespace
 
