@@ -22,6 +22,7 @@
 #include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
+#include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/diamond_popup.h"
@@ -116,6 +117,28 @@ int playArea::WrapLevel(int level, int levelCount) {
   return first + (level - first) % span;
 }
 
+void playArea::SetPhase(RacePhase next) {
+  if (next == phase_) return;
+  eng::log::Dev("Race phase ", PhaseName(phase_), " -> ", PhaseName(next));
+  phase_ = next;
+  isGameStart_ = GameStarted(next);
+  isGameWin_ = GameWon(next);
+  isWinDialog_ = ResultDecided(next);
+  homeClick_ = next == RacePhase::Home;
+}
+
+void playArea::ReachedWin() {
+  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Won);
+}
+
+void playArea::LeftWin() {
+  if (phase_ == RacePhase::Won) SetPhase(RacePhase::Racing);
+}
+
+void playArea::DecideResult() {
+  if (phase_ == RacePhase::Racing || phase_ == RacePhase::Won) SetPhase(RacePhase::Finished);
+}
+
 bool playArea::countdownRunning() const {
   return countdown_.valid() && eng::engine().IsRunning(countdown_);
 }
@@ -140,8 +163,7 @@ void playArea::Start() {
     eng::log::Info("Paid ", late, " diamonds still owed from the last session");
   }
   if (Main_Player) P_START_POS = Main_Player->transform()->position();
-  IS_gameWin = false;
-  IS_WIN_Dialog = false;
+  SetPhase(RacePhase::Home);
   eng::services::KeepScreenAwake(true);
   double_reward = false;
   if (ScoreBoard* board = scoreBoard()) board->StartWithRace();
@@ -275,9 +297,7 @@ void playArea::RESET_Player() {
     ALL_GAS_POINT_OBJ->SetActive(false);
     ALL_GAS_POINT_OBJ->SetActive(true);
   }
-  IS_gameStart = false;
-  IS_gameWin = false;
-  IS_WIN_Dialog = false;
+  SetPhase(RacePhase::Home);
   SetText(Start_Counting_TXT, "");
   if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(false);
 
@@ -341,7 +361,7 @@ void playArea::PlayObjectAnimation(eng::GameObject* obj) {
 
 void playArea::Play_BTN() {
   if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
-  Home_Click = false;
+  SetPhase(RacePhase::Countdown);
   if (countdown_.valid()) StopSequence(countdown_);
   countdown_ = StartSequence(Wait_GameStart());
 }
@@ -356,11 +376,11 @@ eng::Routine playArea::Wait_GameStart() {
   SetText(Start_Counting_TXT, "GO !");
   if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
   if (Sound()) Sound()->Count_Down_GO_Sound();
-  if (!Home_Click) {
+  if (phase_ == RacePhase::Countdown) {
     if (PlayerController* pc = playerController()) pc->set_enabled(true);
     CameraController* cam = cameraController();
     if (cam) cam->follow.cameraHeight = 2.5f;
-    IS_gameStart = true;
+    SetPhase(RacePhase::Racing);
     if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
@@ -386,7 +406,6 @@ void playArea::BT_Resume_Game() {
 }
 
 void playArea::BT_Balloon_HomeScreen() {
-  Home_Click = true;
   RESET_Player();
   SetMasterVolumeFromSettings();
 }
@@ -407,7 +426,7 @@ void playArea::Save_Player_Detail() {
 void playArea::Check_Swipe_Tutorial() {
   SetActive(Swipe_Tutorial_Obj, true);
   StartSequence(Wait_Swipe_Info_End());
-  S().SetInt(keys::SWIPE_TUTORIAL_INFO, S().GetInt(keys::SWIPE_TUTORIAL_INFO) + 1);
+  S().SetInt(keys::SWIPE_TUTORIAL_INFO, CountUp(S().GetInt(keys::SWIPE_TUTORIAL_INFO)));
 }
 
 eng::Routine playArea::Wait_Swipe_Info_End() {
@@ -437,6 +456,7 @@ eng::Routine playArea::Wait_Comp_Dialog() {
   co_await eng::Seconds(3.0f);
   if (Sound()) Sound()->ScoreBoard_Sound();
   SetActive(ScoreBord_Can, true);
+  if (phase_ == RacePhase::Finished) SetPhase(RacePhase::ResultsShown);
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
@@ -449,7 +469,7 @@ void playArea::WIN_Dialog_Calculation_Display() {
   int L = S().GetInt(keys::GAME_LEVEL);
   int levels = static_cast<int>(All_Environment_Obj.size());
   S().SetInt(keys::GAME_LEVEL, NextLevel(L, levels));
-  S().SetInt(keys::DISPLAY_LVL_NUMBER, S().GetInt(keys::DISPLAY_LVL_NUMBER) + 1);
+  S().SetInt(keys::DISPLAY_LVL_NUMBER, CountUp(S().GetInt(keys::DISPLAY_LVL_NUMBER)));
 
   const float B = 50.0f * static_cast<float>(L);
   const size_t P = Win_PlayerName_TXT.size();
@@ -477,7 +497,8 @@ void playArea::WIN_Dialog_Calculation_Display() {
   }
   const std::string name = S().GetString(keys::Player_NAME);
   if (static_cast<size_t>(r) < P)
-    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)], name.empty() ? "YOU" : name);
+    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)],
+            name.empty() ? "YOU" : eng::ui::EscapeRichText(name));
 
   TEMP_REWARD_Multiply = RewardFactor(Cur_Reward_Multiply);
   Ballon_Collect_RWD_Value = Truncated(
@@ -510,7 +531,7 @@ void playArea::BT_Balloon_Collect_Reward() {
 
 void playArea::RateRule() {
   if (S().GetInt(keys::RATE_Dialog_Open) < 2 || S().GetInt(keys::RATE_CLICK) != 0) {
-    S().SetInt(keys::RATE_Dialog_Open, S().GetInt(keys::RATE_Dialog_Open) + 1);
+    S().SetInt(keys::RATE_Dialog_Open, CountUp(S().GetInt(keys::RATE_Dialog_Open)));
     return;
   }
   S().SetInt(keys::RATE_Dialog_Open, 0);
@@ -565,6 +586,7 @@ void playArea::Vibrate_Call() {
 // ============================================================================================
 
 void playArea::LevelFailed_Dialog() {
+  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Failed);
   if (PlayerController* pc = playerController()) pc->set_enabled(false);
   haptics::Success();
   if (Sound()) {
@@ -604,6 +626,7 @@ void playArea::Bt_Revive_TO_ContinueGame() {
   SetActive(Revive_Option_Obj, false);
   SetActive(Retry_Button, true);
   SetActive(LevelFail_Dialog, false);
+  if (phase_ == RacePhase::Failed) SetPhase(RacePhase::Racing);
 }
 
 // ============================================================================================
