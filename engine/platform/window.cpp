@@ -1,13 +1,13 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 
 namespace eng::platform {
@@ -179,8 +179,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     // Multisampling costs a software renderer more than the rest of the frame; keep it for
     // real GPUs (BR_MSAA=1 forces it).
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string rs = renderer ? renderer : "";
+    const std::string rs = render::CurrentGlRenderer();
     bool software = rs.find("llvmpipe") != std::string::npos ||
                     rs.find("softpipe") != std::string::npos ||
                     rs.find("SwiftShader") != std::string::npos;
@@ -202,8 +201,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(w->window_), w->context_);
   // Some servers (Xvfb) refuse vsync; the host caps the frame rate itself then.
   w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  w->glVersion_ = v ? v : "";
+  w->glVersion_ = render::CurrentGlVersion();
   const char* d = SDL_GetCurrentVideoDriver();
   w->driver_ = d ? d : "";
   w->RefreshSize();
