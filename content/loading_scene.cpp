@@ -105,7 +105,7 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
 
   auto* title = Label("Loading_Title", root, kCenter, Vec2(0, 330), Vec2(680, 130), "BALLOON RACE",
                       80, color::kYellow);
-  title->outlineWidth = 8;
+  title->style.outlineWidth = 8;
   Label("Loading_Subtitle", root, kCenter, Vec2(0, 230), Vec2(600, 70), "3D", 70, color::kWhite);
 
   auto* balloonHolder =

@@ -113,15 +113,15 @@ ResultsObjects BuildResults(int places) {
     Label("Result_Place_TXT_" + n, badge->transform(), kCenter, Vec2(0, 1), Vec2(56, 56), n, 36);
     auto* name = Label("Win_PlayerName_TXT_" + n, row->transform(), Vec2(0, 0.5f), Vec2(92, 0),
                        Vec2(270, 64), "", 34, color::kInk, false);
-    name->alignment = eng::ui::TextAnchor::MiddleLeft;
-    name->bestFit = true;
-    name->minSize = 20;
-    name->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    name->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+    name->style.bestFit = true;
+    name->style.minSize = 20;
+    name->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
     Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-136, 0), Vec2(44, 44),
          "diamond");
     auto* reward = Label("Win_Reward_TXT_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
                          Vec2(112, 64), "0", 36, color::kInk, false);
-    reward->alignment = eng::ui::TextAnchor::MiddleRight;
+    reward->style.alignment = eng::ui::TextAnchor::MiddleRight;
     o.rows.push_back(row->gameObject());
     o.Win_PlayerName_TXT.push_back(name);
     o.Win_Reward_TXT.push_back(reward);
@@ -152,7 +152,7 @@ ResultsObjects BuildResults(int places) {
   Icon("Reward_Diamond", block, kTop, Vec2(-10, -78), Vec2(84, 84), "diamond");
   o.Collect_Reward_TXT = Label("Collect_Reward_TXT", block, kTop, Vec2(120, -72), Vec2(200, 96),
                                "0", 76, color::kYellow);
-  o.Collect_Reward_TXT->alignment = eng::ui::TextAnchor::MiddleLeft;
+  o.Collect_Reward_TXT->style.alignment = eng::ui::TextAnchor::MiddleLeft;
 
   o.DoubleVideo = Button(buttons::kCollect2x, panel->transform(), kBottom, Vec2(0, 150),
                          Vec2(470, 118), "", color::kGreen, color::kGreenBottom, "video");
@@ -251,9 +251,9 @@ LevelUpObjects BuildLevelUp(eng::Transform* root) {
                         Vec2(110, 110), "arrow_up");
   o.LVL_UPG_Tips_TXT = Label("LVL_UPG_Tips_TXT", tipBox->transform(), Vec2(1, 0.5f), Vec2(-20, 0),
                              Vec2(350, 150), "", 32, color::kInk, false);
-  o.LVL_UPG_Tips_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  o.LVL_UPG_Tips_TXT->bestFit = true;
-  o.LVL_UPG_Tips_TXT->minSize = 20;
+  o.LVL_UPG_Tips_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  o.LVL_UPG_Tips_TXT->style.bestFit = true;
+  o.LVL_UPG_Tips_TXT->style.minSize = 20;
   o.Ok = Button(buttons::kLevelUpOk, panel->transform(), kBottom, Vec2(0, 40), Vec2(360, 120), "OK",
                 color::kGreen, color::kGreenBottom, "check", 60);
   eng::GameObject* dialog = o.Level_UP_Dialog;

@@ -142,7 +142,7 @@ TEST_F(WidgetTest, ShapesTextAndGroupsReachTheDrawList) {
     label = ui::CreateUIObject("Label", panel->transform(), Vec2(0.5f), Vec2(0), Vec2(300, 100))
                 ->AddComponent<ui::Text>();
     label->text = "Hi <color=red>there</color>";
-    label->outline = true;
+    label->style.outline = true;
   });
   ui->BuildDrawList();
   const auto& l = ui->drawList();
