@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/particle_looks.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
@@ -32,10 +33,10 @@ eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh
   return g;
 }
 
-eng::GameObject* Effect(const char* name, eng::ParticlePreset preset, float life) {
+eng::GameObject* Effect(const char* name, content::ParticlePreset preset, float life) {
   eng::GameObject* g = eng::CreateGameObject(name);
   auto* ps = g->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*ps, preset);
+  content::ApplyPreset(*ps, preset);
   ps->Play();
   if (life > 0) eng::Destroy(g, life);
   return g;
@@ -106,19 +107,19 @@ eng::GameObject* MakeGasBottle() {
 void RegisterRaceEffects(eng::Engine& e) {
   e.RegisterPrefab("GAS_GEN_OBJ", [] { return MakeGasBottle(); });
   e.RegisterPrefab("MagicExplosionFire_Collect", [] {
-    return Effect("MagicExplosionFire_Collect", eng::ParticlePreset::PickupBurst, 1.5f);
+    return Effect("MagicExplosionFire_Collect", content::ParticlePreset::PickupBurst, 1.5f);
   });
   e.RegisterPrefab("MagicAuraGreen_Win_Obj", [] {
-    return Effect("MagicAuraGreen_Win_Obj", eng::ParticlePreset::WinAura, 6.0f);
+    return Effect("MagicAuraGreen_Win_Obj", content::ParticlePreset::WinAura, 6.0f);
   });
   e.RegisterPrefab("JumpLanding_Effect", [] {
-    return Effect("JumpLanding_Effect", eng::ParticlePreset::LandingPuff, 1.0f);
+    return Effect("JumpLanding_Effect", content::ParticlePreset::LandingPuff, 1.0f);
   });
   e.RegisterPrefab("DoubleJump_Effect", [] {
-    return Effect("DoubleJump_Effect", eng::ParticlePreset::LandingPuff, 1.0f);
+    return Effect("DoubleJump_Effect", content::ParticlePreset::LandingPuff, 1.0f);
   });
   e.RegisterPrefab("WaterSplash_Effect", [] {
-    return Effect("WaterSplash_Effect", eng::ParticlePreset::WaterSplash, 2.0f);
+    return Effect("WaterSplash_Effect", content::ParticlePreset::WaterSplash, 2.0f);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game_assets.h"
 #include "content/screens/screen_kit.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -49,6 +50,7 @@ class LoadingText : public eng::Behaviour {
 }  // namespace
 
 game::Sound_Manager* BuildSoundManager() {
+  RegisterGameAssets();
   eng::GameObject* obj = eng::CreateGameObject("Sound_Manager");
   auto* sm = obj->AddComponent<game::Sound_Manager>();
   sm->Playarea_BG = AddPlayer(obj, "music", game::Sound_Manager::kMusicVolume, true);

@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/looks.h"
+#include "content/particle_looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
@@ -84,7 +85,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
        {-0.1f, -0.5f, 0.05f}, {0.02f, 0.45f, 0.02f});
   r.pop = r.balloon->AddComponent<eng::Animation>();
   r.pop->playAutomatically = false;
-  r.pop->AddClip(eng::anim::BalloonScalePop(Vec3(1.0f)));
+  r.pop->AddClip(BalloonScalePop(Vec3(1.0f)));
 
   // The gas gauge: a glass tank strapped to the back of the torso, so it leans and bobs with
   // the body. Its bar fills upwards from the tank's foot along the holder's z (the controller
@@ -112,7 +113,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
   eng::GameObject* fx = eng::CreateGameObject("GasBottle_Effect", root->transform());
   fx->transform()->SetLocalPosition({0, 1.0f, 0});
   r.gasEffect = fx->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*r.gasEffect, eng::ParticlePreset::PickupBurst);
+  content::ApplyPreset(*r.gasEffect, content::ParticlePreset::PickupBurst);
   r.gasEffect->playOnAwake = false;
   return r;
 }
@@ -156,10 +157,10 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   cc->set_radius(0.35f);
   cc->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = {0.95f, 0.28f, 0.3f, 1};
   look.capColor = {1.0f, 0.85f, 0.2f, 1};
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   rig.model = parts.animation;
   rig.modelObject = parts.model;
 
@@ -168,7 +169,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
   auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*splashFx, eng::ParticlePreset::WaterSplash);
+  content::ApplyPreset(*splashFx, content::ParticlePreset::WaterSplash);
   splashFx->playOnAwake = false;
 
   auto* pc = root->AddComponent<game::PlayerController>();
@@ -206,11 +207,11 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent) {
   cap->set_height(1.6f);
   cap->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = kOpponentColours[c];
   look.legs = kOpponentColours[c] * 0.5f + Vec4(0, 0, 0, 0.5f);
   look.capColor = kBalloonColours[(c + 2) % kMaxOpponents];
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   BalloonRig b = BuildBalloon(root, kBalloonColours[c]);
 
   auto* f = root->AddComponent<game::AIPathFollower>();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/game_assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/services/ads.h"
@@ -114,6 +115,7 @@ class GalleryDriver : public eng::Behaviour {
 }  // namespace
 
 void BuildGalleryScene() {
+  RegisterGameAssets();
   eng::GameObject* canvasObj = ui::CreateCanvas("Gallery_Canvas");
   eng::Transform* root = canvasObj->transform();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
@@ -49,34 +50,40 @@ class PlayerRowHighlight : public eng::Behaviour {
   }
 };
 
-// The trophy stamping down: frames from large and faint to its size and solid.
+// The trophy stamping down: frames from large and faint to its size and solid. Each frame is drawn
+// when it first shows; the trophy under them is drawn once, by the first.
 std::vector<eng::render::TextureId> StampFrames() {
   static std::vector<eng::render::TextureId> frames;
   if (!frames.empty()) return frames;
-  const eng::render::Image src = eng::ui::Icons::Draw("trophy", 128);
-  const int n = 8, size = 192;
+  auto trophy = std::make_shared<eng::render::Image>();
+  const int n = 8;
   for (int f = 0; f < n; ++f) {
-    const float k = static_cast<float>(f) / (n - 1);
-    const float scale = 1.7f - 0.7f * k;  // of the 128 picture inside 192
-    const float alpha = 0.25f + 0.75f * k;
-    eng::render::Image img;
-    img.width = img.height = size;
-    img.rgba.assign(static_cast<size_t>(size * size * 4), 0);
-    const float drawn = 128 * scale;
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        const float u = (x + 0.5f - size * 0.5f) / drawn + 0.5f;
-        const float v = (y + 0.5f - size * 0.5f) / drawn + 0.5f;
-        if (u < 0 || v < 0 || u >= 1 || v >= 1 || src.width <= 0) continue;
-        const int sx = std::min(src.width - 1, static_cast<int>(u * src.width));
-        const int sy = std::min(src.height - 1, static_cast<int>(v * src.height));
-        const size_t si = static_cast<size_t>((sy * src.width + sx) * 4);
-        const size_t di = static_cast<size_t>((y * size + x) * 4);
-        for (int c = 0; c < 3; ++c) img.rgba[di + c] = src.rgba[si + c];
-        img.rgba[di + 3] = static_cast<std::uint8_t>(src.rgba[si + 3] * alpha);
+    frames.push_back(eng::render::CreateLazyTexture([trophy, f] {
+      if (trophy->rgba.empty()) *trophy = eng::ui::Icons::Draw("trophy", 128);
+      const eng::render::Image& src = *trophy;
+      const int size = 192;
+      const float k = static_cast<float>(f) / (n - 1);
+      const float scale = 1.7f - 0.7f * k;  // of the 128 picture inside 192
+      const float alpha = 0.25f + 0.75f * k;
+      eng::render::Image img;
+      img.width = img.height = size;
+      img.rgba.assign(static_cast<size_t>(size * size * 4), 0);
+      const float drawn = 128 * scale;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const float u = (x + 0.5f - size * 0.5f) / drawn + 0.5f;
+          const float v = (y + 0.5f - size * 0.5f) / drawn + 0.5f;
+          if (u < 0 || v < 0 || u >= 1 || v >= 1 || src.width <= 0) continue;
+          const int sx = std::min(src.width - 1, static_cast<int>(u * src.width));
+          const int sy = std::min(src.height - 1, static_cast<int>(v * src.height));
+          const size_t si = static_cast<size_t>((sy * src.width + sx) * 4);
+          const size_t di = static_cast<size_t>((y * size + x) * 4);
+          for (int c = 0; c < 3; ++c) img.rgba[di + c] = src.rgba[si + c];
+          img.rgba[di + 3] = static_cast<std::uint8_t>(src.rgba[si + 3] * alpha);
+        }
       }
-    }
-    frames.push_back(eng::render::CreateTexture(std::move(img)));
+      return img;
+    }));
   }
   return frames;
 }

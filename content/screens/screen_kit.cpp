@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game_assets.h"
 #include "engine/anim/animation.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui.h"
@@ -118,6 +119,7 @@ eng::ui::Button* IconButton(std::string name, eng::Transform* parent, eng::Vec2 
 
 eng::ui::RawImage* Icon(std::string name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 pos,
                         eng::Vec2 size, std::string_view icon) {
+  RegisterGameAssets();
   auto* obj = eng::ui::CreateUIObject(std::move(name), parent, anchor, pos, size);
   auto* raw = obj->AddComponent<eng::ui::RawImage>();
   raw->texture = eng::ui::Icons::Get(icon);

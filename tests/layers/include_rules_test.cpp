@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,23 +14,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 struct Library {
   const char* name;
-  std::regex header;                 // matched against the text between the include's quotes
-  std::vector<std::string> allowed;  // folder prefixes whose files may include it
+  bool (*header)(const std::string&);  // whether an included path is one of its headers
+  std::vector<std::string> allowed;    // folder prefixes whose files may include it
 };
+
+bool BulletHeader(const std::string& h) {
+  return (StartsWith(h, "bt") && EndsWith(h, ".h") && h.find('/') == std::string::npos) ||
+         StartsWith(h, "BulletCollision/") || StartsWith(h, "BulletDynamics/") ||
+         StartsWith(h, "BulletSoftBody/") || StartsWith(h, "LinearMath/");
+}
+bool GlHeader(const std::string& h) {
+  return StartsWith(h, "epoxy/") || StartsWith(h, "GL/") || StartsWith(h, "GLES") ||
+         StartsWith(h, "EGL/");
+}
+bool SqliteHeader(const std::string& h) {
+  return h == "sqlite3.h" || h == "sqlite3ext.h";
+}
+bool SdlHeader(const std::string& h) {
+  const std::string file = StartsWith(h, "SDL2/") ? h.substr(5) : h;
+  return StartsWith(file, "SDL") && EndsWith(file, ".h") && file.find('/') == std::string::npos;
+}
 
 const std::vector<Library>& Libraries() {
   static const std::vector<Library> libs = {
       {"Bullet",
-       std::regex(R"(^(bt[A-Za-z]*\.h|Bullet(Collision|Dynamics|SoftBody)/.*|LinearMath/.*)$)"),
+       BulletHeader,
        {"engine/physics/", "tests/engine/physics/", "bench/physics_bench.cpp"}},
-      {"GL",
-       std::regex(R"(^(epoxy/.*|GL/.*|GLES[0-9]*/.*|EGL/.*)$)"),
-       {"engine/render/", "tests/engine/render/", "bench/render_bench.cpp"}},
-      {"SQLite", std::regex(R"(^sqlite3(ext)?\.h$)"), {"engine/storage/", "tests/engine/storage/"}},
+      {"GL", GlHeader, {"engine/render/", "tests/engine/render/", "bench/render_bench.cpp"}},
+      {"SQLite", SqliteHeader, {"engine/storage/", "tests/engine/storage/"}},
       {"SDL",
-       std::regex(R"(^(SDL2/)?SDL(_[a-z_]+)?\.h$)"),
+       SdlHeader,
        {"engine/platform/", "engine/input/", "engine/audio/", "engine/services/", "engine/render/",
         "tests/engine/platform/", "tests/engine/input/", "tests/engine/audio/",
         "tests/engine/services/", "tests/engine/render/"}},
@@ -54,20 +77,27 @@ const std::vector<Boundary>& Boundaries() {
   return rules;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
+// The path an #include line names ("" for any other line).
+std::string IncludedPath(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return "";
+  const char close = line[i] == '<' ? '>' : '"';
+  const size_t end = line.find(close, i + 1);
+  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
 }
 
 // Every broken rule of one file, given its path relative to the tree's root and its text.
 std::vector<std::string> Violations(const std::string& path, const std::string& text) {
-  static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
   std::vector<std::string> out;
   std::istringstream lines(text);
   std::string line;
   for (int n = 1; std::getline(lines, line); ++n) {
-    std::smatch m;
-    if (!std::regex_search(line, m, include)) continue;
-    const std::string header = m[1];
+    const std::string header = IncludedPath(line);
+    if (header.empty()) continue;
     const std::string where = path + ":" + std::to_string(n) + ": ";
     for (const Boundary& b : Boundaries()) {
       if (!StartsWith(path, b.from)) continue;
@@ -78,7 +108,7 @@ std::vector<std::string> Violations(const std::string& path, const std::string& 
       }
     }
     for (const Library& lib : Libraries()) {
-      if (!std::regex_match(header, lib.header)) continue;
+      if (!lib.header(header)) continue;
       bool ok = false;
       for (const std::string& a : lib.allowed) ok = ok || StartsWith(path, a);
       if (!ok) {
