@@ -13,7 +13,7 @@
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 
 namespace {
 
