@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "content/characters/humanoid.h"
+#include "content/levels/sky_looks.h"
 #include "content/particle_looks.h"
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
@@ -19,7 +20,7 @@ using namespace eng;
 
 void BuildRaceScene() {
   render::ResetSettings();
-  render::Settings().skybox = sky::AllLooks()[1];
+  render::Settings().skybox = content::sky::AllLooks()[1];
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<Camera>()->farClipPlane = 400.0f;

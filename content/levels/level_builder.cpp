@@ -14,8 +14,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/behaviours/scroll_texture.h"
-#include "game/race/opponent_lineup.h"
 #include "game/race/gas_path.h"
+#include "game/race/opponent_lineup.h"
 #include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
 
@@ -324,7 +324,7 @@ void SetUpLayers() {
 
 void ApplyLevelLook(const LevelData& L) {
   eng::RenderSettings& rs = eng::render::Settings();
-  const auto& looks = eng::sky::AllLooks();
+  const auto& looks = content::sky::AllLooks();
   const auto i = static_cast<size_t>(L.sky);
   if (i < looks.size()) rs.skybox = looks[i];
   rs.fogColor = L.palette.fog;

@@ -60,7 +60,7 @@ void Fountain(const char* name, Vec3 at, Vec4 a, Vec4 b, float gravity) {
 void BuildDemoScene() {
   render::ResetSettings();
   RenderSettings& rs = render::Settings();
-  rs.skybox = sky::AllLooks()[0];
+  rs.skybox = sky::Create(sky::Colors{}, "Sky_Demo");
   rs.fogStartDistance = 25.0f;
   rs.fogEndDistance = 140.0f;
 

@@ -102,17 +102,17 @@ TEST(MaterialTest, NamedPropertiesAndBadValues) {
   EXPECT_EQ(m->mainTextureOffset(), Vec2(0.0f));
 }
 
-TEST(MaterialTest, SkyLooksAreDistinctSkyMaterials) {
-  const auto& looks = sky::AllLooks();
-  ASSERT_EQ(looks.size(), static_cast<size_t>(sky::Look::Count));
-  for (size_t i = 0; i < looks.size(); ++i) {
-    EXPECT_EQ(looks[i]->shader, ShaderKind::Sky);
-    EXPECT_TRUE(looks[i]->HasProperty("_Rotation"));
-    for (size_t j = 0; j < i; ++j) {
-      EXPECT_NE(looks[i]->GetColor("_SkyTint"), looks[j]->GetColor("_SkyTint"));
-    }
-  }
-  EXPECT_EQ(&sky::AllLooks(), &looks);
+TEST(MaterialTest, SkyMaterialCarriesItsColours) {
+  sky::Colors c;
+  c.zenith = Vec4(0.1f, 0.2f, 0.3f, 1);
+  c.clouds = 0.8f;
+  Material* m = sky::Create(c, "Sky_Test");
+  EXPECT_EQ(m->shader, ShaderKind::Sky);
+  EXPECT_EQ(m->name, "Sky_Test");
+  EXPECT_EQ(m->GetColor("_SkyTint"), c.zenith);
+  EXPECT_EQ(m->GetColor("_HorizonColor"), c.horizon);
+  EXPECT_FLOAT_EQ(m->GetFloat("_CloudAmount"), 0.8f);
+  EXPECT_TRUE(m->HasProperty("_Rotation"));
 }
 
 // A box rotated 90 degrees about y in the scene is where a ray test finds it, and where the
