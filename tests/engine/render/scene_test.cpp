@@ -183,3 +183,44 @@ TEST(NullRendererTest, CullsOffscreenAndBatchesSharedMeshes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lazy texture is made once, when its pixels are first read; an update before that replaces
+// the maker; a maker that makes textures of its own does not disturb the registry.
+TEST(TextureTest, LazyPicturesAreMadeOnFirstReadOnly) {
+  auto solid = [](std::uint8_t v) {
+    render::Image im;
+    im.width = im.height = 2;
+    im.rgba.assign(16, v);
+    return im;
+  };
+  int makes = 0;
+  const render::TextureId lazy = render::CreateLazyTexture([&] {
+    ++makes;
+    render::CreateTexture(solid(1));  // grows the registry while it is being read
+    return solid(9);
+  });
+  EXPECT_FALSE(render::TextureMade(lazy));
+  EXPECT_EQ(render::TextureVersion(lazy), 1u) << "known to the renderer before it is made";
+  EXPECT_EQ(makes, 0);
+  const render::Image* im = render::GetImage(lazy);
+  ASSERT_NE(im, nullptr);
+  EXPECT_EQ(im->rgba[0], 9);
+  EXPECT_TRUE(render::TextureMade(lazy));
+  render::GetImage(lazy);
+  EXPECT_EQ(makes, 1);
+
+  const render::TextureId replaced = render::CreateLazyTexture([&] {
+    ++makes;
+    return solid(5);
+  });
+  render::UpdateTexture(replaced, solid(7));
+  EXPECT_TRUE(render::TextureMade(replaced));
+  EXPECT_EQ(render::GetImage(replaced)->rgba[0], 7);
+  EXPECT_EQ(makes, 1) << "an update before the first read replaces the maker";
+  EXPECT_FALSE(render::TextureMade(static_cast<render::TextureId>(render::TextureCount())));
+  EXPECT_TRUE(render::TextureMade(0));
+}
+
+}  // namespace
