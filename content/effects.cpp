@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
+#include "game/behaviours/particle_lifetime.h"
 
 namespace content {
 
@@ -33,12 +34,19 @@ eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh
   return g;
 }
 
-eng::GameObject* Effect(const char* name, content::ParticlePreset preset, float life) {
+// A one-shot effect removes itself once its last particle is gone; a looping one is given a
+// life in seconds and marked as timed.
+eng::GameObject* Effect(const char* name, content::ParticlePreset preset, float loopLife = 0.0f) {
   eng::GameObject* g = eng::CreateGameObject(name);
   auto* ps = g->AddComponent<eng::ParticleSystem>();
   content::ApplyPreset(*ps, preset);
   ps->Play();
-  if (life > 0) eng::Destroy(g, life);
+  if (ps->loop) {
+    g->AddComponent<game::PEDestoryTimed>();
+    eng::Destroy(g, loopLife > 0.0f ? loopLife : ps->duration);
+  } else {
+    g->AddComponent<game::AutoDestroyParticleSystem>();
+  }
   return g;
 }
 
@@ -107,19 +115,19 @@ eng::GameObject* MakeGasBottle() {
 void RegisterRaceEffects(eng::Engine& e) {
   e.RegisterPrefab("GAS_GEN_OBJ", [] { return MakeGasBottle(); });
   e.RegisterPrefab("MagicExplosionFire_Collect", [] {
-    return Effect("MagicExplosionFire_Collect", content::ParticlePreset::PickupBurst, 1.5f);
+    return Effect("MagicExplosionFire_Collect", content::ParticlePreset::PickupBurst);
   });
   e.RegisterPrefab("MagicAuraGreen_Win_Obj", [] {
     return Effect("MagicAuraGreen_Win_Obj", content::ParticlePreset::WinAura, 6.0f);
   });
   e.RegisterPrefab("JumpLanding_Effect", [] {
-    return Effect("JumpLanding_Effect", content::ParticlePreset::LandingPuff, 1.0f);
+    return Effect("JumpLanding_Effect", content::ParticlePreset::LandingPuff);
   });
   e.RegisterPrefab("DoubleJump_Effect", [] {
-    return Effect("DoubleJump_Effect", content::ParticlePreset::LandingPuff, 1.0f);
+    return Effect("DoubleJump_Effect", content::ParticlePreset::LandingPuff);
   });
   e.RegisterPrefab("WaterSplash_Effect", [] {
-    return Effect("WaterSplash_Effect", content::ParticlePreset::WaterSplash, 2.0f);
+    return Effect("WaterSplash_Effect", content::ParticlePreset::WaterSplash);
   });
 }
 

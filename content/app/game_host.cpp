@@ -25,6 +25,7 @@
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
+#include "game/race/balloon_gas.h"
 
 namespace content {
 
@@ -247,7 +248,20 @@ eng::platform::GameHooks GameHostHooks() {
     s.Add("sound", st.GetInt(game::keys::SoundOnOff));
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
-    if (run->autopilot) run->autopilot->AddSummary(s);
+    if (run->autopilot) {
+      run->autopilot->AddSummary(s);
+      // What the balloon upgrade changes: the balloon's size, its drain a second, and the gas the
+      // race's flights used.
+      s.Add("balloon_size", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON)));
+      s.Add("balloon_drain",
+            static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON_POWER)));
+      if (game::playArea* area = game::playArea::instance) {
+        if (game::NewPlayerController* b = area->balloon()) {
+          s.Add("gas_used", static_cast<double>(b->gasUsed()));
+          s.Add("drain_seconds", static_cast<double>(b->drainSeconds()));
+        }
+      }
+    }
     if (run->presser) {
       s.Add("pressed", run->presser->pressed());
       if (run->presser->failed()) s.Add("press_error", run->presser->error());

@@ -448,7 +448,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   upImg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
   auto* upBack = IconButton("BT_Upgrades_Back", up->transform(), kTopLeft, Vec2(24, -22), 96,
                             "back", color::kRed, color::kRedBottom);
-  Label("Upgrade_Title", up->transform(), kTop, Vec2(-20, -22), Vec2(300, 90), "UPGRADES", 50,
+  Label("Upgrade_Title", up->transform(), kTop, Vec2(-50, -22), Vec2(300, 90), "UPGRADES", 46,
         color::kYellow);
   Balance(up->transform());
 
@@ -565,14 +565,14 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   auto* dimImg = dim->AddComponent<eng::ui::Image>();
   dimImg->color = color::kDim;
   dimImg->raycastTarget = true;
-  auto* nePanel = Panel("Not_Enough_Panel", ne->transform(), kCenter, Vec2(0, 0), Vec2(560, 520));
+  auto* nePanel = Panel("Not_Enough_Panel", ne->transform(), kCenter, Vec2(0, 0), Vec2(560, 600));
   nePanel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(nePanel->transform(), "OOPS!", 360);
-  Icon("Not_Enough_Icon", nePanel->transform(), kCenter, Vec2(0, 70), Vec2(130, 130), "diamond");
-  auto* msg = Label("Not_Enough_TXT", nePanel->transform(), kCenter, Vec2(0, -45), Vec2(480, 110),
+  Icon("Not_Enough_Icon", nePanel->transform(), kCenter, Vec2(0, 110), Vec2(120, 120), "diamond");
+  auto* msg = Label("Not_Enough_TXT", nePanel->transform(), kCenter, Vec2(0, -15), Vec2(480, 120),
                     "Not enough diamonds!\nWin races or watch a video.", 34, color::kInk, false);
   msg->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  auto* neVideo = Button("BT_Not_Enough_Video", nePanel->transform(), kBottom, Vec2(0, 80),
+  auto* neVideo = Button("BT_Not_Enough_Video", nePanel->transform(), kBottom, Vec2(0, 40),
                          Vec2(320, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
   auto* neClose = IconButton("BT_Not_Enough_Close", nePanel->transform(), kTopRight, Vec2(-10, -10),
                              88, "close", color::kRed, color::kRedBottom);

@@ -1,5 +1,5 @@
-// Gamepads through the window's event loop: SDL's virtual pads stand in for real ones, plugged in
-// and out while the window runs.
+// The window's event loop: gamepads (SDL's virtual pads stand in for real ones, plugged in
+// and out while the window runs) and the fullscreen keys.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ int AttachPad() {
   return SDL_JoystickAttachVirtualEx(&d);
 }
 
-class PadsTest : public ::testing::Test {
+class WindowEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The test's window is hidden and never has the focus, which SDL takes as the app being in
@@ -68,7 +68,7 @@ class PadsTest : public ::testing::Test {
   eng::Input* input = nullptr;
 };
 
-TEST_F(PadsTest, AnyConnectedPadDrivesTheGameAndASecondTakesOverOnUnplug) {
+TEST_F(WindowEventsTest, AnyConnectedPadDrivesTheGameAndASecondTakesOverOnUnplug) {
   const int first = AttachPad();
   ASSERT_GE(first, 0) << SDL_GetError();
   Poll();
@@ -114,6 +114,46 @@ TEST_F(PadsTest, AnyConnectedPadDrivesTheGameAndASecondTakesOverOnUnplug) {
   EXPECT_TRUE(input->padConnected());
   SDL_JoystickDetachVirtual(again);
   Poll();
+}
+
+}  // namespace
+
+namespace {
+
+void PushKey(SDL_Keycode k, Uint16 mod, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = k;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(WindowEventsTest, FullscreenKeysToggleTheWindowAndDoNotReachTheGame) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    bool toggles;
+    Key seen;  // what the game sees held after the press
+  };
+  const Case cases[] = {
+      {SDLK_F11, KMOD_NONE, true, Key::None},
+      {SDLK_RETURN, KMOD_LALT, true, Key::None},
+      {SDLK_KP_ENTER, KMOD_RALT, true, Key::None},
+      {SDLK_RETURN, KMOD_NONE, false, Key::Return},  // a plain Return presses the highlight
+  };
+  for (const Case& c : cases) {
+    const bool before = window->fullscreen();
+    PushKey(c.key, c.mod, true);
+    Poll();
+    EXPECT_EQ(window->fullscreen() != before, c.toggles) << SDL_GetKeyName(c.key);
+    if (c.seen != Key::None) {
+      EXPECT_TRUE(input->GetKey(c.seen)) << SDL_GetKeyName(c.key);
+    }
+    EXPECT_FALSE(input->GetKey(Key::F11));
+    PushKey(c.key, c.mod, false);
+    Poll();
+  }
 }
 
 }  // namespace
