@@ -254,7 +254,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
 void Engine::MarkDestroyed(GameObject* obj) {
   if (obj->destroyPending_) return;
   obj->destroyPending_ = true;
-  anyDestroyed_ = true;
+  pendingObjects_.push_back(obj);
   for (auto& c : obj->components_) c->destroyPending_ = true;
   for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
 }
@@ -276,7 +276,7 @@ void Engine::Destroy(Component* c, float delay) {
   }
   if (c->destroyPending_) return;
   c->destroyPending_ = true;
-  anyDestroyed_ = true;
+  pendingComponents_.push_back(c);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* obj) {
@@ -326,20 +326,24 @@ void Engine::FlushDestroyed() {
     }
   }
   int rounds = 0;
-  while (anyDestroyed_ && rounds++ < 8) {
-    anyDestroyed_ = false;
-    // Callbacks first, on a snapshot: they may create or destroy more.
+  while ((!pendingObjects_.empty() || !pendingComponents_.empty()) && rounds++ < 8) {
+    // Callbacks first, on a snapshot: they may create or destroy more. Both lists go in the
+    // order of the object list (creation order, which instance ids follow), components of one
+    // object in their own order.
     std::vector<GameObject*> dying;
+    dying.swap(pendingObjects_);
     std::vector<Component*> lone;
-    for (auto& o : objects_) {
-      if (o->destroyPending_) {
-        dying.push_back(o.get());
-      } else {
-        for (auto& c : o->components_) {
-          if (c->destroyPending_) lone.push_back(c.get());
-        }
-      }
+    for (Component* c : pendingComponents_) {
+      if (!c->owner_->destroyPending_) lone.push_back(c);
     }
+    pendingComponents_.clear();
+    std::sort(dying.begin(), dying.end(), [](const GameObject* a, const GameObject* b) {
+      return a->instanceId() < b->instanceId();
+    });
+    std::sort(lone.begin(), lone.end(), [](const Component* a, const Component* b) {
+      if (a->owner_ != b->owner_) return a->owner_->instanceId() < b->owner_->instanceId();
+      return a->instanceId() < b->instanceId();
+    });
     for (GameObject* o : dying) {
       for (size_t i = 0; i < o->components_.size(); ++i)
         DestroyComponentNow(o->components_[i].get());
@@ -360,7 +364,13 @@ void Engine::FlushDestroyed() {
       }
     }
     if (!dying.empty()) {
-      // Children lists of dying objects point only at dying objects: no fix-up needed.
+      // Every object marked so far goes now, those its callbacks marked too; none stays listed
+      // as pending. Children lists of dying objects point only at dying objects: no fix-up.
+      pendingObjects_.clear();
+      pendingComponents_.erase(
+          std::remove_if(pendingComponents_.begin(), pendingComponents_.end(),
+                         [](Component* c) { return c->owner_->destroyPending_; }),
+          pendingComponents_.end());
       objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                     [](auto& o) { return o->destroyPending_; }),
                      objects_.end());

@@ -241,7 +241,10 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> buildQueue_;
   std::vector<DelayedDestroy> delayed_;
-  bool anyDestroyed_ = false;
+  // Destroyed and not yet removed (step 8 removes them): objects, and components whose object
+  // lives on.
+  std::vector<GameObject*> pendingObjects_;
+  std::vector<Component*> pendingComponents_;
   std::uint64_t structureVersion_ = 0;
   int buildDepth_ = 0;
 
