@@ -35,7 +35,7 @@ constexpr const char* kControlsText =
     "Space, pad A: jump\n"
     "P, pad Start: pause and resume\n"
     "<color=#e8590c>Menus</color>\n"
-    "Arrows, d-pad, stick: move the highlight\n"
+    "Arrows, d-pad, stick: choose\n"
     "Return, Space, pad A: press it\n"
     "Escape, pad B or Back: back\n"
     "<color=#e8590c>Window</color>\n"
