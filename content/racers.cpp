@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/items/skin_rig.h"
 #include "content/looks.h"
+#include "content/particle_looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
@@ -93,7 +94,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour, bool own = false) {
        {-0.1f, -0.5f, 0.05f}, {0.02f, 0.45f, 0.02f});
   r.pop = r.balloon->AddComponent<eng::Animation>();
   r.pop->playAutomatically = false;
-  r.pop->AddClip(eng::anim::BalloonScalePop(Vec3(1.0f)));
+  r.pop->AddClip(BalloonScalePop(Vec3(1.0f)));
 
   // The gas gauge: a glass tank strapped to the back of the torso, so it leans and bobs with
   // the body. Its bar fills upwards from the tank's foot along the holder's z (the controller
@@ -121,7 +122,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour, bool own = false) {
   eng::GameObject* fx = eng::CreateGameObject("GasBottle_Effect", root->transform());
   fx->transform()->SetLocalPosition({0, 1.0f, 0});
   r.gasEffect = fx->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*r.gasEffect, eng::ParticlePreset::PickupBurst);
+  content::ApplyPreset(*r.gasEffect, content::ParticlePreset::PickupBurst);
   r.gasEffect->playOnAwake = false;
   return r;
 }
@@ -168,10 +169,10 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   cc->set_radius(0.35f);
   cc->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = {0.95f, 0.28f, 0.3f, 1};
   look.capColor = {1.0f, 0.85f, 0.2f, 1};
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   rig.model = parts.animation;
   rig.modelObject = parts.model;
   // The humanoid keeps playing the clips; the chosen skin shows in its place.
@@ -182,7 +183,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
   auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*splashFx, eng::ParticlePreset::WaterSplash);
+  content::ApplyPreset(*splashFx, content::ParticlePreset::WaterSplash);
   splashFx->playOnAwake = false;
 
   auto* pc = root->AddComponent<game::PlayerController>();
@@ -223,11 +224,11 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent, std::shared_ptr<eng
   cap->set_height(1.6f);
   cap->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = kOpponentColours[c];
   look.legs = kOpponentColours[c] * 0.5f + Vec4(0, 0, 0, 0.5f);
   look.capColor = kBalloonColours[(c + 2) % kMaxOpponents];
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   items::HideRenderers(parts.model);
   BalloonRig b = BuildBalloon(root, kBalloonColours[c]);
 

@@ -63,9 +63,9 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
   Ribbon(box->transform(), "CONTROLS", 420);
   eng::ui::Text* list = Label("Controls_List", box->transform(), kCenter, Vec2(0, -30),
                               Vec2(560, 640), kControlsText, 28, color::kInk, false);
-  list->alignment = eng::ui::TextAnchor::MiddleLeft;
-  list->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  list->lineSpacing = 1.25f;
+  list->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+  list->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  list->style.lineSpacing = 1.25f;
   eng::ui::Button* close = IconButton(buttons::kControlsClose, box->transform(), kTopRight,
                                       Vec2(-10, -10), 88, "close", color::kRed, color::kRedBottom);
 
