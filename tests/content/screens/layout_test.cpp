@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,15 @@ Rect WindowInCanvas() {
   return {topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
 }
 
+// The ad banner's height in canvas units: its height in dp, with the canvas 360 dp wide.
+float BannerHeight() {
+  return eng::ads::settings().bannerHeightDp * eng::ui::System()->frame().sizeUnits.x / 360.0f;
+}
+
+void PrintTo(const Window& w, std::ostream* os) {
+  *os << w.name;
+}
+
 class LayoutTest : public ::testing::TestWithParam<Window> {
  protected:
   LayoutTest() : host([](eng::Engine& e) { content::RegisterScenes(e); }) {
@@ -171,7 +181,11 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
 
 TEST_P(LayoutTest, RaceHudElementsStayApartInsideTheWindowAndTheirTextsFit) {
   StartRace();
-  const Rect window = WindowInCanvas();
+  // The part of the window the HUD may use: all of it above the ad banner.
+  ASSERT_TRUE(eng::ads::BannerShowing());
+  Rect window = WindowInCanvas();
+  window.y += BannerHeight();
+  window.height -= BannerHeight();
   std::vector<Rect> boxes;
   for (const char* name : kHud) {
     SCOPED_TRACE(name);
@@ -180,7 +194,7 @@ TEST_P(LayoutTest, RaceHudElementsStayApartInsideTheWindowAndTheirTextsFit) {
     ASSERT_TRUE(o->activeInHierarchy());
     boxes.push_back(ShownBounds(o));
     EXPECT_TRUE(Inside(boxes.back(), window))
-        << Str(boxes.back()) << " outside the window " << Str(window);
+        << Str(boxes.back()) << " outside the window above the banner " << Str(window);
     for (const std::string& f : TextsThatDoNotFit(o)) ADD_FAILURE() << f;
   }
   for (size_t i = 0; i < boxes.size(); ++i)
