@@ -3,6 +3,7 @@
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "content/screens/hud_feedback.h"
+#include "content/screens/name_tags.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/ui/ui.h"
@@ -33,6 +34,10 @@ RaceScreenObjects BuildRaceScreen() {
   o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
   o.joystick->handleRange = 0.62f;
   o.joystick->idleAlpha = 0.45f;
+
+  o.Name_Tags = eng::ui::CreateUIObject("Name_Tags", root);
+  o.Name_Tags->GetComponent<eng::ui::RectTransform>()->Stretch();
+  o.Name_Tags->AddComponent<NameTags>();
 
   // Level, top centre.
   auto* level = Panel("Level_Pill", root, kTop, Vec2(0, -70), Vec2(300, 82),
