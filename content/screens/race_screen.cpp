@@ -117,6 +117,24 @@ RaceScreenObjects BuildRaceScreen() {
   o.Start_Counting_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
 
+  // What a gate crossed was worth, big in the middle of the view for a moment.
+  auto* callout =
+      eng::ui::CreateUIObject("Race_Callout", root, kCenter, Vec2(0, 140), Vec2(620, 230));
+  auto* calloutText = callout->AddComponent<eng::ui::Text>();
+  calloutText->style.fontSize = 150;
+  calloutText->style.bold = true;
+  calloutText->color = color::kYellow;
+  calloutText->style.outline = true;
+  calloutText->style.outlineColor = color::kOutline;
+  calloutText->style.outlineWidth = 10;
+  calloutText->style.shadow = true;
+  calloutText->style.shadowOffset = Vec2(0, -8);
+  calloutText->style.bestFit = true;
+  calloutText->style.minSize = 60;
+  auto* calloutComp = callout->AddComponent<Callout>();
+  calloutComp->text = calloutText;
+  calloutComp->pop = AddShrinkPop(callout, 0.35f);
+
   // "+N" pop-up while racing.
   auto* pop =
       eng::ui::CreateUIObject("Diamond_Anim_Obj", root, kTop, Vec2(0, -300), Vec2(260, 100));
