@@ -55,6 +55,10 @@ void Engine::Frame(double realDeltaTime) {
   time.unscaledTime += realDeltaTime;
   double scale = std::max(0.0f, time.timeScale);
   double scaled = std::min(realDeltaTime * scale, static_cast<double>(time.maximumDeltaTime));
+  if (dropBacklog_) {
+    scaled = std::min(scaled, static_cast<double>(time.fixedDeltaTime));
+    dropBacklog_ = false;
+  }
   time.deltaTime = static_cast<float>(scaled);
   time.time += scaled;
   ++time.frameCount;
@@ -430,8 +434,14 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 // [SECTION] templates ----------------------------------------------------------------------
 
-void Engine::RegisterPrefab(std::string resource, PrefabFactory factory) {
-  prefabs_[std::move(resource)] = std::move(factory);
+bool Engine::RegisterPrefab(std::string resource, PrefabFactory factory) {
+  if (prefabs_.count(resource)) {
+    log::Error("RegisterPrefab: a template named \"", resource,
+               "\" is already registered; keeping the first one");
+    return false;
+  }
+  prefabs_.emplace(std::move(resource), std::move(factory));
+  return true;
 }
 
 bool Engine::HasPrefab(std::string_view resource) const {
@@ -469,8 +479,22 @@ GameObject* Engine::Instantiate(std::string_view resource, Transform* parent) {
 
 // [SECTION] scenes -------------------------------------------------------------------------
 
-void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-  scenes_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+bool Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  if (auto it = scenes_.find(buildIndex); it != scenes_.end()) {
+    log::Error("RegisterScene: build index ", buildIndex, " already holds the scene \"",
+               it->second.name, "\"; \"", name, "\" is not registered");
+    return false;
+  }
+  for (const auto& [idx, s] : scenes_) {
+    if (s.name == name) {
+      log::Error("RegisterScene: a scene named \"", name,
+                 "\" is already registered at build index ", idx,
+                 "; it is not registered again at ", buildIndex);
+      return false;
+    }
+  }
+  scenes_.emplace(buildIndex, SceneEntry{std::move(name), std::move(builder)});
+  return true;
 }
 
 void Engine::LoadScene(std::string_view name) {
@@ -513,6 +537,7 @@ void Engine::DoLoadScene(int index) {
   FlushDestroyed();
   activeScene_ = index;
   ++sceneLoads_;
+  dropBacklog_ = true;
   SceneBuilder builder = scenes_[index].builder;  // a copy: the builder may register scenes
   Build([&] {
     if (builder) builder();

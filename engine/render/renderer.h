@@ -90,6 +90,11 @@ Renderer* InstallRenderer(Engine& e, bool gl);
 // The current engine's renderer, or nullptr.
 Renderer* CurrentRenderer();
 
+// The current GL context's renderer name ("llvmpipe (LLVM ...)") and version string; "" without a
+// context.
+std::string CurrentGlRenderer();
+std::string CurrentGlVersion();
+
 // Writes an RGBA image to a PNG file; false (and a log line) on failure.
 bool WritePng(const std::string& path, const Image& image);
 

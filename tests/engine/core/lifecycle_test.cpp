@@ -272,6 +272,31 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndBuildsTheNewScene) {
   EXPECT_EQ(eng::FindObjectsOfType<Recorder>().size(), 1u);
 }
 
+// A name registered twice is refused, and the first registration keeps working.
+TEST_F(LifecycleTest, SecondRegistrationOfANameIsRefusedAndTheFirstStays) {
+  eng::Engine& e = eng::engine();
+  int firstBuilds = 0;
+  EXPECT_TRUE(e.RegisterScene(0, "Loading", [&] { ++firstBuilds; }));
+  const struct {
+    int index;
+    const char* name;
+  } scenes[] = {{0, "Other"}, {1, "Loading"}, {0, "Loading"}};
+  for (const auto& s : scenes) {
+    EXPECT_FALSE(e.RegisterScene(s.index, s.name, [] { ADD_FAILURE() << "overwrote a scene"; }))
+        << s.index << " " << s.name;
+  }
+  EXPECT_FALSE(e.HasScene(1));
+  e.LoadSceneNow(0);
+  EXPECT_EQ(firstBuilds, 1);
+  EXPECT_EQ(e.activeSceneName(), "Loading");
+
+  EXPECT_TRUE(e.RegisterPrefab("GAS_GEN_OBJ", [] { return eng::CreateGameObject("first"); }));
+  EXPECT_FALSE(e.RegisterPrefab("GAS_GEN_OBJ", [] { return eng::CreateGameObject("second"); }));
+  GameObject* copy = e.Instantiate("GAS_GEN_OBJ");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "first");
+}
+
 TEST_F(LifecycleTest, InstantiateByResourceNamePlacesAndAwakesTheCopy) {
   eng::engine().RegisterPrefab("GAS_GEN_OBJ", [] {
     GameObject* o = eng::CreateGameObject("GAS_GEN_OBJ");
