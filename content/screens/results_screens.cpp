@@ -43,7 +43,7 @@ class PlayerRowHighlight : public eng::Behaviour {
   void Update() override {
     if (!row || !name) return;
     std::string me = eng::store().GetString(game::keys::Player_NAME);
-    if (me.empty()) me = "YOU";
+    me = me.empty() ? "YOU" : eng::ui::EscapeRichText(me);  // as the table shows it
     const bool mine = !name->text.empty() && name->text == me;
     row->color = mine ? Vec4(1.0f, 0.93f, 0.55f, 1) : Vec4(0.92f, 0.95f, 1.0f, 1);
     row->borderColor = mine ? color::kYellowBottom : Vec4(0.70f, 0.78f, 0.95f, 1);

@@ -107,7 +107,7 @@ bool ParseColor(std::string_view s, Vec4& out) {
 
 namespace {
 
-enum class TagKind { None, Bold, Italic, Size, Color };
+enum class TagKind { None, Bold, Italic, Size, Color, Less };
 
 struct Token {
   std::string_view raw;
@@ -134,6 +134,11 @@ bool ParseTag(std::string_view body, Token& t) {
       t.kind = TagKind::Color;
     else
       return false;
+    return true;
+  }
+  if (body == "lt") {
+    t.kind = TagKind::Less;
+    t.literal = false;  // stands alone: never paired
     return true;
   }
   if (body == "b") {
@@ -195,7 +200,7 @@ std::vector<Token> Tokenize(std::string_view text) {
   std::vector<size_t> stack;
   for (size_t k = 0; k < out.size(); ++k) {
     Token& t = out[k];
-    if (t.kind == TagKind::None) continue;
+    if (t.kind == TagKind::None || t.kind == TagKind::Less) continue;
     if (!t.closing) {
       stack.push_back(k);
     } else if (!stack.empty() && out[stack.back()].kind == t.kind) {
@@ -226,6 +231,10 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextRun& base) {
     runs.push_back(r);
   };
   for (const Token& t : tokens) {
+    if (t.kind == TagKind::Less) {
+      append("<");
+      continue;
+    }
     if (t.kind == TagKind::None || t.literal) {
       append(t.raw);
       continue;
@@ -247,6 +256,19 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextRun& base) {
 std::string StripRichText(std::string_view text) {
   std::string out;
   for (const TextRun& r : ParseRichText(text, TextRun{})) out += r.text;
+  return out;
+}
+
+std::string EscapeRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') {
+      out += "<lt>";
+    } else {
+      out += c;
+    }
+  }
   return out;
 }
 

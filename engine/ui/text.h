@@ -1,5 +1,6 @@
-// Text: rich-text parsing (<size=N>, <color=name|#rrggbb[aa]>, <b>, <i>, nested; a malformed tag
-// shows as plain text), layout with wrapping, overflow and alignment, and the Text widget.
+// Text: rich-text parsing (<size=N>, <color=name|#rrggbb[aa]>, <b>, <i>, nested; <lt> for a
+// literal '<'; a malformed tag shows as plain text), layout with wrapping, overflow and alignment,
+// and the Text widget.
 #pragma once
 
 #include <string>
@@ -61,6 +62,9 @@ struct TextRun {
 std::vector<TextRun> ParseRichText(std::string_view text, const TextRun& base);
 // Text with the valid tags removed (what the player reads).
 std::string StripRichText(std::string_view text);
+// Text that rich-text parsing shows exactly as given, tags and all (a name the player typed):
+// each '<' becomes the tag <lt>, which shows as '<'.
+std::string EscapeRichText(std::string_view text);
 // A colour name of the rich-text tags ("green", "red", ...) or "#rrggbb" / "#rrggbbaa".
 bool ParseColor(std::string_view s, Vec4& out);
 
