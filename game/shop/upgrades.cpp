@@ -40,12 +40,12 @@ std::string LevelLabel(int level) {
 
 namespace {
 
-// base + level * (15 * factorLevel + 95), worked in 64 bits so that a hand-edited level cannot
-// overflow; saturated into what the store keeps.
+// base + level * (15 * factorLevel + 95), worked in doubles (exact for every real price) so that a
+// hand-edited level cannot overflow; saturated into what the store keeps.
 int Price(int base, int level, int factorLevel) {
-  const std::int64_t p =
-      base + static_cast<std::int64_t>(level) * (15 * static_cast<std::int64_t>(factorLevel) + 95);
-  return static_cast<int>(std::clamp<std::int64_t>(p, 0, std::numeric_limits<std::int32_t>::max()));
+  const double p = base + static_cast<double>(level) * (15.0 * factorLevel + 95.0);
+  return static_cast<int>(
+      std::clamp(p, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 // level + 1, stopping at the largest stored int.
