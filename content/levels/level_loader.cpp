@@ -152,11 +152,11 @@ const std::vector<std::string>& DecorationTypes() {
   return kTypes;
 }
 
-eng::sky::Look SkyByName(const std::string& s, const std::string& field) {
-  static const std::pair<const char*, eng::sky::Look> kLooks[] = {
-      {"ClearDay", eng::sky::Look::ClearDay},       {"Sunset", eng::sky::Look::Sunset},
-      {"CandyPink", eng::sky::Look::CandyPink},     {"Twilight", eng::sky::Look::Twilight},
-      {"MintMorning", eng::sky::Look::MintMorning},
+content::sky::Look SkyByName(const std::string& s, const std::string& field) {
+  static const std::pair<const char*, content::sky::Look> kLooks[] = {
+      {"ClearDay", content::sky::Look::ClearDay},       {"Sunset", content::sky::Look::Sunset},
+      {"CandyPink", content::sky::Look::CandyPink},     {"Twilight", content::sky::Look::Twilight},
+      {"MintMorning", content::sky::Look::MintMorning},
   };
   for (auto& [name, look] : kLooks) {
     if (s == name) return look;

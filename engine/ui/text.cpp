@@ -472,31 +472,16 @@ Vec2 MeasureText(std::string_view text, const TextStyle& style) {
 
 // --- Widget ------------------------------------------------------------------------------------
 
-TextStyle Text::style() const {
-  TextStyle s;
-  s.fontSize = fontSize;
+TextStyle Text::drawStyle() const {
+  TextStyle s = style;
   s.color = color;
-  s.bold = bold;
-  s.alignment = alignment;
-  s.horizontalOverflow = horizontalOverflow;
-  s.verticalOverflow = verticalOverflow;
-  s.lineSpacing = lineSpacing;
-  s.richText = richText;
-  s.bestFit = bestFit;
-  s.minSize = minSize;
-  s.outline = outline;
-  s.outlineColor = outlineColor;
-  s.outlineWidth = outlineWidth;
-  s.shadow = shadow;
-  s.shadowColor = shadowColor;
-  s.shadowOffset = shadowOffset;
   return s;
 }
 
 TextLayout Text::Layout() const {
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->layoutRect() : Rect{0, 0, 0, 0};
-  return LayoutText(text, style(), r);
+  return LayoutText(text, drawStyle(), r);
 }
 
 namespace {
@@ -511,7 +496,7 @@ bool SameLayoutInputs(const TextStyle& a, const TextStyle& b) {
 
 void Text::OnDraw(Painter& painter, const Rect& r) {
   if (text.empty()) return;
-  TextStyle st = style();
+  TextStyle st = drawStyle();
   if (!cache_.valid || cache_.text != text || !(cache_.rect == r) ||
       !SameLayoutInputs(cache_.style, st)) {
     cache_.text = text;

@@ -107,24 +107,13 @@ class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
-  float fontSize = 36;
-  bool bold = false;
-  TextAnchor alignment = TextAnchor::MiddleCenter;
-  HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
-  VerticalWrap verticalOverflow = VerticalWrap::Overflow;
-  float lineSpacing = 1.0f;
-  bool richText = true;
-  bool bestFit = false;
-  float minSize = 10;
-  bool outline = false;
-  Vec4 outlineColor{0, 0, 0, 1};
-  float outlineWidth = 2.5f;
-  bool shadow = false;
-  Vec4 shadowColor{0, 0, 0, 0.45f};
-  Vec2 shadowOffset{0, -3};
+  // How the text is laid out and drawn. Its colour is not used: the widget draws in its
+  // Graphic colour (which fades and tints act on).
+  TextStyle style;
 
   void SetText(std::string t) { text = std::move(t); }
-  TextStyle style() const;
+  // The style with the widget's colour, as the text is drawn.
+  TextStyle drawStyle() const;
   // Layout in the current rectangle.
   TextLayout Layout() const;
   void OnDraw(Painter& painter, const Rect& r) override;
