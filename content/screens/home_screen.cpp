@@ -164,8 +164,11 @@ HomeScreenObjects BuildHomeScreen() {
     const Round& r = row[i];
     const float x = -290.0f + 116.0f * static_cast<float>(i);
     *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 100, r.icon, r.top, r.bottom);
-    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(116, 36), r.caption,
-          22);
+    auto* caption = Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150),
+                          Vec2(108, 36), r.caption, 22);
+    caption->style.bestFit = true;
+    caption->style.minSize = 14;
+    caption->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   }
 
   // Settings panel.
