@@ -152,6 +152,10 @@ const Vec4 kBalloonColours[kMaxOpponents] = {
 
 }  // namespace
 
+eng::Vec4 OpponentColour(int index) {
+  return kBalloonColours[static_cast<size_t>(index) % kMaxOpponents];
+}
+
 std::string OpponentPathTag(int index) {
   return "AI_PATH_" + std::to_string(index + 1);
 }

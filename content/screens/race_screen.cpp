@@ -3,6 +3,7 @@
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "content/screens/hud_feedback.h"
+#include "content/screens/name_tags.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/ui/ui.h"
@@ -33,6 +34,10 @@ RaceScreenObjects BuildRaceScreen() {
   o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
   o.joystick->handleRange = 0.62f;
   o.joystick->idleAlpha = 0.45f;
+
+  o.Name_Tags = eng::ui::CreateUIObject("Name_Tags", root);
+  o.Name_Tags->GetComponent<eng::ui::RectTransform>()->Stretch();
+  o.Name_Tags->AddComponent<NameTags>();
 
   // Level, top centre.
   auto* level = Panel("Level_Pill", root, kTop, Vec2(0, -70), Vec2(300, 82),
@@ -111,6 +116,24 @@ RaceScreenObjects BuildRaceScreen() {
   o.Start_Counting_TXT->style.shadowOffset = Vec2(0, -10);
   o.Start_Counting_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
+
+  // What a gate crossed was worth, big in the middle of the view for a moment.
+  auto* callout =
+      eng::ui::CreateUIObject("Race_Callout", root, kCenter, Vec2(0, 140), Vec2(620, 230));
+  auto* calloutText = callout->AddComponent<eng::ui::Text>();
+  calloutText->style.fontSize = 150;
+  calloutText->style.bold = true;
+  calloutText->color = color::kYellow;
+  calloutText->style.outline = true;
+  calloutText->style.outlineColor = color::kOutline;
+  calloutText->style.outlineWidth = 10;
+  calloutText->style.shadow = true;
+  calloutText->style.shadowOffset = Vec2(0, -8);
+  calloutText->style.bestFit = true;
+  calloutText->style.minSize = 60;
+  auto* calloutComp = callout->AddComponent<Callout>();
+  calloutComp->text = calloutText;
+  calloutComp->pop = AddShrinkPop(callout, 0.35f);
 
   // "+N" pop-up while racing.
   auto* pop =
