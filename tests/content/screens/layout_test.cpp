@@ -16,8 +16,11 @@
 #include "engine/platform/test_host.h"
 #include "engine/render/screen.h"
 #include "engine/services/ads.h"
+#include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/flow/play_area.h"
+#include "game/flow/race_phase.h"
+#include "game/flow/saved_keys.h"
 
 namespace {
 
@@ -246,6 +249,51 @@ TEST_P(LayoutTest, RaceHudElementsStayApartInsideTheWindowAndTheirTextsFit) {
     for (size_t j = i + 1; j < boxes.size(); ++j)
       EXPECT_FALSE(Overlap(boxes[i], boxes[j]))
           << kHud[i] << " " << Str(boxes[i]) << " overlaps " << kHud[j] << " " << Str(boxes[j]);
+}
+
+TEST_P(LayoutTest, NameTagsStayApartClearOfTheHudAndInsideTheWindow) {
+  // Levels where the pack stays close together for long stretches.
+  for (int level : {1, 10, 15, 21}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    host.store().SetInt(game::keys::GAME_LEVEL, level);
+    host.store().SetInt(game::keys::DISPLAY_LVL_NUMBER, level);
+    host.LoadScene(content::kPlaySceneIndex);
+    host.Step(2);
+    StartRace();
+    std::vector<Rect> hud;
+    for (const char* name : kHud) hud.push_back(ShownBounds(eng::Find(name)));
+    const Rect window = WindowInCanvas();
+    std::string fault;
+    int seen = 0;
+    // Every quarter second of the first 40 s of the race; the first fault is enough.
+    for (int quarter = 0; quarter < 160 && fault.empty(); ++quarter) {
+      host.Step(15);
+      if (area()->phase() != game::RacePhase::Racing) break;
+      eng::ui::ForceLayout();
+      std::vector<std::pair<std::string, Rect>> tags;
+      ForEachShown(area()->PlayArea_Can, [&](eng::GameObject* o) {
+        if (o->name != "Name_Tag") return;
+        auto* t = o->GetComponentInChildren<eng::ui::Text>();
+        tags.emplace_back(t ? t->text : "?",
+                          o->GetComponent<eng::ui::RectTransform>()->canvasBounds());
+      });
+      seen += static_cast<int>(tags.size());
+      const std::string when = " at " + std::to_string(quarter / 4.0 + 0.25) + " s";
+      for (size_t i = 0; i < tags.size() && fault.empty(); ++i) {
+        const auto& [name, box] = tags[i];
+        if (!Inside(box, window)) fault = name + " " + Str(box) + " leaves the window" + when;
+        for (size_t h = 0; h < hud.size() && fault.empty(); ++h)
+          if (Overlap(box, hud[h]))
+            fault = name + " " + Str(box) + " covers " + kHud[h] + " " + Str(hud[h]) + when;
+        for (size_t j = i + 1; j < tags.size() && fault.empty(); ++j)
+          if (Overlap(box, tags[j].second))
+            fault = name + " " + Str(box) + " overlaps " + tags[j].first + " " +
+                    Str(tags[j].second) + when;
+      }
+    }
+    EXPECT_GT(seen, 0) << "no name tag showed";
+    EXPECT_TRUE(fault.empty()) << fault;
+  }
 }
 
 TEST_P(LayoutTest, WidestReadoutsFitTheirBoxes) {
