@@ -275,7 +275,7 @@ void CameraController::FixedUpdate() {
   LockOnUpkeep();
 
   PlayerController* pc = Controller();
-  playerClimbing = pc && (pc->currentlyClimbingWall || pc->turnBack || pc->back2);
+  playerClimbing = pc && pc->IsClimbing();
   if (pc) playerForward = player->forward();
 
   if (following && !playerClimbing) {
