@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/autopilot_buttons.h"
+#include "content/ballmode/ball_autopilot.h"
 #include "content/gallery/gallery.h"
 #include "content/scenes.h"
 #include "content/screen_tour.h"
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<content::AutopilotButtons> autopilot;
   std::unique_ptr<content::ScreenTour> tour;
-  if (options.autoplay) {
+  std::unique_ptr<content::BallAutopilot> ball;
+  if (options.autoplay && options.autoplayMode == "ball") {
+    ball = std::make_unique<content::BallAutopilot>(static_cast<float>(options.aim));
+  } else if (options.autoplay) {
     content::ScreenTour::Stop stop;
     if (content::ScreenTour::Parse(options.autoplayMode, &stop)) {
       tour = std::make_unique<content::ScreenTour>(stop);
@@ -78,6 +82,10 @@ int main(int argc, char** argv) {
       autopilot->OnFrame(e);
       if (autopilot->done()) e.Quit();
     }
+    if (ball) {
+      ball->OnFrame(e);
+      if (ball->done()) e.Quit();
+    }
   };
   hooks.onExit = [&](eng::Engine& e, eng::platform::Summary& s) {
     eng::Store& st = eng::store();
@@ -90,6 +98,11 @@ int main(int argc, char** argv) {
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
     if (autopilot) autopilot->AddSummary(s);
+    if (ball) {
+      ball->AddSummary(s);
+    } else {
+      s.Add("mode", "race");
+    }
   };
   return eng::platform::RunHost(options, hooks);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/ballmode/ball_mode.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_skies.h"
@@ -108,7 +109,11 @@ PlayScene BuildPlayScene() {
   ranks->AddComponent<game::Rank_Manager>();
 
   const int places = 1 + static_cast<int>(opponents.size());
-  PlayScreens screens = BuildPlayScreens(places);
+  PlayScreenHooks hooks;
+  hooks.openBallMode = [] {
+    if (BallModeDirector* ball = FindBallMode()) ball->Enter();
+  };
+  PlayScreens screens = BuildPlayScreens(places, hooks);
 
   eng::GameObject* celebration = eng::CreateGameObject("LevelUP_Effect");
   celebration->transform()->SetParent(camera->transform(), false);
@@ -169,6 +174,9 @@ PlayScene BuildPlayScene() {
     follow->player = player.root->transform();
     follow->vj = screens.race.joystick;
   }
+
+  // Built last: the race's objects, and so the race, stay as they were without the mode.
+  BuildBallMode(*area, camera->GetComponent<eng::Camera>());
 
   out.area = area;
   out.player = player.root;

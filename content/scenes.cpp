@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/ballmode/ball_field.h"
 #include "content/effects.h"
 #include "content/loading_scene.h"
 #include "content/play_scene.h"
@@ -27,6 +28,7 @@ void BuildLoadingScene() {
 
 void RegisterScenes(eng::Engine& e) {
   RegisterRaceEffects(e);
+  RegisterBallModeTemplates(e);
   e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] { BuildLoadingScene(); });
   e.RegisterScene(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
 }

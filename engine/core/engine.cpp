@@ -356,10 +356,15 @@ void Engine::FlushDestroyed() {
       }
     }
     if (!dying.empty()) {
-      // Children lists of dying objects point only at dying objects: no fix-up needed.
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                    [](auto& o) { return o->destroyPending_; }),
-                     objects_.end());
+      // Children lists of dying objects point only at dying objects: no fix-up needed. Only
+      // this round's objects go: one an OnDestroy marked just now is still linked to its
+      // parent and is unlinked in the next round.
+      std::sort(dying.begin(), dying.end());
+      objects_.erase(
+          std::remove_if(
+              objects_.begin(), objects_.end(),
+              [&](auto& o) { return std::binary_search(dying.begin(), dying.end(), o.get()); }),
+          objects_.end());
     }
   }
   // Compact the component list and the sequences, unless a pass is walking them.

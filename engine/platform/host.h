@@ -24,6 +24,7 @@ struct HostOptions {
   std::string screenshot;  // PNG path; empty: none
   double at = 2.0;         // run time in seconds (unscaled) at which the screenshot is taken
   int level = -1;          // -1: the saved level
+  double aim = 0.0;        // ball-mode autoplay: degrees from centre at which to tap
   bool gallery = false;
   int width = 540, height = 960;  // window size in screen points
   bool help = false;

@@ -40,7 +40,7 @@ bool ParseInt(const std::string& s, int* out) {
 std::string HostUsage() {
   return "usage: balloon_race [--headless] [--autoplay [MODE]] [--seconds N] [--seed N]\n"
          "                    [--data-dir DIR] [--screenshot FILE [--at SECONDS]] [--level N]\n"
-         "                    [--gallery] [--size WxH]\n";
+         "                    [--gallery] [--size WxH] [--aim DEGREES]\n";
 }
 
 bool ParseHostOptions(int argc, const char* const* argv, HostOptions* out, std::string* error) {
@@ -82,6 +82,10 @@ bool ParseHostOptions(int argc, const char* const* argv, HostOptions* out, std::
     } else if (a == "--level") {
       if (!value(&v) || !ParseInt(v, &o.level) || o.level < 0) {
         return fail("--level needs a whole number >= 0");
+      }
+    } else if (a == "--aim") {
+      if (!value(&v) || !ParseDouble(v, &o.aim) || o.aim < -90 || o.aim > 90) {
+        return fail("--aim needs degrees from centre, -90 to 90");
       }
     } else if (a == "--gallery") {
       o.gallery = true;

@@ -105,6 +105,8 @@ void Ball_Collide_Check::FixedUpdate() {
   const float dt = eng::time().deltaTime;
   eng::Transform* t = transform();
   eng::Rigidbody* body = Body();
+  // A ball in play never sleeps: its contact reports drive the rest countdown.
+  if (body && !body->isKinematic()) body->WakeUp();
 
   // Nearly still on a hole's base: drawn toward the hole.
   if (body && Hole_Target && !body->isKinematic() && Within(body->velocity(), 1.0f)) {
@@ -116,12 +118,17 @@ void Ball_Collide_Check::FixedUpdate() {
   const eng::Vec3 p = t->position();
   if (p.x != Fix_POS_X) t->SetPosition(eng::Vec3(Fix_POS_X, p.y, p.z));
 
+  // Written only when it differs: every write moves the body and restarts its contacts.
+  auto orient = [t](eng::Vec3 e) {
+    const eng::Quat q = eng::math::Euler(e);
+    if (std::fabs(glm::dot(t->localRotation(), q)) < 0.99999f) t->SetLocalRotation(q);
+  };
   if (IS_Destroy) {
-    t->SetLocalEulerAngles(eng::Vec3(180, 0, 0));
+    orient(eng::Vec3(180, 0, 0));
   } else if (!Animal_Ground) {
-    t->SetLocalEulerAngles(eng::Vec3(0, 0, 0));
+    orient(eng::Vec3(0, 0, 0));
   } else {
-    t->SetLocalEulerAngles(eng::Vec3(-90, 0, 0));
+    orient(eng::Vec3(-90, 0, 0));
     if (Sub_Rotate_Obj) Sub_Rotate_Obj->transform()->SetLocalEulerAngles(eng::Vec3(0));
     Show(Glow_Effect, false);
   }
@@ -140,6 +147,10 @@ void Ball_Collide_Check::Vibrate_Call() {
 void Ball_Collide_Check::OnCollisionEnter(const eng::Collision& c) {
   eng::GameObject* o = c.gameObject;
   if (!o) return;
+  if (IsContactFlicker(o)) {
+    isgrounded = true;
+    return;
+  }
   eng::Rigidbody* body = Body();
   const float now = static_cast<float>(eng::time().time);
 
@@ -190,9 +201,10 @@ void Ball_Collide_Check::OnCollisionEnter(const eng::Collision& c) {
     }
     if (puff) {
       ++puffs_;
-      eng::GameObject* fx =
-          eng::engine().Instantiate("SoulExplosionOrange_GroundHit", transform()->position(),
-                                    eng::math::kIdentity, transform());
+      // Left on the ground where the ball struck: a child of the ball would rebuild the ball's
+      // body when it comes and goes, and each rebuild reads as a new landing.
+      eng::GameObject* fx = eng::engine().Instantiate(
+          "SoulExplosionOrange_GroundHit", transform()->position(), eng::math::kIdentity);
       if (fx) eng::Destroy(fx, 5.0f);
     }
   }
@@ -227,8 +239,18 @@ void Ball_Collide_Check::OnCollisionStay(const eng::Collision&) {
   }
 }
 
-void Ball_Collide_Check::OnCollisionExit(const eng::Collision&) {
+void Ball_Collide_Check::OnCollisionExit(const eng::Collision& c) {
   isgrounded = false;
+  lastExit_ = c.gameObject;
+  lastExitTime_ = eng::time().time;
+}
+
+bool Ball_Collide_Check::IsContactFlicker(const eng::GameObject* other) const {
+  // A ball lying on the ground loses and regains its contact for a step now and then; that is
+  // not a landing, and must not restart the rest countdown or spend a rebound.
+  const eng::Rigidbody* body = Body();
+  return other && lastExit_ == other && eng::time().time - lastExitTime_ <= kFlickerSeconds &&
+         body && eng::math::Magnitude(body->velocity()) < kFlickerSpeed;
 }
 
 eng::Routine Ball_Collide_Check::delay_Distance_Count() {

@@ -77,12 +77,18 @@ class Ball_Collide_Check : public eng::Behaviour {
   bool scored() const { return scored_; }
 
  private:
+  // Seconds and metres per second within which a contact lost and found again is the same one.
+  static constexpr double kFlickerSeconds = 0.25;
+  static constexpr float kFlickerSpeed = 2.0f;
+  bool IsContactFlicker(const eng::GameObject* other) const;
   void BounceFeedback();
   void HideModels();
   eng::Rigidbody* Body() const;
   int puffs_ = 0;
   int cues_ = 0;
   bool scored_ = false;
+  eng::Ref<eng::GameObject> lastExit_;
+  double lastExitTime_ = -1.0;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
 #include "game/ads/fb_ads.h"
+#include "game/ballmode/ball_generate_manager.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/diamond_journal.h"
@@ -652,11 +653,15 @@ void playArea::Bt_Revive_TO_ContinueGame() {
 // ============================================================================================
 
 void playArea::Show_ScoreBoard() {
-  SetActive(ScoreBord_Can, true);
+  SetActive(BallBoard(), true);
   if (Sound()) Sound()->ScoreBoard_Sound();
-  const float d = 100.0f;
+  // The throw's measured distance; a board opened without a batting station shows 100.
+  float d = Ball_Generate_Manager::instance ? Ball_Generate_Manager::instance->_Distance : 100.0f;
+  if (!std::isfinite(d) || d < 0.0f) d = 0.0f;
+  if (d > 1e9f) d = 1e9f;
   SetText(Distance_TXT, Rounded(d) + " <size=35>Mtr</size>");
-  SetText(Reward_TXT, Rounded(d * 0.5f));
+  // What the collect pays (doubled after the video).
+  SetText(Reward_TXT, "50");
   SetActive(Capture_cam_Obj, true);
   if (d >= static_cast<float>(S().GetInt(keys::NEXT_TARGET_DISTANCE))) {
     int t = static_cast<int>(std::floor(d / 1000.0f)) * 1000 + 1000;
@@ -688,6 +693,7 @@ void playArea::BT_Collect_Reward() {
     Collect_Diamond_Anim_HomeScreen(50.0f);
     if (!IS_Water_IN_BALL) FB_INS_ADS_Show();
   }
+  SetActive(BallBoard(), false);
   SetActive(ScoreBord_Can, false);
   SetActive(PlayArea_Can, false);
   SetActive(HomeScren_Can, true);
@@ -701,6 +707,7 @@ void playArea::BT_Collect_Reward() {
 }
 
 void playArea::BT_Retry_game() {
+  SetActive(BallBoard(), false);
   SetActive(ScoreBord_Can, false);
   SetActive(PlayArea_Can, false);
   SetActive(HomeScren_Can, true);
@@ -722,9 +729,10 @@ eng::Routine playArea::Wait_For_LevelUP_Dialog() {
   if (LevelUP_Effect) LevelUP_Effect->Play();
   Vibrate_Call();
 
-  int icons = static_cast<int>(LVL_UPG_All_Img.size());
+  const int icons = static_cast<int>(LVL_UPG_All_Img.size());
   int t = S().GetInt(keys::LVL_UP_TIPS_ID);
-  t = t < icons - 1 ? t + 1 : 0;
+  // A hand-edited or stale index (negative, or past the list) starts the tips over.
+  t = t >= 0 && t < icons - 1 ? t + 1 : 0;
   S().SetInt(keys::LVL_UP_TIPS_ID, t);
   if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
     LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);

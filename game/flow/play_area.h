@@ -51,6 +51,8 @@ class playArea : public eng::Behaviour {
   eng::GameObject* PlayArea_Can = nullptr;  // in-race screen
   eng::GameObject* HomeScren_Can = nullptr;
   eng::GameObject* ScoreBord_Can = nullptr;  // results screen
+  // The ball mode's own score board; the results screen serves when it is unset.
+  eng::GameObject* Ball_ScoreBord_Can = nullptr;
   eng::GameObject* LevelFail_Dialog = nullptr;
   eng::GameObject* Quit_Dialog = nullptr;
   eng::GameObject* Pause_Dialog = nullptr;
@@ -187,7 +189,7 @@ class playArea : public eng::Behaviour {
   void Diamond_Anim(int val);
   // "+val" pop-up on the home screen; diamonds credited 1.2 s later (journaled meanwhile).
   void Collect_Diamond_Anim_HomeScreen(float val);
-  // Ball mode: score board with the fixed distance 100.
+  // Ball mode: score board with the batting station's measured distance (100 without one).
   void Show_ScoreBoard();
   // Ball mode: pays the score board (plain, doubled or slot bonus), may open the level-up panel.
   void BT_Collect_Reward();
@@ -224,6 +226,9 @@ class playArea : public eng::Behaviour {
 
  private:
   void RateRule();
+  eng::GameObject* BallBoard() const {
+    return Ball_ScoreBord_Can ? Ball_ScoreBord_Can : ScoreBord_Can;
+  }
   void SetMasterVolumeFromSettings();
   void PlayObjectAnimation(eng::GameObject* obj);
   void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
