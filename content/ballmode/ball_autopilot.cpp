@@ -76,7 +76,6 @@ void BallAutopilot::OnFrame(eng::Engine&) {
       if (!st || st->phase() != StationPhase::Flying) break;
       eng::GameObject* ball = st->TEMP_BALL.get();
       if (bounced_) break;
-      auto* rb = ball ? ball->GetComponent<eng::Rigidbody>() : nullptr;
       auto* check = ball ? ball->GetComponent<game::Ball_Collide_Check>() : nullptr;
       // One bounce, from the ground after the first landing: it carries the ball on.
       if (check && !check->AirRotete && check->isgrounded) {
