@@ -1,6 +1,7 @@
 #include "content/play_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "content/ballmode/ball_mode.h"
@@ -19,12 +20,13 @@
 #include "engine/render/particles.h"
 #include "engine/storage/store.h"
 #include "engine/ui/icons.h"
+#include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -98,8 +100,16 @@ PlayScene BuildPlayScene() {
   std::vector<OpponentRig> opponents = BuildOpponents(aiRoot->transform());
   std::vector<game::AIPathFollower*> followers;
   for (const OpponentRig& o : opponents) followers.push_back(o.follower);
-  levels::BuiltLevels built = levels::BuildLevels(data, envRoot->transform(), gasRoot->transform(),
-                                                  aiPathRoot->transform(), followers);
+  // Only the shown level has its objects; the race controller's bonus list follows it.
+  auto hubSlot = std::make_shared<eng::Ref<eng::GameObject>>();  // set once the hub exists
+  levels::BuiltLevels built = levels::BuildLevelsOnDemand(
+      data, envRoot->transform(), gasRoot->transform(), aiPathRoot->transform(), followers,
+      [hubSlot](const std::vector<eng::GameObject*>& bonus) {
+        eng::GameObject* h = hubSlot->get();
+        if (auto* a = h ? h->GetComponent<game::playArea>() : nullptr) {
+          a->LVL_Extra_Reward_Obj = bonus;
+        }
+      });
 
   PlayerRig player = BuildPlayer(StartFor(data));
   // The controller's race animation step (and with it the fall-off check) needs an animator on
@@ -122,8 +132,10 @@ PlayScene BuildPlayScene() {
   eng::ApplyPreset(*effect, eng::ParticlePreset::Celebration);
 
   eng::GameObject* hub = eng::CreateGameObject("playArea");
+  *hubSlot = hub;
   auto* area = hub->AddComponent<game::playArea>();
-  AssignScreens(*area, screens);
+  auto* board = hub->AddComponent<game::ScoreBoard>();
+  AssignScreens(*area, *board, screens);
 
   area->Main_Player = player.root;
   area->Player_Name_3D = player.nameLabel;
@@ -144,10 +156,10 @@ PlayScene BuildPlayScene() {
   area->AI_PlayerName.assign(static_cast<size_t>(places), "");
   area->Rank_STR = game::tuning::RankSuffixes();
   area->ALL_AI_PlayerName = game::tuning::OpponentNames();
-  area->All_Tips_String = game::tuning::TipTexts();
-  area->LVL_UPG_All_Img.clear();
+  board->All_Tips_String = game::tuning::TipTexts();
+  board->LVL_UPG_All_Img.clear();
   for (const std::string& icon : game::tuning::TipIconNames()) {
-    area->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
+    board->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
   }
   // Each level's environment brings its own sky list (and the level's opponent set its results
   // rows) as it is shown, before the reset picks a sky from the list.

@@ -15,8 +15,8 @@
 #include "engine/render/particles.h"
 #include "game/controller/player_controller.h"
 #include "game/race/ai_path_follower.h"
-#include "game/race/new_player_controller.h"
-#include "game/race/test_dist.h"
+#include "game/race/balloon_gas.h"
+#include "game/race/distance_tracker.h"
 
 namespace content {
 

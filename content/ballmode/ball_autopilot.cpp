@@ -11,6 +11,7 @@
 #include "engine/storage/store.h"
 #include "game/ballmode/ball_collide_check.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 
@@ -92,7 +93,7 @@ void BallAutopilot::OnFrame(eng::Engine&) {
         bounces_ = st->bouncesUsed();
       }
       goal_ = mode && mode->field.goals() > 0;
-      water_ = area->IS_Water_IN_BALL;
+      water_ = (area->scoreBoard() && area->scoreBoard()->IS_Water_IN_BALL);
       if (PressButton(ball_buttons::kCollect)) {
         phase_ = Phase::Collected;
         frames_ = 0;
@@ -101,9 +102,11 @@ void BallAutopilot::OnFrame(eng::Engine&) {
 
     case Phase::Collected:
       if (Shown(area->HomeScren_Can) && area->pendingCredits() == 0 &&
-          !Shown(area->Level_UP_Dialog) && ++frames_ > 45) {
+          !Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog : nullptr)) &&
+          ++frames_ > 45) {
         phase_ = Phase::Done;
-      } else if (Shown(area->Level_UP_Dialog) && ++frames_ > kReactionFrames) {
+      } else if (Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog : nullptr)) &&
+                 ++frames_ > kReactionFrames) {
         PressButton(buttons::kLevelUpOk);
         frames_ = 0;
       }

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/ballmode/ball_collide_check.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/ballmode/score_board.h"
 #include "game/cameras/camera_follow.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/sound_manager.h"
@@ -64,7 +65,8 @@ void BallModeDirector::Enter() {
   RefillCoins(field);
   lastPhase_ = static_cast<int>(Phase::Ready);
   if (board.Best_Score_Slider) {
-    board.Best_Score_Slider->maxValue = static_cast<float>(std::max(area->Next_Target, 1));
+    board.Best_Score_Slider->maxValue =
+        static_cast<float>(std::max((area->scoreBoard() ? area->scoreBoard()->Next_Target : 1), 1));
   }
 }
 
@@ -100,7 +102,9 @@ void BallModeDirector::Update() {
     return;
   }
   const bool boardShown = Shown(board.ScoreBord_Can);
-  const bool dialogShown = Shown(area->Bonanza_Reward_Slot_Dialog) || Shown(area->Level_UP_Dialog);
+  const bool dialogShown =
+      Shown(area->Bonanza_Reward_Slot_Dialog) ||
+      Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog : nullptr));
   eng::Input* in = eng::engine().GetSubsystem<eng::Input>();
   if (in && in->BackKeyUp() && !boardShown && !dialogShown) {
     if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
@@ -125,10 +129,11 @@ void BallModeDirector::Update() {
   if (hud.Distance_Live_TXT) hud.Distance_Live_TXT->SetText(Metres(st->_Distance));
   if (hud.Distance_Anim_TXT) hud.Distance_Anim_TXT->SetText(Metres(st->_Distance));
   if (hud.Distance_Slider && phase == Phase::Flying) {
-    const float target = static_cast<float>(std::max(area->Next_Target, 1));
+    const float target =
+        static_cast<float>(std::max((area->scoreBoard() ? area->scoreBoard()->Next_Target : 1), 1));
     hud.Distance_Slider->set_value(eng::math::Clamp01(st->_Distance / target));
   }
-  Show(board.WaterNote, area->IS_Water_IN_BALL);
+  Show(board.WaterNote, (area->scoreBoard() && area->scoreBoard()->IS_Water_IN_BALL));
 
   // The chase view follows each batted ball while it flies.
   if (field.chase && field.chaseCamera) {

@@ -4,6 +4,7 @@
 
 #include "content/screens/screen_kit.h"
 #include "engine/ui/ui.h"
+#include "game/ballmode/score_board.h"
 #include "game/behaviours/stamp_anim.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/sound_manager.h"
@@ -230,21 +231,23 @@ BallScoreBoardObjects BuildBallScoreBoard() {
 void AssignBallScreens(game::playArea& a, const BallHudObjects& hud,
                        const BallScoreBoardObjects& board) {
   a.Touch_Stop_BG = hud.Touch_Stop_BG;
-  a.Distance_Slider = hud.Distance_Slider;
-  a.Distance_Anim_Obj = hud.Distance_Anim_Obj;
-  a.Best_Dist_Obj = hud.Best_Dist_Obj;
-  a.Perfect_Anim_Obj = hud.Perfect_Anim_Obj;
-  a.Goal_Success_Anim = hud.Goal_Success_Anim;
-  a.Ball_ScoreBord_Can = board.ScoreBord_Can;
-  a.Distance_TXT = board.Distance_TXT;
-  a.Reward_TXT = board.Reward_TXT;
-  a.Best_Score_TXT = board.Best_Score_TXT;
-  a.Best_Score_Slider = board.Best_Score_Slider;
-  a.Target_UP_TXT = board.Target_UP_TXT;
-  a.Normal_Score_BTN_Obj = board.Normal_Score_BTN_Obj;
-  a.Best_Score_BTN_Obj = board.Best_Score_BTN_Obj;
-  a.Stamp_Anim_Obj = board.Stamp_Anim_Obj;
-  a.Cap_Best_Dist_Obj = board.Cap_Best_Dist_Obj;
+  if (game::ScoreBoard* b = a.scoreBoard()) {
+    b->ScoreBord_Can = board.ScoreBord_Can;
+    b->Distance_Slider = hud.Distance_Slider;
+    b->Distance_Anim_Obj = hud.Distance_Anim_Obj;
+    b->Best_Dist_Obj = hud.Best_Dist_Obj;
+    b->Perfect_Anim_Obj = hud.Perfect_Anim_Obj;
+    b->Goal_Success_Anim = hud.Goal_Success_Anim;
+    b->Distance_TXT = board.Distance_TXT;
+    b->Reward_TXT = board.Reward_TXT;
+    b->Best_Score_TXT = board.Best_Score_TXT;
+    b->Best_Score_Slider = board.Best_Score_Slider;
+    b->Target_UP_TXT = board.Target_UP_TXT;
+    b->Normal_Score_BTN_Obj = board.Normal_Score_BTN_Obj;
+    b->Best_Score_BTN_Obj = board.Best_Score_BTN_Obj;
+    b->Stamp_Anim_Obj = board.Stamp_Anim_Obj;
+    b->Cap_Best_Dist_Obj = board.Cap_Best_Dist_Obj;
+  }
 
   OnArea(board.Collect, [](game::playArea& p) { p.BT_Collect_Reward(); });
   OnArea(board.Retry, [](game::playArea& p) { p.BT_Retry_game(); });

@@ -1,7 +1,9 @@
 #include "content/levels/level_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "content/effects.h"
@@ -12,8 +14,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/behaviours/scroll_texture.h"
+#include "game/race/gas_path.h"
 #include "game/race/opponent_lineup.h"
-#include "game/race/path_line_drow.h"
 #include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
 
@@ -330,18 +332,14 @@ void ApplyLevelLook(const LevelData& L) {
   if (eng::Light* light = eng::Light::main()) light->color = L.palette.light;
 }
 
-BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
-                      eng::Transform* gasParent, eng::Transform* aiParent,
-                      const std::vector<game::AIPathFollower*>& opponents) {
-  SetUpLayers();
-  BuiltLevel out;
-  const std::string n = std::to_string(index + 1);
-  const LevelMeshes& meshes = MeshesFor(L);
+namespace {
 
-  // Environment.
-  eng::GameObject* env = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
-  out.environment = env;
-  env->AddComponent<LevelLook>()->level = L;
+// Builds a level's environment objects under env (which carries the level's look); returns the
+// bonus objects.
+std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObject* env) {
+  SetUpLayers();
+  std::vector<eng::GameObject*> bonusObjects;
+  const LevelMeshes& meshes = MeshesFor(L);
   eng::GameObject* look = eng::CreateGameObject("GroundLook", env->transform());
   GroundLook(look->transform(), "Grass", meshes.ground.grass, looks::GrassTexture());
   GroundLook(look->transform(), "Track", meshes.ground.track, looks::TrackTexture());
@@ -406,9 +404,23 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
 
   eng::GameObject* bonus = eng::CreateGameObject("Bonus", env->transform());
   for (size_t i = 0; i < L.bonus.size(); ++i) {
-    out.bonusObjects.push_back(BuildBonus(bonus->transform(), L.bonus[i], static_cast<int>(i)));
+    bonusObjects.push_back(BuildBonus(bonus->transform(), L.bonus[i], static_cast<int>(i)));
   }
+  return bonusObjects;
+}
 
+eng::GameObject* MakeEnvironment(const LevelData& L, const std::string& n,
+                                 eng::Transform* envParent) {
+  eng::GameObject* env = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
+  env->AddComponent<LevelLook>()->level = L;
+  return env;
+}
+
+// The gas path (waypoints, extra places, the parent of the bottles) and the opponent paths with
+// their spawn points: small, so every level has them from the start.
+void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasParent,
+                eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+                BuiltLevel& out) {
   // Gas path: the waypoints, the extra places and the parent of the bottles.
   eng::GameObject* gas = eng::CreateGameObject("Level_" + n + "_GasPath", gasParent);
   out.gasPath = gas;
@@ -446,6 +458,44 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
     lineup->spawnPoints.push_back(
         Child(ai->transform(), "Spawn_" + std::to_string(i + 1), p.spawn, p.spawnYaw));
   }
+}
+
+}  // namespace
+
+// Every level of the scene, and which one has its environment built.
+struct LevelShelf {
+  std::vector<LevelData> levels;
+  std::vector<eng::GameObject*> environments;
+  std::function<void(const std::vector<eng::GameObject*>&)> bonusShown;
+  int built = -1;
+
+  void Show(int index) {
+    if (index == built || index < 0 || index >= static_cast<int>(environments.size())) return;
+    if (built >= 0) {
+      // Copy first: destroying detaches children from the list being walked.
+      std::vector<eng::Transform*> kids =
+          environments[static_cast<size_t>(built)]->transform()->children();
+      for (eng::Transform* k : kids) eng::Destroy(k->gameObject());
+    }
+    built = index;
+    const auto i = static_cast<size_t>(index);
+    std::vector<eng::GameObject*> bonus = FillEnvironment(levels[i], environments[i]);
+    if (bonusShown) bonusShown(bonus);
+  }
+};
+
+void LevelOnDemand::OnEnable() {
+  if (shelf) shelf->Show(index);
+}
+
+BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
+                      eng::Transform* gasParent, eng::Transform* aiParent,
+                      const std::vector<game::AIPathFollower*>& opponents) {
+  BuiltLevel out;
+  const std::string n = std::to_string(index + 1);
+  out.environment = MakeEnvironment(L, n, envParent);
+  out.bonusObjects = FillEnvironment(L, out.environment);
+  BuildPaths(L, n, gasParent, aiParent, opponents, out);
   return out;
 }
 
@@ -460,6 +510,33 @@ BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* en
     out.gasPaths.push_back(b.gasPath);
     out.aiPaths.push_back(b.aiPaths);
     out.extraReward.insert(out.extraReward.end(), b.bonusObjects.begin(), b.bonusObjects.end());
+  }
+  return out;
+}
+
+BuiltLevels BuildLevelsOnDemand(
+    const std::vector<LevelData>& levels, eng::Transform* envParent, eng::Transform* gasParent,
+    eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+    std::function<void(const std::vector<eng::GameObject*>&)> bonusShown) {
+  auto shelf = std::make_shared<LevelShelf>();
+  shelf->levels = levels;
+  shelf->bonusShown = std::move(bonusShown);
+  BuiltLevels out;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    BuiltLevel b;
+    // Made inactive, so only the level that is shown builds its objects.
+    b.environment = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
+    b.environment->SetActive(false);
+    auto* demand = b.environment->AddComponent<LevelOnDemand>();
+    demand->shelf = shelf;
+    demand->index = static_cast<int>(i);
+    b.environment->AddComponent<LevelLook>()->level = levels[i];
+    BuildPaths(levels[i], n, gasParent, aiParent, opponents, b);
+    shelf->environments.push_back(b.environment);
+    out.environments.push_back(b.environment);
+    out.gasPaths.push_back(b.gasPath);
+    out.aiPaths.push_back(b.aiPaths);
   }
   return out;
 }

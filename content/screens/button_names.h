@@ -19,4 +19,7 @@ inline constexpr const char* kRateNo = "BT_Rate_NO";
 inline constexpr const char* kLevelUpOk = "BT_LevelUp_OK";
 inline constexpr const char* kSlotCollect = "BT_Slot_Collect";
 inline constexpr const char* kBonusSpin = "BT_Bonus_Spin";
+inline constexpr const char* kFrameRate = "BT_FrameRate";
+inline constexpr const char* kControls = "BT_Controls";
+inline constexpr const char* kControlsClose = "BT_Controls_Close";
 }  // namespace content::buttons

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/controls.h"
+#include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
 
 namespace game::ball_links {
@@ -9,6 +10,9 @@ namespace game::ball_links {
 namespace {
 playArea* Area() {
   return playArea::instance;
+}
+ScoreBoard* Board() {
+  return Area() ? Area()->scoreBoard() : nullptr;
 }
 void Show(eng::GameObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -24,23 +28,23 @@ void ShowTouchStop(bool on) {
 }
 
 void SetDistanceSlider(float value) {
-  if (playArea* a = Area(); a && a->Distance_Slider) a->Distance_Slider->set_value(value);
+  if (ScoreBoard* b = Board(); b && b->Distance_Slider) b->Distance_Slider->set_value(value);
 }
 
 void ShowDistanceBanner(bool on) {
-  if (playArea* a = Area()) Show(a->Distance_Anim_Obj, on);
+  if (ScoreBoard* b = Board()) Show(b->Distance_Anim_Obj, on);
 }
 
 void ShowBestDistanceBanner(bool on) {
-  if (playArea* a = Area()) Show(a->Best_Dist_Obj, on);
+  if (ScoreBoard* b = Board()) Show(b->Best_Dist_Obj, on);
 }
 
 void ShowPerfectBanner(bool on) {
-  if (playArea* a = Area()) Show(a->Perfect_Anim_Obj, on);
+  if (ScoreBoard* b = Board()) Show(b->Perfect_Anim_Obj, on);
 }
 
 void ShowGoalBanner(bool on) {
-  if (playArea* a = Area()) Show(a->Goal_Success_Anim, on);
+  if (ScoreBoard* b = Board()) Show(b->Goal_Success_Anim, on);
 }
 
 void HideDiamondPopup() {
@@ -48,7 +52,7 @@ void HideDiamondPopup() {
 }
 
 void SetWaterInBall(bool in) {
-  if (playArea* a = Area()) a->IS_Water_IN_BALL = in;
+  if (ScoreBoard* b = Board()) b->IS_Water_IN_BALL = in;
 }
 
 void DiamondPopup(int val) {

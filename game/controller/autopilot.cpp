@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/joystick.h"
 #include "game/controller/player_controller.h"
-#include "game/race/path_line_drow.h"
+#include "game/race/gas_path.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/render/particles.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/race_links.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/cameras/camera_controller.h"
 #include "game/controller/controller_steps.h"
 #include "game/controller/race_links.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 
 namespace game {
 

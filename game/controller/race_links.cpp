@@ -1,8 +1,8 @@
 #include "game/controller/race_links.h"
 
 #include "engine/core/engine.h"
-#include "game/race/new_player_controller.h"
-#include "game/race/test_dist.h"
+#include "game/race/balloon_gas.h"
+#include "game/race/distance_tracker.h"
 
 #include "game/flow/play_area.h"
 #include "game/frontend/haptics.h"

@@ -9,8 +9,8 @@
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
 #include "game/flow/play_area.h"
+#include "game/race/distance_tracker.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "game/flow/play_area.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 
 namespace game {
 

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/storage/store.h"
 
@@ -30,10 +32,13 @@ struct GameRun {
   std::string output;
 };
 
-GameRun RunGame(const std::string& args) {
+// env: extra variables for the run; stderr: where the game's stderr goes ("/dev/null", or "&1"
+// to read it in output).
+GameRun RunGame(const std::string& args, const std::string& env = "",
+                const std::string& stderrTo = "/dev/null") {
   GameRun r;
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
-                          Executable().string() + "' " + args + " 2>/dev/null";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + env + " '" +
+                          Executable().string() + "' " + args + " 2>" + stderrTo;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -97,7 +102,15 @@ TEST_F(ExecutableTest, LevelOptionActsAsAHandEditOfTheStore) {
   ASSERT_TRUE(r.summary.is_object()) << r.output;
   EXPECT_EQ(r.summary["level"], 7);
   EXPECT_EQ(r.summary["display_level"], 7);
-  GameRun wrapped = RunGame("--headless --seconds 3 --level 90 --data-dir " + DataDir("w"));
+  // Beyond the last level a hand edit of the store wraps; the option itself refuses it.
+  EXPECT_EQ(RunGame("--headless --seconds 3 --level 90 --data-dir " + DataDir("w")).exitCode, 2);
+  {
+    fs::create_directories(DataDir("w"));
+    std::unique_ptr<eng::Store> edit = eng::Store::Open(eng::StoreFileIn(DataDir("w")));
+    edit->SetInt("GAME_LEVEL", 90);
+    edit->SetInt("DISPLAY_LVL_NUMBER", 90);
+  }
+  GameRun wrapped = RunGame("--headless --seconds 3 --data-dir " + DataDir("w"));
   ASSERT_TRUE(wrapped.summary.is_object()) << wrapped.output;
   EXPECT_EQ(wrapped.summary["level"], 21);
   EXPECT_EQ(wrapped.summary["display_level"], 90);
@@ -148,6 +161,64 @@ TEST_F(ExecutableTest, AutoplayFailRevivesOnceAndFailsAgain) {
 TEST_F(ExecutableTest, BadOptionsExitWithUsage) {
   GameRun r = RunGame("--level");
   EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST_F(ExecutableTest, NonsenseOptionsExitTwoWithALineNamingTheOption) {
+  struct Case {
+    const char* args;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"--headless --at 3", "--at"},  // a time for a screenshot that is never taken
+      {"--headless --autoplay banana", "banana"},
+      {"--headless --level 0", "--level"},
+      {"--headless --level 22", "--level"},
+      {"--headless --level -1", "--level"},
+      {"--headless --level 2x", "--level"},
+      {"--headless --frobnicate", "--frobnicate"},
+  };
+  for (const Case& c : cases) {
+    GameRun r = RunGame(std::string(c.args) + " --data-dir " + DataDir(), "", "&1");
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.named), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("{\""), std::string::npos) << c.args << ": the game did not run";
+  }
+  EXPECT_FALSE(fs::exists(DataDir())) << "nothing was written";
+}
+
+TEST_F(ExecutableTest, HelpDescribesEveryOptionAndAutoplayMode) {
+  GameRun r = RunGame("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* expected : {"--headless", "--seconds", "--seed", "--data-dir", "--screenshot",
+                               "--at", "--size", "--autoplay [MODE]", "--level N", "--gallery",
+                               "fail", "settings", "quit", "pause", "bonus"}) {
+    EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
+  }
+}
+
+TEST_F(ExecutableTest, TestRunsWithoutADataDirPlayOnAFreshTemporaryStore) {
+  // The player's folder lies under XDG_DATA_HOME; a player's save is already there.
+  const fs::path home = dir_ / "home";
+  const fs::path playerFolder = home / "BalloonRaceStudio" / "BalloonRace";
+  fs::create_directories(playerFolder);
+  {
+    std::unique_ptr<eng::Store> save = eng::Store::Open(eng::StoreFileIn(playerFolder.string()));
+    save->SetInt("GAME_LEVEL", 5);
+    save->SetInt("TOTAL_DIAMOND", 1234);
+  }
+  const std::string env = "XDG_DATA_HOME='" + home.string() + "' TMPDIR='" + dir_.string() + "'";
+  GameRun r = RunGame("--headless --autoplay --seed 7", env, "&1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("temporary store"), std::string::npos) << "says so in one line";
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  EXPECT_EQ(r.summary["level"], 2) << "a fresh store: level 1 won";
+  // The save is as it was, and the temporary folder is gone.
+  std::unique_ptr<eng::Store> save = eng::Store::Open(eng::StoreFileIn(playerFolder.string()));
+  EXPECT_EQ(save->GetInt("GAME_LEVEL"), 5);
+  EXPECT_EQ(save->GetInt("TOTAL_DIAMOND"), 1234);
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) left += e.path().filename() != "home";
+  EXPECT_EQ(left, 0) << "the temporary store is removed at exit";
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
 #include "game/flow/play_area.h"
+#include "game/race/distance_tracker.h"
 #include "game/race/rank_manager.h"
-#include "game/race/test_dist.h"
 #include "game/race/win_reward_check.h"
 
 namespace {

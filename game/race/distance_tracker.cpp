@@ -1,4 +1,5 @@
-#include "game/race/test_dist.h"
+// TEST_Dist, the distance tracker on every racer.
+#include "game/race/distance_tracker.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"

@@ -1,3 +1,4 @@
+// NewPlayerController, the player's balloon gas.
 // The player's gas: shown as a number, a gauge and a balloon size, drained while the character is
 // in the air, and the stop on the last win marker passed once it runs out there.
 #pragma once

@@ -1,8 +1,9 @@
-#include "game/race/path_line_drow.h"
+// Path_Line_Drow, a level's gas path.
+#include "game/race/gas_path.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 
 namespace game {
 

@@ -1,3 +1,4 @@
+// Path_Line_Drow, a level's gas path.
 // One level's gas path: lays the gas bottles out along the track's waypoints and hands the
 // waypoint list to every distance tracker.
 #pragma once

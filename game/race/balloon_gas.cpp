@@ -1,4 +1,5 @@
-#include "game/race/new_player_controller.h"
+// NewPlayerController, the player's balloon gas.
+#include "game/race/balloon_gas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
 
 namespace game {
 
@@ -66,7 +68,7 @@ void NewPlayerController::FixedUpdate() {
     if (pa && !pa->IS_WIN_Dialog && marker && pc) pc->OnTriggerEnter(*marker);
   }
   if (BalloonSize_Obj) {
-    float s = eng::store().GetFloat("UPG_BALLOON", 0.0f);
+    float s = eng::store().GetFloat(keys::UPG_BALLOON, 0.0f);
     BalloonSize_Obj->transform()->SetLocalScale(eng::Vec3(s));
   }
   if (GAS_BalloonSize) {
@@ -83,7 +85,7 @@ void NewPlayerController::FixedUpdate() {
     PlayerController* pc = GetComponent<PlayerController>();
     if (!pc) pc = eng::FindObjectOfType<PlayerController>();
     if (!(pc && pc->IS_HIGH_JUMP)) {
-      gas -= eng::store().GetFloat("UPG_BALLOON_POWER", 0.0f) * eng::time().deltaTime;
+      gas -= eng::store().GetFloat(keys::UPG_BALLOON_POWER, 0.0f) * eng::time().deltaTime;
     }
     SetBalloonState(true);
   } else if (OnAir) {

@@ -1,3 +1,4 @@
+// TEST_Dist, the distance tracker on every racer.
 // Distance tracker on every racer: how far it still has to go along the level's waypoint
 // polyline. The player's tracker declares the race won within 5 m of the end.
 #pragma once

@@ -1,0 +1,224 @@
+#include "content/app/game_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "content/app/app_icon.h"
+#include "content/app/pause_keys.h"
+#include "content/autopilot_buttons.h"
+#include "content/ballmode/ball_autopilot.h"
+#include "content/gallery/gallery.h"
+#include "content/levels/level_loader.h"
+#include "content/play_scene.h"
+#include "content/scenes.h"
+#include "content/screen_tour.h"
+#include "engine/core/engine.h"
+#include "engine/services/ads.h"
+#include "engine/services/services.h"
+#include "engine/storage/store.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+
+namespace content {
+
+namespace {
+
+// Game seconds an autoplayed race may take at most, countdown and results included.
+constexpr double kAutoplaySeconds = 240.0;
+// The autopilot's modes besides the plain race; the screen tour's come after.
+constexpr const char* kFailMode = "fail";
+constexpr const char* kBallMode = "ball";
+constexpr const char* kAutoplayModes = "fail, ball, settings, quit, pause, bonus";
+
+// What the options asked for and what drives this run.
+struct GameRun {
+  bool autoplay = false;
+  std::string autoplayMode;
+  int level = -1;  // -1: the saved level
+  bool gallery = false;
+  double aim = 0.0;  // ball mode: degrees from centre at which the autopilot taps
+  std::unique_ptr<AutopilotButtons> autopilot;
+  std::unique_ptr<BallAutopilot> ball;
+  std::unique_ptr<ScreenTour> tour;
+  PauseKeys pauseKeys;
+  bool homeMarked = false;
+};
+
+bool Shown(const eng::GameObject* o) {
+  return o && o->activeInHierarchy();
+}
+
+bool ParseLevel(const std::string& v, int* out) {
+  if (v.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(v.c_str(), &end, 10);
+  if (errno != 0 || !end || *end != '\0') return false;
+  if (n < 1 || n > LevelSlotCount()) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+
+}  // namespace
+
+int LevelSlotCount() {
+  int files = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(levels::DefaultLevelDirectory(), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".json") ++files;
+  }
+  return std::max(files, 21);
+}
+
+eng::platform::GameHooks GameHostHooks() {
+  auto run = std::make_shared<GameRun>();
+  eng::platform::GameHooks hooks;
+  hooks.app.title = "Balloon Race";
+  hooks.app.organisation = "BalloonRaceStudio";
+  hooks.app.appName = "BalloonRace";
+  hooks.app.executable = kExecutableName;
+  hooks.app.icon = DrawAppIcon;
+
+  hooks.options.push_back(
+      {"--autoplay", "MODE", true,
+       "an autopilot presses the buttons and steers through a whole race,\n"
+       "then exits. MODE (none: a race to win):\n"
+       "  fail      steers into the water on purpose (one revive, then retry)\n"
+       "  ball      one throw of the ball mode: taps at --aim, bounces once, collects\n"
+       "  settings  stops on the settings panel of the home screen\n"
+       "  quit      stops on the quit dialog (the back key on the home screen)\n"
+       "  pause     stops on the pause dialog, 2 s into the race\n"
+       "  bonus     wins, takes the bonus spin, stops on the slot machine",
+       [run](const std::string& mode, std::string* error) {
+         ScreenTour::Stop stop;
+         if (!mode.empty() && mode != kFailMode && mode != kBallMode &&
+             !ScreenTour::Parse(mode, &stop)) {
+           *error = "--autoplay: unknown mode '" + mode + "' (modes: " + kAutoplayModes + ")";
+           return false;
+         }
+         run->autoplay = true;
+         run->autoplayMode = mode;
+         return true;
+       }});
+  hooks.options.push_back({"--level", "N", false,
+                           "store level N (1 to " + std::to_string(LevelSlotCount()) +
+                               ") as a hand edit of the store would,\nbefore the play scene starts",
+                           [run](const std::string& v, std::string* error) {
+                             if (!ParseLevel(v, &run->level)) {
+                               *error = "--level needs a level number from 1 to " +
+                                        std::to_string(LevelSlotCount()) + ", not '" + v + "'";
+                               return false;
+                             }
+                             return true;
+                           }});
+  hooks.options.push_back(
+      {"--aim", "DEGREES", false,
+       "with --autoplay ball: tap when the aim is DEGREES from centre (-21 to 21;\n"
+       "0 is a perfect shot)",
+       [run](const std::string& v, std::string* error) {
+         char* end = nullptr;
+         errno = 0;
+         const double a = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || !end || *end != '\0' || !(a >= -21.0 && a <= 21.0)) {
+           *error = "--aim needs degrees from centre, -21 to 21, not '" + v + "'";
+           return false;
+         }
+         run->aim = a;
+         return true;
+       }});
+  hooks.options.push_back({"--gallery", "", false, "show every UI widget and picture",
+                           [run](const std::string&, std::string*) {
+                             run->gallery = true;
+                             return true;
+                           }});
+
+  hooks.configure = [run](eng::platform::HostOptions& o, std::string*) {
+    if (!run->autoplay) return true;
+    o.scripted = true;
+    if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds;
+    if (run->autoplayMode == kBallMode) {
+      run->ball = std::make_unique<BallAutopilot>(static_cast<float>(run->aim));
+      return true;
+    }
+    ScreenTour::Stop stop;
+    if (ScreenTour::Parse(run->autoplayMode, &stop)) {
+      run->tour = std::make_unique<ScreenTour>(stop);
+    }
+    if (!run->tour || run->tour->needsRace()) {
+      run->autopilot = std::make_unique<AutopilotButtons>(
+          run->autoplayMode == kFailMode ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
+      run->autopilot->set_holdAtResults(run->tour && run->tour->holdsResults());
+    }
+    return true;
+  };
+
+  hooks.setup = [run](eng::Engine& e, const eng::platform::HostOptions&) {
+    if (run->gallery) {
+      e.RegisterScene(0, "Gallery", [] { BuildGalleryScene(); });
+      return;
+    }
+    RegisterScenes(e);
+    // Stored as a hand edit of the store would be, before the play scene reads it.
+    if (run->level >= 1) {
+      eng::store().SetInt(game::keys::GAME_LEVEL, run->level);
+      eng::store().SetInt(game::keys::DISPLAY_LVL_NUMBER, run->level);
+    }
+  };
+
+  hooks.onFrame = [run](eng::Engine& e) {
+    game::playArea* area = game::playArea::instance;
+    if (!run->homeMarked && area && Shown(area->HomeScren_Can)) {
+      run->homeMarked = true;
+      eng::platform::MarkHomeShown();
+    }
+    run->pauseKeys.OnFrame();
+    if (run->tour) run->tour->OnFrame(e);
+    if (run->autopilot) {
+      run->autopilot->OnFrame(e);
+      if (run->autopilot->done()) e.Quit();
+    }
+    if (run->ball) {
+      run->ball->OnFrame(e);
+      if (run->ball->done()) e.Quit();
+    }
+  };
+
+  hooks.onLeave = [](eng::Engine&) { PauseKeys::PauseRunningRace(); };
+
+  hooks.frameRateLimit = [] { return eng::store().GetInt(game::keys::FRAME_RATE_LIMIT); };
+
+  hooks.still = [](eng::Engine&) {
+    // The home screen at rest: nothing animates on it but the slowly turning sky.
+    game::playArea* area = game::playArea::instance;
+    return area && Shown(area->HomeScren_Can) && !area->countdownRunning() &&
+           eng::services::CurrentToast().empty() &&
+           eng::ads::CurrentScreen() == eng::ads::Screen::None;
+  };
+
+  hooks.onExit = [run](eng::Engine& e, eng::platform::Summary& s) {
+    eng::Store& st = eng::store();
+    s.Add("scene", e.activeSceneName());
+    s.Add("level", st.GetInt(game::keys::GAME_LEVEL));
+    s.Add("display_level", st.GetInt(game::keys::DISPLAY_LVL_NUMBER));
+    s.Add("diamonds", st.GetInt(game::keys::TOTAL_DIAMOND));
+    s.Add("selected_environment", st.GetInt(game::keys::SELECTED_ENVIRONMENT));
+    s.Add("sound", st.GetInt(game::keys::SoundOnOff));
+    s.Add("music", st.GetInt(game::keys::MusicOnOff));
+    s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
+    if (run->autopilot) run->autopilot->AddSummary(s);
+    if (run->ball) {
+      run->ball->AddSummary(s);
+    } else {
+      s.Add("mode", "race");
+    }
+  };
+  return hooks;
+}
+
+}  // namespace content

@@ -1,0 +1,85 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/platform/host.h"
+
+namespace {
+
+using eng::platform::HostOptions;
+
+void Push(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST(AppEventsTest, LeavingTellsTheGameOnceAndItsOwnVolumeComesBack) {
+  struct Case {
+    const char* what;
+    std::vector<Uint32> events;  // pushed together after frame 10
+    bool gamePauses;             // the game mutes itself when told (a race pauses)
+    int leaves;
+    float volumeAfter;
+  };
+  const std::vector<Case> cases = {
+      {"a phone's home button and back",
+       {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND, SDL_APP_WILLENTERFOREGROUND,
+        SDL_APP_DIDENTERFOREGROUND},
+       false,
+       1,
+       0.8f},
+      {"only the did-events",
+       {SDL_APP_DIDENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND},
+       false,
+       1,
+       0.8f},
+      {"a race that paused stays silent",
+       {SDL_APP_DIDENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND},
+       true,
+       1,
+       0.0f},
+      {"coming back without leaving", {SDL_APP_DIDENTERFOREGROUND}, false, 0, 0.8f},
+  };
+  for (const Case& c : cases) {
+    HostOptions o;
+    o.headless = true;
+    o.scripted = true;  // app events count even when a script drives the run
+    o.seconds = 0.5;
+    o.dataDir = testing::TempDir() + "/br_app_events";
+    int frames = 0, leaves = 0, framesAtLeave = -1;
+    float volumeAfter = -1.0f;
+    eng::platform::GameHooks hooks;
+    hooks.setup = [](eng::Engine& e, const HostOptions&) {
+      e.RegisterScene(0, "Empty", [] { eng::audio::SetMasterVolume(0.8f); });
+    };
+    hooks.onLeave = [&](eng::Engine&) {
+      ++leaves;
+      framesAtLeave = frames;
+      if (c.gamePauses) eng::audio::SetMasterVolume(0.0f);
+    };
+    hooks.onFrame = [&](eng::Engine&) {
+      ++frames;
+      if (frames == 10) {
+        for (Uint32 t : c.events) Push(t);
+      }
+      if (frames == 11) volumeAfter = eng::audio::GetMasterVolume();
+    };
+    testing::internal::CaptureStdout();
+    const int code = eng::platform::RunHost(o, hooks);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_EQ(leaves, c.leaves) << c.what;
+    if (c.leaves > 0) {
+      EXPECT_EQ(framesAtLeave, 10) << c.what << ": told before the next frame";
+    }
+    EXPECT_EQ(frames, 30) << c.what << ": the run still ends on time";
+    EXPECT_FLOAT_EQ(volumeAfter, c.volumeAfter) << c.what;
+  }
+}
+
+}  // namespace
