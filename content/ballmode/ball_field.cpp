@@ -142,7 +142,7 @@ eng::GameObject* MakeBall() {
   game::ItemManager::ItemList& coin = items->itemList.front();
   coin.itemTag = "Coin";
   coin.itemUI = eng::ui::Icons::Get("coin");
-  coin.uIPosition = Vec3(16, 150, 1);  // the group sits half-way: at (8 %, 75 %) of the canvas
+  coin.uIPosition = Vec3(-80, 50, 1);  // the group's centre at (10 %, 75 %) of the canvas
   coin.uIScale = eng::Vec2(70, 70);
   coin.fontSize = 56;
   coin.outlineSize = 30;
@@ -297,9 +297,12 @@ eng::GameObject* BuildArrow(eng::Transform* root) {
   return arrow;
 }
 
-eng::GameObject* BuildCamera(eng::Transform* root, const char* name, float depth) {
-  eng::GameObject* g = Child(root, name, Vec3(-3.0f, 4.2f, -9.0f));
-  g->transform()->LookAt(root->TransformPoint(Vec3(kStationPos.x, 1.6f, 10.0f)));
+// Cameras sit under a root at the world origin: the orbit and chase steps place them by world
+// coordinates. field is the field's root, for where they start.
+eng::GameObject* BuildCamera(eng::Transform* cameras, eng::Transform* field, const char* name,
+                             float depth) {
+  eng::GameObject* g = Child(cameras, name, field->TransformPoint(Vec3(-2.2f, 3.4f, -6.5f)));
+  g->transform()->LookAt(field->TransformPoint(Vec3(kStationPos.x, 1.2f, 18.0f)));
   auto* cam = g->AddComponent<eng::Camera>();
   cam->fieldOfView = 60.0f;
   cam->nearClipPlane = 0.2f;
@@ -374,15 +377,17 @@ BallField BuildBallField() {
 
   eng::GameObject* arrow = BuildArrow(root);
 
-  f.battingCamera = BuildCamera(root, "Ball_Main_Camera", 1.0f);
-  f.ballCamera = BuildCamera(root, "Ball_Follow_Cam", 1.0f);
+  f.cameraRoot = eng::CreateGameObject("Ball_Cameras");
+  eng::Transform* cams = f.cameraRoot->transform();
+  f.battingCamera = BuildCamera(cams, root, "Ball_Main_Camera", 1.0f);
+  f.ballCamera = BuildCamera(cams, root, "Ball_Follow_Cam", 1.0f);
   f.ballCamera->GetComponent<eng::Camera>()->set_enabled(false);
   f.orbit = f.ballCamera->AddComponent<game::RCC_CameraOrbit>();
   f.orbit->distance = 35.0f;
 
   // The chase view, a window in the corner during the flight.
-  f.chaseCamera = Child(root, "Ball_Chase_Cam", Vec3(-40.0f, 25.0f, -30.0f));
-  f.chaseCamera->transform()->LookAt(root->TransformPoint(Vec3(0, 10.0f, 60.0f)));
+  f.chaseCamera = Child(cams, "Ball_Chase_Cam", root->TransformPoint(Vec3(-16.0f, 8.0f, -14.0f)));
+  f.chaseCamera->transform()->LookAt(root->TransformPoint(kStationPos + Vec3(0, 5.0f, 0)));
   auto* chaseCam = f.chaseCamera->AddComponent<eng::Camera>();
   chaseCam->fieldOfView = 55.0f;
   chaseCam->farClipPlane = 4500.0f;
@@ -397,7 +402,7 @@ BallField BuildBallField() {
       Look(root, "Trophy_Plinth", eng::meshes::Cylinder(), Vec4(0.95f, 0.8f, 0.3f, 1),
            Vec3(-5.0f, 0.6f, 3.0f), Vec3(1.6f, 0.6f, 1.6f));
   (void)plinth;
-  eng::GameObject* king = Child(root, "KingRotate_Ball", Vec3(-5.0f, 2.1f, 3.0f));
+  eng::GameObject* king = Child(root, "KingRotate_Ball", Vec3(-7.0f, 2.1f, 10.0f));
   king->AddComponent<eng::SphereCollider>()->set_radius(0.9f);
   Look(king->transform(), "King_Ball", eng::meshes::Sphere(), Vec4(0.88f, 0.12f, 0.12f, 1),
        Vec3(0.0f), Vec3(1.8f));
@@ -418,6 +423,7 @@ BallField BuildBallField() {
   f.station->Main_Player = batter;
 
   f.root->SetActive(false);
+  f.cameraRoot->SetActive(false);
   RefillCoins(f);
   return f;
 }

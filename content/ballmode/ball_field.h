@@ -42,7 +42,8 @@ const BallTuning& DefaultBallTuning();
 void RegisterBallModeTemplates(eng::Engine& e);
 
 struct BallField {
-  eng::GameObject* root = nullptr;  // starts inactive
+  eng::GameObject* root = nullptr;        // starts inactive
+  eng::GameObject* cameraRoot = nullptr;  // the cameras, at the world origin; starts inactive
   game::Ball_Generate_Manager* station = nullptr;
   eng::GameObject* battingCamera = nullptr;
   eng::GameObject* ballCamera = nullptr;

@@ -58,6 +58,7 @@ void BallModeDirector::Enter() {
 
   const bool started = field.root->activeSelf() || game::Ball_Generate_Manager::instance;
   field.root->SetActive(true);
+  if (field.cameraRoot) field.cameraRoot->SetActive(true);
   Show(hud.Canvas, true);
   Show(board.ScoreBord_Can, false);
   // The station resets itself when it first runs; later entries start a fresh throw.
@@ -80,6 +81,7 @@ void BallModeDirector::Exit() {
   Show(hud.Canvas, false);
   Show(board.ScoreBord_Can, false);
   if (field.root) field.root->SetActive(false);
+  if (field.cameraRoot) field.cameraRoot->SetActive(false);
   if (raceCamera) raceCamera->set_enabled(true);
   eng::RenderSettings& rs = eng::render::Settings();
   rs.fogStartDistance = savedFogStart_;

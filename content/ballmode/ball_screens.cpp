@@ -57,17 +57,17 @@ BallHudObjects BuildBallHud() {
   eng::Transform* root = o.Canvas->transform();
 
   // Tap anywhere on the lower screen to stop the arrow.
-  o.TapToHit = Button(ball_buttons::kTapToHit, root, kBottom, Vec2(0, 330), Vec2(520, 150),
+  o.TapToHit = Button(ball_buttons::kTapToHit, root, kBottom, Vec2(0, 150), Vec2(520, 130),
                       "TAP TO HIT!", color::kGreen, color::kGreenBottom, "bat", 60);
   eng::ui::Pulse(o.TapToHit->gameObject(), 0.05f, 0.9f);
 
   // The aim dial: the arrow copy turns with the arrow in the field (mirrored, so that it turns
   // the way the field's arrow does as seen from behind the batter).
-  auto* dial = Panel("Aim_Dial", root, kBottom, Vec2(0, 520), Vec2(360, 200), kPill, 100,
+  auto* dial = Panel("Aim_Dial", root, kBottom, Vec2(0, 310), Vec2(300, 160), kPill, 80,
                      Vec4(1, 1, 1, 0.9f));
   dial->raycastTarget = false;
   o.AimPanel = dial->gameObject();
-  auto* perfect = Panel("Aim_Perfect_Zone", dial->transform(), kBottom, Vec2(0, 20), Vec2(26, 150),
+  auto* perfect = Panel("Aim_Perfect_Zone", dial->transform(), kBottom, Vec2(0, 16), Vec2(22, 128),
                         Vec4(1.0f, 0.85f, 0.22f, 0.8f), 13, Vec4(1, 1, 1, 0));
   perfect->raycastTarget = false;
   perfect->shadowSize = 0;
@@ -75,7 +75,7 @@ BallHudObjects BuildBallHud() {
       eng::ui::CreateUIObject("UI_Arrow_Mirror", dial->transform(), kBottom, Vec2(0, 24), Vec2(0));
   mirror->transform()->SetLocalScale(eng::Vec3(-1, 1, 1));
   auto* arrow =
-      Icon("UI_Arrow_Obj", mirror->transform(), kCenter, Vec2(0, 0), Vec2(90, 170), "arrow_up");
+      Icon("UI_Arrow_Obj", mirror->transform(), kCenter, Vec2(0, 0), Vec2(76, 136), "arrow_up");
   arrow->raycastTarget = false;
   auto* art = arrow->gameObject()->GetComponent<eng::ui::RectTransform>();
   art->pivot = Vec2(0.5f, 0.0f);
@@ -93,9 +93,9 @@ BallHudObjects BuildBallHud() {
   pill->shadowSize = 8;
   o.Distance_Live_TXT = Label("Distance_TXT_M", pill->transform(), kCenter, Vec2(0, 2),
                               Vec2(320, 86), "0 m", 60, color::kYellow);
-  auto* target = Label("NXT_Target_TXT", root, kTop, Vec2(0, -150), Vec2(400, 50), "", 36);
+  auto* target = Label("NXT_Target_TXT", root, kTop, Vec2(70, -150), Vec2(240, 50), "", 36);
   target->gameObject()->AddComponent<game::TEXT_Update_Label>();
-  Label("NXT_Target_Caption", root, kTop, Vec2(-250, -150), Vec2(200, 50), "TARGET", 30,
+  Label("NXT_Target_Caption", root, kTop, Vec2(-110, -150), Vec2(160, 50), "TARGET", 30,
         Vec4(0.75f, 1.0f, 0.6f, 1));
   auto* slider =
       eng::ui::CreateUIObject("Distance_Slider", root, kTop, Vec2(0, -200), Vec2(420, 28));
@@ -105,7 +105,7 @@ BallHudObjects BuildBallHud() {
   o.Distance_Slider->raycastTarget = false;
 
   // In flight: bounce taps, bottom centre.
-  o.TapToBounce = Button(ball_buttons::kTapToBounce, root, kBottom, Vec2(0, 200), Vec2(460, 140),
+  o.TapToBounce = Button(ball_buttons::kTapToBounce, root, kBottom, Vec2(0, 170), Vec2(460, 140),
                          "TAP TO BOUNCE", color::kPink, color::kPinkBottom, "ball", 50);
   auto* badge = Panel("Bounces_Left", o.TapToBounce->transform(), kTopRight, Vec2(16, 22),
                       Vec2(76, 76), color::kYellow, 38, color::kWhite);

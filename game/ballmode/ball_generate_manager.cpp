@@ -8,6 +8,7 @@
 #include "game/ballmode/ball_collide_check.h"
 #include "game/ballmode/ball_links.h"
 #include "game/behaviours/camera_shake.h"
+#include "game/behaviours/item_manager.h"
 #include "game/cameras/rcc_camera_orbit.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/haptics.h"
@@ -183,6 +184,8 @@ void Ball_Generate_Manager::Ball_Throwing() {
   eng::GameObject* ball = eng::engine().Instantiate(Ball_Prefeb, fp->position(), fp->rotation());
   if (!ball) return;
   if (auto* check = ball->GetComponent<Ball_Collide_Check>()) check->IS_Destroy = true;
+  // The pitched ball picks nothing up: only the batted ball's flight counts.
+  if (auto* items = ball->GetComponent<ItemManager>()) items->set_enabled(false);
   TEMP_BALL_Thorow = ball;
   if (auto* rb = ball->GetComponent<eng::Rigidbody>()) {
     rb->AddForce(fp->forward() * (Ball_Force * 0.35f), eng::ForceMode::Impulse);

@@ -94,11 +94,10 @@ void ItemManager::BuildWidgets(size_t i) {
   eng::GameObject* c = canvas.get();
   if (!c) return;  // nowhere to put them; the counts still run
   if (!r.itemHolder) {
-    // Anchored at the canvas's lower-left corner: AutoAnchor then places it by uIPosition.
+    // A plain layout rectangle (centred, 100 square): AutoAnchor then turns it into anchors,
+    // which puts the group's centre at (50 + x / 2, 50 + y / 2) % of the canvas for uIPosition
+    // (x, y).
     eng::GameObject* holder = UIObject(r.itemTag + "Holder", nullptr);
-    auto* rt = holder->GetComponent<eng::ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = eng::Vec2(0.0f);
-    rt->sizeDelta = eng::Vec2(0.0f);
     r.itemHolder = holder;
   }
   eng::GameObject* holder = r.itemHolder.get();
