@@ -61,6 +61,11 @@ void BallModeDirector::Enter() {
   if (field.cameraRoot) field.cameraRoot->SetActive(true);
   Show(hud.Canvas, true);
   Show(board.ScoreBord_Can, false);
+  // Banners a throw left up when the mode was left mid-way.
+  for (eng::GameObject* b :
+       {hud.Perfect_Anim_Obj, hud.Best_Dist_Obj, hud.Distance_Anim_Obj, hud.Goal_Success_Anim}) {
+    Show(b, false);
+  }
   // The station resets itself when it first runs; later entries start a fresh throw.
   if (started && field.station) field.station->Reset_Player();
   RefillCoins(field);

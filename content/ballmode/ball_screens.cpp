@@ -118,13 +118,13 @@ BallHudObjects BuildBallHud() {
   o.Home = IconButton(ball_buttons::kHome, root, kTopLeft, Vec2(80, -80), 108, "home",
                       color::kHeader, color::kHeaderBottom);
 
-  o.Perfect_Anim_Obj = Banner("Perfect_Anim_Obj", root, Vec2(0, 260), "PERFECT!", color::kYellow,
+  o.Perfect_Anim_Obj = Banner("Perfect_Anim_Obj", root, Vec2(0, 180), "PERFECT!", color::kYellow,
                               color::kYellowBottom, nullptr);
-  o.Goal_Success_Anim = Banner("Goal_Success_Anim", root, Vec2(0, 260), "GOAL!", color::kGreen,
+  o.Goal_Success_Anim = Banner("Goal_Success_Anim", root, Vec2(0, 180), "GOAL!", color::kGreen,
                                color::kGreenBottom, nullptr);
-  o.Distance_Anim_Obj = Banner("Distance_Anim_Obj", root, Vec2(0, 100), "0 m", color::kBlue,
+  o.Distance_Anim_Obj = Banner("Distance_Anim_Obj", root, Vec2(0, -140), "0 m", color::kBlue,
                                color::kBlueBottom, &o.Distance_Anim_TXT);
-  o.Best_Dist_Obj = Banner("Best_Dist_Obj", root, Vec2(0, 280), "NEW BEST!", color::kPink,
+  o.Best_Dist_Obj = Banner("Best_Dist_Obj", root, Vec2(0, 20), "NEW BEST!", color::kPink,
                            color::kPinkBottom, nullptr);
 
   // "+N" pop-up of the diamonds picked up in flight and the goal bonus.
@@ -176,10 +176,11 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   o.Normal_Score_BTN_Obj = Icon("Normal_Score_BTN_Obj", best->transform(), Vec2(0, 0.5f),
                                 Vec2(46, 0), Vec2(64, 64), "star")
                                ->gameObject();
-  Label("Best_Caption", best->transform(), Vec2(0, 0.5f), Vec2(190, 0), Vec2(200, 60), "BEST", 36,
+  Label("Best_Caption", best->transform(), Vec2(0, 0.5f), Vec2(100, 0), Vec2(140, 60), "BEST", 36,
         color::kInk, false);
-  o.Best_Score_TXT = Label("Best_Score_TXT", best->transform(), Vec2(1, 0.5f), Vec2(-110, 0),
+  o.Best_Score_TXT = Label("Best_Score_TXT", best->transform(), Vec2(1, 0.5f), Vec2(-80, 0),
                            Vec2(200, 70), "0", 48, color::kHeaderBottom, false);
+  o.Best_Score_TXT->alignment = eng::ui::TextAnchor::MiddleRight;
   Label("Best_Unit", best->transform(), Vec2(1, 0.5f), Vec2(-30, -4), Vec2(60, 50), "m", 32,
         color::kInk, false);
 
@@ -197,7 +198,7 @@ BallScoreBoardObjects BuildBallScoreBoard() {
 
   // Reward, with the stamp that lands on a new best.
   auto* reward =
-      eng::ui::CreateUIObject("Ball_Reward_Block", p, kTop, Vec2(0, -600), Vec2(600, 150));
+      eng::ui::CreateUIObject("Ball_Reward_Block", p, kTop, Vec2(0, -540), Vec2(600, 150));
   Label("Ball_Reward_Caption", reward->transform(), kTop, Vec2(60, -10), Vec2(320, 46),
         "YOUR REWARD", 34, color::kHeaderBottom, false);
   Icon("Ball_Reward_Diamond", reward->transform(), kTop, Vec2(-20, -70), Vec2(80, 80), "diamond");
@@ -210,7 +211,7 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   stampImg->raycastTarget = false;
   o.Stamp_Anim_Obj = stamp;
   stamp->SetActive(false);
-  o.Cap_Best_Dist_Obj = Label("Cap_Best_Dist_Obj", p, kTop, Vec2(0, -560), Vec2(400, 40),
+  o.Cap_Best_Dist_Obj = Label("Cap_Best_Dist_Obj", p, kTop, Vec2(0, -700), Vec2(400, 40),
                               "NEW BEST DISTANCE", 30, color::kPink, false)
                             ->gameObject();
   o.Cap_Best_Dist_Obj->SetActive(false);
@@ -220,9 +221,9 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   o.BonusVideo->gameObject()->AddComponent<game::Bonanza_Video_Link>();
   eng::ui::Pulse(o.BonusVideo->gameObject(), 0.04f, 1.1f);
   o.Collect = Button(ball_buttons::kCollect, p, kBottom, Vec2(-150, 36), Vec2(280, 96), "COLLECT",
-                     color::kGreen, color::kGreenBottom, "diamond", 42);
+                     color::kGreen, color::kGreenBottom, "diamond", 36);
   o.Retry = Button(ball_buttons::kRetry, p, kBottom, Vec2(150, 36), Vec2(280, 96), "RETRY",
-                   color::kBlue, color::kBlueBottom, "back", 42);
+                   color::kBlue, color::kBlueBottom, "back", 36);
 
   o.ScoreBord_Can->SetActive(false);
   return o;
