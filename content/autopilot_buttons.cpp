@@ -48,7 +48,7 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
   switch (phase_) {
     case Phase::WaitHome:
       if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
-        if (++homeFrames_ >= kReactionFrames && PressButton(buttons::kPlay)) {
+        if (++homeFrames_ >= kReactionFrames + homeDelayFrames_ && PressButton(buttons::kPlay)) {
           phase_ = Phase::Countdown;
           phaseStart_ = now;
         }

@@ -43,6 +43,9 @@ class AutopilotButtons {
 
   // Leaves the results screen to someone else (a screenshot tour) instead of collecting.
   void set_holdAtResults(bool hold) { holdAtResults_ = hold; }
+  // Frames the thumb lingers on the home screen before PLAY, beyond its reaction time: the
+  // level's moving platforms are then elsewhere when the race starts.
+  void set_homeDelayFrames(int frames) { homeDelayFrames_ = frames < 0 ? 0 : frames; }
 
   // Adds result, place, reward, multiplier, race_seconds, revives to the summary.
   void AddSummary(eng::platform::Summary& s) const;
@@ -55,6 +58,7 @@ class AutopilotButtons {
   double raceStart_ = 0.0;
   double raceEnd_ = 0.0;
   int homeFrames_ = 0;
+  int homeDelayFrames_ = 0;
   int revives_ = 0;
   int fails_ = 0;
   bool won_ = false;

@@ -12,6 +12,7 @@
 #include "content/racers.h"
 #include "content/scenes.h"
 #include "content/screens/play_screens.h"
+#include "content/screens/shop_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
 #include "engine/storage/store.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/icons.h"
 #include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
@@ -26,6 +28,7 @@
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
 #include "game/flow/saved_keys.h"
+#include "game/frontend/sound_manager.h"
 #include "game/race/balloon_gas.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
@@ -86,7 +89,7 @@ PlayScene BuildPlayScene() {
 
   // The shop seeds a fresh store when it first runs; made first so it runs before the rest.
   eng::GameObject* shop = eng::CreateGameObject("Purchase_Ball_Bat");
-  shop->AddComponent<game::Purchase_Ball_Bat>();
+  auto* shopComp = shop->AddComponent<game::Purchase_Ball_Bat>();
 
   eng::GameObject* camera = BuildCamera();
   auto* follow = camera->GetComponent<game::CameraController>();
@@ -124,6 +127,21 @@ PlayScene BuildPlayScene() {
     if (BallModeDirector* ball = FindBallMode()) ball->Enter();
   };
   PlayScreens screens = BuildPlayScreens(places, hooks);
+
+  // The shop and upgrade screens, opened from the home screen.
+  const ShopScreens shopScreens =
+      BuildShopScreens(*shopComp, screens.home.HomeScren_Can, player.skins);
+  eng::GameObject* homeCan = screens.home.HomeScren_Can;
+  if (screens.home.Shop) {
+    screens.home.Shop->onClick.AddListener(
+        [shopScreens, homeCan] { OpenShop(shopScreens, homeCan); });
+  }
+  if (screens.home.Upgrades) {
+    screens.home.Upgrades->onClick.AddListener([shopScreens, homeCan] {
+      if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+      OpenUpgrades(shopScreens, homeCan);
+    });
+  }
 
   eng::GameObject* celebration = eng::CreateGameObject("LevelUP_Effect");
   celebration->transform()->SetParent(camera->transform(), false);

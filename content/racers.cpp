@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/effects.h"
+#include "content/items/skin_rig.h"
 #include "content/looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
@@ -162,6 +163,8 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
   rig.model = parts.animation;
   rig.modelObject = parts.model;
+  // The humanoid keeps playing the clips; the chosen skin shows in its place.
+  items::HideRenderers(parts.model);
 
   BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1});
   rig.balloonObject = b.balloon;
@@ -189,6 +192,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
 
   rig.tracker = root->AddComponent<game::TEST_Dist>();
   rig.nameLabel = NameLabel(root, "", {1, 1, 1, 1});
+  rig.skins = items::AttachSkins(root, parts.model, false).holder;
   return rig;
 }
 

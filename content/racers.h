@@ -36,6 +36,7 @@ struct PlayerRig {
   eng::GameObject* modelObject = nullptr;
   eng::GameObject* balloonObject = nullptr;
   eng::TextMesh* nameLabel = nullptr;  // Player_Name_3D
+  eng::GameObject* skins = nullptr;    // the skin set ("Skins", a Selected_Apply)
 };
 
 // Builds the player at position (the controller's vj, playerCamera and the balloon's gastext are

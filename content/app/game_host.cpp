@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <variant>
+#include <vector>
 
 #include "content/app/app_icon.h"
 #include "content/app/pause_keys.h"
 #include "content/autopilot_buttons.h"
 #include "content/ballmode/ball_autopilot.h"
+#include "content/button_presser.h"
 #include "content/gallery/gallery.h"
 #include "content/levels/level_loader.h"
 #include "content/play_scene.h"
@@ -47,6 +50,8 @@ struct GameRun {
   std::unique_ptr<ScreenTour> tour;
   PauseKeys pauseKeys;
   bool homeMarked = false;
+  std::unique_ptr<ButtonPresser> presser;
+  bool storeJson = false;
 };
 
 bool Shown(const eng::GameObject* o) {
@@ -62,6 +67,46 @@ bool ParseLevel(const std::string& v, int* out) {
   if (n < 1 || n > LevelSlotCount()) return false;
   *out = static_cast<int>(n);
   return true;
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Every entry of the store as one JSON object, keys sorted.
+std::string StoreJson(const eng::Store& st) {
+  std::string out = "{";
+  for (const auto& [key, value] : st.Entries()) {
+    if (out.size() > 1) out += ',';
+    out += JsonString(key) + ':';
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      out += std::to_string(*i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // The shortest text that reads back as the same float.
+      char buf[32];
+      for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(*f));
+        if (std::strtof(buf, nullptr) == *f) break;
+      }
+      out += buf;
+    } else {
+      out += JsonString(std::get<std::string>(value));
+    }
+  }
+  return out + "}";
 }
 
 }  // namespace
@@ -132,6 +177,21 @@ eng::platform::GameHooks GameHostHooks() {
          run->aim = a;
          return true;
        }});
+  hooks.options.push_back({"--press", "NAME[,NAME...]", false,
+                           "once the home screen is up, press these buttons in order as a finger\n"
+                           "would, each within 10 s of showing (else exit 1 naming it)",
+                           [run](const std::string& v, std::string* error) {
+                             std::vector<std::string> names;
+                             if (!ButtonPresser::ParseList(v, &names, error)) return false;
+                             run->presser = std::make_unique<ButtonPresser>(std::move(names));
+                             return true;
+                           }});
+  hooks.options.push_back({"--store-json", "", false,
+                           "add the whole settings store to the exit summary as \"store\"",
+                           [run](const std::string&, std::string*) {
+                             run->storeJson = true;
+                             return true;
+                           }});
   hooks.options.push_back({"--gallery", "", false, "show every UI widget and picture",
                            [run](const std::string&, std::string*) {
                              run->gallery = true;
@@ -139,6 +199,7 @@ eng::platform::GameHooks GameHostHooks() {
                            }});
 
   hooks.configure = [run](eng::platform::HostOptions& o, std::string*) {
+    if (run->presser) o.scripted = true;
     if (!run->autoplay) return true;
     o.scripted = true;
     if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds;
@@ -179,6 +240,10 @@ eng::platform::GameHooks GameHostHooks() {
     }
     run->pauseKeys.OnFrame();
     if (run->tour) run->tour->OnFrame(e);
+    if (run->presser) {
+      run->presser->OnFrame(e);
+      if (run->presser->failed()) e.Quit();
+    }
     if (run->autopilot) {
       run->autopilot->OnFrame(e);
       if (run->autopilot->done()) e.Quit();
@@ -217,7 +282,13 @@ eng::platform::GameHooks GameHostHooks() {
     } else {
       s.Add("mode", "race");
     }
+    if (run->presser) {
+      s.Add("pressed", run->presser->pressed());
+      if (run->presser->failed()) s.Add("press_error", run->presser->error());
+    }
+    if (run->storeJson) s.AddRaw("store", StoreJson(st));
   };
+  hooks.exitCode = [run] { return run->presser && run->presser->failed() ? 1 : 0; };
   return hooks;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/items/item_models.h"
 #include "content/looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/character.h"
@@ -19,6 +20,7 @@
 #include "game/behaviours/item_manager.h"
 #include "game/cameras/camera_follow.h"
 #include "game/cameras/rcc_camera_orbit.h"
+#include "game/shop/selected_apply.h"
 
 namespace content {
 
@@ -94,13 +96,18 @@ eng::GameObject* MakeBall() {
   sphere->material.dynamicFriction = k.friction;
   sphere->material.staticFriction = k.friction;
 
-  // The spinning model: a red ball with a white seam.
+  // The spinning model: the shop's ten balls, the selected one shown.
   eng::GameObject* spin = Child(ball->transform(), "Ball_Model", Vec3(0.0f));
   const float d = k.radius * 2.0f;
-  Look(spin->transform(), "Ball_Skin", eng::meshes::Sphere(), Vec4(0.88f, 0.12f, 0.12f, 1),
-       Vec3(0.0f), Vec3(d));
-  Look(spin->transform(), "Ball_Seam", eng::meshes::Torus(), Vec4(1, 1, 1, 1), Vec3(0.0f),
-       Vec3(d * 1.0f, d * 0.6f, d * 1.0f), Vec3(90, 0, 0));
+  eng::GameObject* set = Child(spin->transform(), "Ball_Models", Vec3(0.0f));
+  set->transform()->SetLocalScale(Vec3(d / 0.3f));  // the shop's balls are 0.3 across
+  auto* apply = set->AddComponent<game::Selected_Apply>();
+  apply->BALL = true;
+  for (int n = 1; n <= items::kItemsPerTab; ++n) {
+    eng::GameObject* m = items::BuildBallModel(n, set->transform());
+    m->SetActive(false);
+    apply->All_Object.push_back(m);
+  }
   eng::GameObject* glow =
       Look(ball->transform(), "Ball_Glow", eng::meshes::Sphere(), Vec4(1.0f, 0.8f, 0.3f, 0.35f),
            Vec3(0.0f), Vec3(d * 1.8f), Vec3(0.0f), eng::ShaderKind::Additive);
@@ -260,11 +267,18 @@ eng::Animation* Person(eng::Transform* root, const char* name, Vec3 pos, float y
   look.capColor = Vec4(0.15f, 0.2f, 0.6f, 1);
   eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(g, look);
   if (bat && parts.model) {
+    // The shop's ten bats in the right hand, the selected one shown; turning the batter off and
+    // on again (each reset does) applies a new selection.
     if (eng::Transform* arm = parts.model->transform()->FindDeep("ArmR")) {
-      Look(arm, "Bat", eng::meshes::Box(), Vec4(0.85f, 0.65f, 0.35f, 1), Vec3(0.0f, -0.9f, 0.35f),
-           Vec3(0.12f, 0.08f, 0.9f), Vec3(0, 0, 0));
-      Look(arm, "Bat_Handle", eng::meshes::Cylinder(), Vec4(0.2f, 0.2f, 0.25f, 1),
-           Vec3(0.0f, -0.72f, -0.1f), Vec3(0.07f, 0.12f, 0.07f), Vec3(90, 0, 0));
+      eng::GameObject* set = Child(arm, "Bat_Models", Vec3(0.0f, -0.62f, 0.08f), Vec3(150, 0, 0));
+      set->transform()->SetLocalScale(Vec3(1.8f));  // a full-size bat for the batter
+      auto* apply = set->AddComponent<game::Selected_Apply>();
+      apply->BAT = true;
+      for (int n = 1; n <= items::kItemsPerTab; ++n) {
+        eng::GameObject* m = items::BuildBatModel(n, set->transform());
+        m->SetActive(false);
+        apply->All_Object.push_back(m);
+      }
     }
   }
   if (parts.animation) {

@@ -13,6 +13,7 @@
 #include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/behaviours/moving_platform.h"
 #include "game/behaviours/scroll_texture.h"
 #include "game/race/gas_path.h"
 #include "game/race/opponent_lineup.h"
@@ -315,6 +316,72 @@ eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int in
   return g;
 }
 
+// A racer riding the platform parents itself to it through this tag.
+constexpr const char* kPlatformTag = "Platform";
+
+// The deck: planks across the direction of travel, a trim in the accent colour and, for a raft,
+// four balloons on strings that hold it up over the water; a turntable gets a painted cross so
+// its turning shows.
+void BuildPlatformLook(eng::GameObject* g, const MovingPlatformData& p, const Palette& pal) {
+  using namespace eng::meshes;
+  const Vec3 s = p.size;
+  const Vec4 wood{0.72f, 0.5f, 0.3f, 1.0f};
+  const Vec4 dark = Shade(wood, 0.75f);
+  const float deck = std::min(0.3f, s.y);
+  if (p.look == "turntable") {
+    Visual(g, RoundedBox(), Shade(pal.trackSide, 1.05f), {0, -s.y / 2, 0}, s);
+    Visual(g, Box(), pal.accent, {0, 0.01f, 0}, {s.x * 0.92f, 0.04f, 0.7f});
+    Visual(g, Box(), pal.accent, {0, 0.01f, 0}, {0.7f, 0.04f, s.z * 0.92f});
+    Visual(g, Cylinder(), Vec4(0.97f, 0.97f, 0.97f, 1), {0, 0.02f, 0}, {1.4f, 0.03f, 1.4f});
+    return;
+  }
+  const int planks = std::max(2, static_cast<int>(std::round(s.z / 0.7f)));
+  const float len = s.z / static_cast<float>(planks);
+  for (int k = 0; k < planks; ++k) {
+    const float z = -s.z / 2 + len * (static_cast<float>(k) + 0.5f);
+    Visual(g, Box(), k % 2 ? wood : Shade(wood, 1.08f), {0, -deck / 2, z},
+           {s.x, deck, len * 0.94f});
+  }
+  Visual(g, Box(), dark, {0, -deck - (s.y - deck) / 2, 0}, {s.x * 0.9f, s.y - deck, s.z * 0.9f});
+  for (float side : {-1.0f, 1.0f}) {
+    Visual(g, Box(), pal.accent, {side * (s.x / 2 - 0.1f), 0.06f, 0}, {0.2f, 0.12f, s.z});
+  }
+  const Vec4 string{0.95f, 0.95f, 0.95f, 1};
+  static const Vec4 kBalloons[] = {{0.95f, 0.25f, 0.3f, 1},
+                                   {1.0f, 0.8f, 0.15f, 1},
+                                   {0.25f, 0.6f, 1.0f, 1},
+                                   {0.4f, 0.85f, 0.35f, 1}};
+  int k = 0;
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sz : {-1.0f, 1.0f}) {
+      const Vec3 corner{sx * (s.x / 2 - 0.25f), 0, sz * (s.z / 2 - 0.35f)};
+      const Vec4 c = kBalloons[k++];
+      Visual(g, Cylinder(), string, corner + Vec3(0, 1.1f, 0), {0.03f, 1.1f, 0.03f});
+      Visual(g, Sphere(), c, corner + Vec3(0, 2.6f, 0), {0.8f, 0.95f, 0.8f});
+    }
+  }
+}
+
+eng::GameObject* BuildPlatform(eng::Transform* parent, const MovingPlatformData& p, int index,
+                               const Palette& pal) {
+  eng::GameObject* g = Child(parent, "MovingPlatform_" + std::to_string(index + 1), p.start, p.yaw);
+  g->tag = kPlatformTag;
+  g->layer = kGroundLayer;
+  auto* box = g->AddComponent<eng::BoxCollider>();
+  box->set_center({0, -p.size.y / 2, 0});
+  box->set_size(p.size);
+  auto* mover = g->AddComponent<game::MovingPlatform>();
+  mover->movement.startPosition = p.start;
+  mover->movement.endPosition = p.end;
+  mover->movement.movementSpeed = p.speed;
+  mover->movement.waitingTimeBeforeMoving = p.wait;
+  mover->movement.startMovingImmediately = p.startMovingImmediately;
+  mover->rotation.rotationDirection = p.rotation;
+  mover->rotation.onlyRotateWhenMoving = p.onlyRotateWhenMoving;
+  BuildPlatformLook(g, p, pal);
+  return g;
+}
+
 }  // namespace
 
 void SetUpLayers() {
@@ -401,6 +468,14 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
     t->characterSize = 1.1f;
   }
   MakeVolume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
+
+  if (!L.platforms.empty()) {
+    // Platforms move in the level's own space: their parent stays at the origin.
+    eng::GameObject* platforms = eng::CreateGameObject("Platforms", env->transform());
+    for (size_t i = 0; i < L.platforms.size(); ++i) {
+      BuildPlatform(platforms->transform(), L.platforms[i], static_cast<int>(i), L.palette);
+    }
+  }
 
   eng::GameObject* bonus = eng::CreateGameObject("Bonus", env->transform());
   for (size_t i = 0; i < L.bonus.size(); ++i) {

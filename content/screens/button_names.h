@@ -9,6 +9,7 @@ inline constexpr const char* kMusic = "BT_Music";
 inline constexpr const char* kSound = "BT_Sound";
 inline constexpr const char* kVibrate = "BT_Vibrate";
 inline constexpr const char* kShop = "BT_Shop";
+inline constexpr const char* kUpgrades = "BT_Upgrades";
 inline constexpr const char* kBallMode = "BT_BallMode";
 inline constexpr const char* kShare = "BT_Share";
 inline constexpr const char* kMoreGames = "BT_MoreGames";

@@ -150,17 +150,19 @@ HomeScreenObjects BuildHomeScreen() {
   };
   const Round row[] = {
       {buttons::kShop, "shop", "SHOP", color::kPink, color::kPinkBottom, &o.Shop},
+      {buttons::kUpgrades, "arrow_up", "UPGRADE", color::kGreen, color::kGreenBottom, &o.Upgrades},
       {buttons::kBallMode, "bat", "BATTING", color::kBlue, color::kBlueBottom, &o.BallMode},
       {buttons::kShare, "share", "SHARE", color::kYellow, color::kYellowBottom, &o.Share},
       {buttons::kMoreGames, "more", "MORE", color::kPurple, color::kPurpleBottom, &o.MoreGames},
       {buttons::kRateUs, "star", "RATE", color::kHeader, color::kHeaderBottom, &o.Rate},
   };
-  for (int i = 0; i < 5; ++i) {
+  constexpr int kRound = static_cast<int>(sizeof(row) / sizeof(row[0]));
+  for (int i = 0; i < kRound; ++i) {
     const Round& r = row[i];
-    const float x = -264.0f + 132.0f * static_cast<float>(i);
-    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 108, r.icon, r.top, r.bottom);
-    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(130, 36), r.caption,
-          24);
+    const float x = -290.0f + 116.0f * static_cast<float>(i);
+    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 100, r.icon, r.top, r.bottom);
+    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(116, 36), r.caption,
+          22);
   }
 
   // Settings panel.

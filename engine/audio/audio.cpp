@@ -130,7 +130,9 @@ void AudioSystem::Prepare(Clip* c) {
     log::Warning("Clip \"", c->name, "\" conversion failed: ", SDL_GetError());
     return;
   }
+  // The conversion needs room for its worst case; the clip keeps only what it made.
   buf.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+  buf.shrink_to_fit();
   c->deviceData_ = std::move(buf);
   // The chunk points into deviceData_, which the clip keeps.
   c->chunk_ = Mix_QuickLoad_RAW(c->deviceData_.data(), static_cast<Uint32>(c->deviceData_.size()));

@@ -39,6 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 Clock::time_point g_start = Clock::now();
 double g_homeMs = -1.0;
+double g_firstFrameMs = -1.0;  // start to the first frame shown (or run, headless)
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -105,6 +106,7 @@ void MarkHomeShown() {
 int RunHost(const HostOptions& options, const GameHooks& hooks) {
   g_start = Clock::now();
   g_homeMs = -1.0;
+  g_firstFrameMs = -1.0;
   const bool screenshot = !options.screenshot.empty();
   const bool windowed = !options.headless;
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -213,6 +215,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
         shotDone = true;
       }
       if (window) window->Swap();
+      if (g_firstFrameMs < 0) g_firstFrameMs = MsSince(g_start);
       frameMsSum += MsSince(t0);
       if (screenshot && shotDone) break;
       if (runLimit > 0 && engine.time.unscaledTime + 1e-9 >= runLimit) break;
@@ -232,12 +235,14 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     s.Add("sim_seconds", engine.time.unscaledTime);
     s.Add("wall_ms", MsSince(g_start));
     s.Add("peak_rss_mb", PeakRssMb());
+    if (g_firstFrameMs >= 0) s.Add("first_frame_ms", g_firstFrameMs);
     if (g_homeMs >= 0) s.Add("home_ms", g_homeMs);
     s.Add("frame_ms_avg", frames > 0 ? frameMsSum / static_cast<double>(frames) : 0.0);
     if (renderer) s.Add("draw_calls", renderer->stats().drawCalls);
     if (screenshot) s.Add("screenshot", options.screenshot);
     if (window) s.Add("gl", window->glVersion());
     if (hooks.onExit) hooks.onExit(engine, s);
+    if (code == 0 && hooks.exitCode) code = hooks.exitCode();
     std::printf("%s\n", s.ToJson().c_str());
     std::fflush(stdout);
     if (window && !screenshot && !options.scripted) window->SavePlacement();

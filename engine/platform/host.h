@@ -83,6 +83,8 @@ struct GameHooks {
   std::function<void(Engine&)> onFrame;
   // At exit, before the summary is printed.
   std::function<void(Engine&, Summary&)> onExit;
+  // At exit: a nonzero code when something the game's test hooks asked for did not happen.
+  std::function<int()> exitCode;
   // Frames a second the player chose (0: the display's rate).
   std::function<int()> frameRateLimit;
   // Nothing on screen moves now (a home screen at rest): the host redraws slowly until input.

@@ -200,14 +200,17 @@ std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int heig
   struct Attempt {
     int profile, major, minor, samples;
   };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4},
-                              {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
+  // Without multisampling first: a software renderer (where it costs more than the rest of the
+  // frame) then keeps its first window and context. A real GPU is asked again for 4x.
+  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0}};
   // BR_GLES=1 asks for the ES 3.0 context first (checks the shaders' ES side on a desktop).
   const char* es = std::getenv("BR_GLES");
-  bool esFirst = es && *es == '1';
-  for (int i = 0; i < 3; ++i) {
-    const Attempt& a = attempts[esFirst ? (i + 2) % 3 : i];
+  const bool esFirst = es && *es == '1';
+  // BR_MSAA=1 asks for multisampling on a software renderer too.
+  const char* force = std::getenv("BR_MSAA");
+  const bool forceMsaa = force && *force == '1';
+  auto open = [&](const Attempt& a) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -221,28 +224,37 @@ std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int heig
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
     SDL_Window* sw = SDL_CreateWindow(app.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!sw) continue;
+    if (!sw) return false;
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
     if (!ctx) {
       SDL_DestroyWindow(sw);
-      continue;
-    }
-    // Multisampling costs a software renderer more than the rest of the frame; keep it for
-    // real GPUs (BR_MSAA=1 forces it).
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string rs = renderer ? renderer : "";
-    bool software = rs.find("llvmpipe") != std::string::npos ||
-                    rs.find("softpipe") != std::string::npos ||
-                    rs.find("SwiftShader") != std::string::npos;
-    const char* force = std::getenv("BR_MSAA");
-    if (a.samples > 0 && software && !(force && *force == '1')) {
-      SDL_GL_DeleteContext(ctx);
-      SDL_DestroyWindow(sw);
-      continue;
+      return false;
     }
     w->window_ = sw;
     w->context_ = ctx;
     w->samples_ = a.samples;
+    return true;
+  };
+  auto close = [&] {
+    SDL_GL_DeleteContext(w->context_);
+    SDL_DestroyWindow(static_cast<SDL_Window*>(w->window_));
+    w->context_ = nullptr;
+    w->window_ = nullptr;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const Attempt& a = attempts[esFirst ? 1 - i : i];
+    if (!open(a)) continue;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rs = renderer ? renderer : "";
+    const bool software = rs.find("llvmpipe") != std::string::npos ||
+                          rs.find("softpipe") != std::string::npos ||
+                          rs.find("SwiftShader") != std::string::npos;
+    if (a.profile == SDL_GL_CONTEXT_PROFILE_CORE && (!software || forceMsaa)) {
+      close();
+      Attempt msaa = a;
+      msaa.samples = 4;
+      if (!open(msaa) && !open(a)) continue;
+    }
     break;
   }
   if (!w->window_) {

@@ -15,6 +15,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
+#include "game/shop/selected_apply.h"
 
 namespace game {
 
@@ -296,7 +297,14 @@ eng::Routine Ball_Collide_Check::Wait_For_ScoreBoard() {
 }
 
 void Ball_Collide_Check::HideModels() {
-  // The visible ball is everything drawn under the object; the effects stay.
+  Show(Glow_Effect, false);
+  // The models the shop's selection chooses from; without that set, everything drawn.
+  if (auto* apply = gameObject()->GetComponentInChildren<Selected_Apply>(true)) {
+    for (const auto& m : apply->All_Object) {
+      if (m) m->SetActive(false);
+    }
+    return;
+  }
   for (auto* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true)) {
     r->gameObject()->SetActive(false);
   }

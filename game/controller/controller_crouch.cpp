@@ -9,6 +9,7 @@ namespace game {
 using eng::Vec3;
 
 bool PlayerController::StandingLineFree() const {
+  const ProbeScope probes(*this, Probe::Other);
   const Vec3 p = transform()->position();
   return !Line(Vec3(p.x, state_.crouch.feetPositionNew, p.z),
                Vec3(p.x, state_.crouch.headPositionNew, p.z), nullptr,

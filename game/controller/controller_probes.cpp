@@ -19,6 +19,34 @@ bool OwnCollider(const eng::GameObject* self, const RaycastHit& h) {
 }  // namespace
 
 bool PlayerController::Line(Vec3 from, Vec3 to, RaycastHit* out, int mask) const {
+  RaycastHit h;
+  const bool found = LineTest(from, to, &h, mask);
+  if (found && out) *out = h;
+  if (ShowingProbes(probing_)) {
+    // Green: free; red: up to the hit (ground). Cyan and orange for the wall detectors.
+    const bool wall = probing_ == Probe::Wall;
+    const eng::Vec4 free =
+        wall ? eng::Vec4(0.2f, 0.9f, 1.0f, 1.0f) : eng::Vec4(0.2f, 1.0f, 0.3f, 1.0f);
+    const eng::Vec4 hit =
+        wall ? eng::Vec4(1.0f, 0.55f, 0.1f, 1.0f) : eng::Vec4(1.0f, 0.2f, 0.2f, 1.0f);
+    probeLines_.push_back({from, found ? h.point : to, found ? hit : free});
+  }
+  return found;
+}
+
+bool PlayerController::ShowingProbes(Probe kind) const {
+  switch (kind) {
+    case Probe::Ground:
+      return grounded.showGroundDetectionRays;
+    case Probe::Wall:
+      return wallJumping.showWallJumpDetectors;
+    case Probe::Other:
+      break;
+  }
+  return false;
+}
+
+bool PlayerController::LineTest(Vec3 from, Vec3 to, RaycastHit* out, int mask) const {
   // Before the first frame update the probe sizes are still zero: such a line hits nothing.
   if (from == to) return false;
   RaycastHit h;

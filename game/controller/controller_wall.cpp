@@ -75,6 +75,7 @@ void PlayerController::WallDirectionFactors() {
 }
 
 void PlayerController::WallDetectorsAndStick() {
+  const ProbeScope probes(*this, Probe::Wall);
   const auto& wj = wallJumping;
   const Vec3 U = transform()->up(), F = transform()->forward(), R = transform()->right();
   const float H = wj.spaceOnWallNeededToWallJumpHeight + 1.0f;
@@ -144,6 +145,7 @@ void PlayerController::WallDetectorsAndStick() {
 }
 
 void PlayerController::BackDetector() {
+  const ProbeScope probes(*this, Probe::Wall);
   const auto& wj = wallJumping;
   const Vec3 U = transform()->up(), F = transform()->forward();
   const float H = wj.spaceOnWallNeededToWallJumpHeight + 1.0f;
@@ -292,6 +294,7 @@ void PlayerController::WallJumpFlight() {
 }
 
 void PlayerController::RigidbodyWallContact() {
+  const ProbeScope probes(*this, Probe::Wall);
   if (!state_.body.rigidBody) {
     state_.wall.middleTouchingWall = state_.wall.leftTouchingWall = state_.wall.rightTouchingWall =
         false;

@@ -151,6 +151,7 @@ void PlayerController::RefreshWorkingCopies() {
 }
 
 void PlayerController::Update() {
+  if (eng::input::GetKeyDown(eng::Key::F3)) ToggleProbeDrawing();
   if (WinStopped()) return;
   links::SetOnAir(!grounded.currentlyGrounded);
 
@@ -210,6 +211,7 @@ void PlayerController::Update() {
 void PlayerController::FixedUpdate() {
   if (WinStopped()) return;
   ++fixedSteps_;
+  probeLines_.clear();
   // Bookkeeping: scale, crouch collider, probe mask, ladder and contact timers, platforms.
   transform()->SetLocalScale(Vec3(1.0f));
   if (!IS_HIGH_JUMP) CrouchColliderResize();
@@ -248,10 +250,12 @@ void PlayerController::FixedUpdate() {
   FirstPersonSwitch();
   // The race's flight height and jump gravity have the last word on height.
   LiftAndGravity();
+  DrawClimbingDetectors();
 }
 
 void PlayerController::LateUpdate() {
   if (WinStopped()) return;
+  SubmitProbeLines();
   auto& fp = movement.firstPerson;
   if (fp.switchToFirstPersonIfInputButtonPressed &&
       eng::input::GetButtonDown(fp.firstPersonInputButton)) {
@@ -288,6 +292,7 @@ void PlayerController::RigidbodyGravitySwitch() {
 }
 
 void PlayerController::WaterSplash() {
+  const ProbeScope probes(*this, Probe::Other);
   if (!state_.body.collidingWithWater && state_.body.noCollisionWithWaterSplashTimer < 5 &&
       !IsGrounded() && swimming.splashEffect.valid()) {
     const Vec3 p = transform()->position();

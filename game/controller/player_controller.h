@@ -26,6 +26,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "engine/render/debug_lines.h"
 #include "game/controller/controller_state.h"
 
 namespace eng {
@@ -228,6 +229,9 @@ class PlayerController : public eng::Behaviour {
   // Layer of water volumes.
   static constexpr int kWaterLayer = 4;
 
+  // The probes of the last physics step that the show* settings ask to draw.
+  const std::vector<eng::render::DebugLine>& probeLines() const { return probeLines_; }
+
   // Physics steps run so far (for tests and the benchmark).
   int fixedSteps() const { return fixedSteps_; }
 
@@ -251,7 +255,25 @@ class PlayerController : public eng::Behaviour {
   void GroundedCleanUp();
 
   // controller_probes.cpp, controller_ground.cpp
+  // Which switch shows a probe as a line: the ground rays, the wall detectors, or none.
+  enum class Probe { Ground, Wall, Other };
+  // Sets the kind of the probes made while it lives.
+  struct ProbeScope {
+    ProbeScope(const PlayerController& c, Probe kind) : c_(c), before_(c.probing_) {
+      c.probing_ = kind;
+    }
+    ~ProbeScope() { c_.probing_ = before_; }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+
+   private:
+    const PlayerController& c_;
+    Probe before_;
+  };
+  bool ShowingProbes(Probe kind) const;
+  // A line test that skips the character's own colliders; drawn when its kind is shown.
   bool Line(eng::Vec3 from, eng::Vec3 to, eng::RaycastHit* out, int mask) const;
+  bool LineTest(eng::Vec3 from, eng::Vec3 to, eng::RaycastHit* out, int mask) const;
   bool Ray(eng::Vec3 origin, eng::Vec3 dir, float len, eng::RaycastHit* out, int mask) const;
   static float SlopeOf(const eng::RaycastHit& h);
   void DecideGrounded();
@@ -305,6 +327,14 @@ class PlayerController : public eng::Behaviour {
 
   // controller_triggers.cpp
   void RunFinish(eng::GameObject* marker);
+
+  // Probe drawing (switched by the show* settings, F3 toggles them all): the last physics step's
+  // probes, handed to the renderer every frame.
+  void ToggleProbeDrawing();
+  void DrawClimbingDetectors() const;
+  void SubmitProbeLines() const;
+  mutable Probe probing_ = Probe::Ground;
+  mutable std::vector<eng::render::DebugLine> probeLines_;
 
   controller::State state_;
   bool badStickLogged_ = false;

@@ -56,6 +56,25 @@ bool OverTrack(const LevelData& L, float x, float z) {
   return false;
 }
 
+// A point a moving platform carries racers over wherever it is on its way: the middle of a
+// sliding deck's sweep the deck always covers, and a turning square always covers the circle
+// inside it.
+bool Carried(const LevelData& L, float x, float z) {
+  for (const auto& p : L.platforms) {
+    const float half = std::min(p.size.x, p.size.z) / 2;
+    if (p.start == p.end) {
+      if (std::hypot(x - p.start.x, z - p.start.z) <= half) return true;
+      continue;
+    }
+    content::levels::GroundPiece sweep;
+    sweep.center = (p.start + p.end) * 0.5f;
+    sweep.size = {p.size.x + glm::distance(p.start, p.end), 1, p.size.z};
+    sweep.yaw = p.yaw;
+    if (OverPiece(sweep, x, z)) return true;
+  }
+  return false;
+}
+
 // The centre line sampled every step metres: distance along it and the point.
 struct Sample {
   float d;
@@ -190,7 +209,7 @@ TEST_F(EveryLevel, EveryGapCanBeCrossedWithTheGasOnOffer) {
       if (s.d > finish) break;
       while (b < gas.size() && gas[b] <= s.d) g += 1.0f, ++b;
       while (p < pads.size() && pads[p] <= s.d) g += 2.0f, ++p;
-      if (!OverTrack(L, s.p.x, s.p.z)) {
+      if (!OverTrack(L, s.p.x, s.p.z) && !Carried(L, s.p.x, s.p.z)) {
         g -= kDrain * 0.25f / kFlightSpeed;
         gap += 0.25f;
         low = std::min(low, g);

@@ -158,7 +158,7 @@ TEST_P(Determinism, SeededRaceEndsInTheRecordedState) {
 const Case kCases[] = {
     {"win_level_1", 1, Run::Win, 0x89dec62c83747426ull},
     {"win_level_4", 4, Run::Win, 0xeb980bafdbb7cb58ull},
-    {"win_level_9", 9, Run::Win, 0x2486da6723123f63ull},
+    {"win_level_9", 9, Run::Win, 0x7497259af83afac8ull},
     {"fail_revive_level_2", 2, Run::Fail, 0xce1608bc9e6b0f1cull},
     {"bonus_spin_level_3", 3, Run::Bonus, 0x9d461713f953fee5ull},
 };

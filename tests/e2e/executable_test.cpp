@@ -86,10 +86,12 @@ TEST_F(ExecutableTest, FreshInstallSummaryThenTheEnvironmentAdvances) {
   EXPECT_EQ(s["vibrate"], 0);
   EXPECT_EQ(s["frames"], 300);
   EXPECT_NEAR(s["sim_seconds"].get<double>(), 5.0, 0.05);
-  for (const char* key : {"wall_ms", "home_ms", "peak_rss_mb"}) {
+  for (const char* key : {"wall_ms", "home_ms", "peak_rss_mb", "first_frame_ms"}) {
     ASSERT_TRUE(s.contains(key)) << key;
     EXPECT_GT(s[key].get<double>(), 0.0) << key;
   }
+  EXPECT_LT(s["first_frame_ms"].get<double>(), s["home_ms"].get<double>())
+      << "the first frame comes before the home screen";
 
   GameRun b = RunGame("--headless --seconds 5 --data-dir " + DataDir());
   ASSERT_TRUE(b.summary.is_object()) << b.output;
@@ -140,7 +142,8 @@ TEST_F(ExecutableTest, AutoplayWinsAndRepeatsExactly) {
   EXPECT_GE(s["place"].get<int>(), 1);
   EXPECT_GT(s["race_seconds"].get<double>(), 5.0);
   json x = a.summary, y = b.summary;
-  for (const char* varies : {"wall_ms", "home_ms", "peak_rss_mb", "frame_ms_avg"}) {
+  for (const char* varies :
+       {"wall_ms", "home_ms", "peak_rss_mb", "frame_ms_avg", "first_frame_ms"}) {
     x.erase(varies);
     y.erase(varies);
   }

@@ -13,6 +13,7 @@
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/goal_and_water.h"
 #include "game/flow/saved_keys.h"
+#include "game/shop/selected_apply.h"
 
 namespace {
 
@@ -212,6 +213,30 @@ TEST_F(BallFlight, MeasuredDistanceAndTheResetThatClearsIt) {
   h.Step(10);
   EXPECT_FLOAT_EQ(station->_Distance, 0.0f);
   EXPECT_EQ(station->phase(), Ball_Generate_Manager::Phase::Ready);
+}
+
+TEST_F(BallFlight, WaterHidesTheSelectedModelsAndFreezesTheBall) {
+  station->Ball_Generate();
+  eng::time().timeScale = 1.0f;
+  h.Step(1);
+  GameObject* b = station->TEMP_BALL.get();
+  GameObject* set = eng::CreateGameObject("Models", b->transform());
+  auto* apply = set->AddComponent<game::Selected_Apply>();
+  apply->BALL = true;
+  for (int i = 0; i < 3; ++i) {
+    apply->All_Object.push_back(eng::CreateGameObject("Model", set->transform()));
+  }
+  GameObject* water = eng::CreateGameObject("Water");
+  auto* detect = water->AddComponent<game::Water_Detect>();
+  h.Step(1);
+  eng::time().timeScale = 2.8f;
+  detect->OnCollisionEnter(With(b));
+  EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);
+  for (const auto& m : apply->All_Object) EXPECT_FALSE(m->activeSelf());
+  EXPECT_TRUE(b->GetComponent<eng::Rigidbody>()->isKinematic());
+  EXPECT_TRUE(Ball()->scored());
+  Ball()->Golf_Success();  // a goal after the splash does not score the throw twice
+  EXPECT_TRUE(Ball()->scored());
 }
 
 TEST_F(BallFlight, GoalAndWaterIgnoreASecondBallForTheirRearmTimes) {

@@ -811,4 +811,53 @@ TEST(PlayerControllerLifecycle, DisableClearsJumpWallAndCrouchState) {
   EXPECT_EQ(s.pc->state().body.noCollisionWithWaterSplashTimer, 5);
 }
 
+// --- Probe drawing ---------------------------------------------------------------------------
+
+TEST(PlayerControllerProbeDrawing, OffByDefaultAndF3TogglesEverySwitch) {
+  ControllerScene s(NoAnimator());
+  s.Step(5);
+  EXPECT_TRUE(s.pc->probeLines().empty()) << "nothing is drawn unless asked";
+  auto pressF3 = [&] {
+    eng::input::InjectKey(eng::Key::F3, true);
+    s.Step(1);
+    eng::input::InjectKey(eng::Key::F3, false);
+    s.Step(1);
+  };
+  struct Case {
+    bool on;
+  };
+  for (const Case c : {Case{true}, Case{false}, Case{true}}) {
+    pressF3();
+    EXPECT_EQ(s.pc->grounded.showGroundDetectionRays, c.on);
+    EXPECT_EQ(s.pc->wallJumping.showWallJumpDetectors, c.on);
+    EXPECT_EQ(s.pc->climbing.front().showClimbingDetectors, c.on);
+    s.Step(1);
+    EXPECT_EQ(s.pc->probeLines().empty(), !c.on);
+  }
+  // Standing on flat ground: the ground rays under the feet end where they hit it, in red.
+  const Vec3 feet = s.position();
+  int groundHits = 0;
+  for (const eng::render::DebugLine& l : s.pc->probeLines()) {
+    const bool down = l.to.y < l.from.y && std::fabs(l.to.x - l.from.x) < 1e-4f;
+    if (down && std::fabs(l.to.y - feet.y) < 1e-3f && l.color.r > l.color.g) ++groundHits;
+  }
+  EXPECT_GE(groundHits, 5) << "the ground probes report their hits";
+}
+
+// Only the ground switch on: no wall-detector colours among the lines.
+TEST(PlayerControllerProbeDrawing, EachSwitchDrawsOnlyItsProbes) {
+  ControllerScene s(NoAnimator());
+  s.pc->grounded.showGroundDetectionRays = true;
+  s.Step(5);
+  ASSERT_FALSE(s.pc->probeLines().empty());
+  for (const eng::render::DebugLine& l : s.pc->probeLines()) {
+    EXPECT_TRUE(l.color.g < 0.5f || l.color.b < 0.5f) << "a wall or climbing colour";
+  }
+  s.pc->grounded.showGroundDetectionRays = false;
+  s.pc->climbing.front().showClimbingDetectors = true;
+  s.Step(1);
+  ASSERT_EQ(s.pc->probeLines().size(), 1u) << "the hands' reach only";
+  EXPECT_NEAR(s.pc->probeLines()[0].from.y, s.position().y + 1.0f, 1e-4f);
+}
+
 }  // namespace
