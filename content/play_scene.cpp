@@ -23,6 +23,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/icons.h"
 #include "game/ballmode/score_board.h"
+#include "game/behaviours/camera_shake.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
@@ -44,13 +45,17 @@ eng::GameObject* BuildLight() {
   return sun;
 }
 
+// The follow rig places "Main Camera"; the lens under it is the camera itself, so that a shake
+// jitters the lens about the rig without fighting the follow.
 eng::GameObject* BuildCamera() {
   eng::GameObject* cam = eng::CreateGameObject("Main Camera");
-  cam->tag = "MainCamera";
-  auto* c = cam->AddComponent<eng::Camera>();
+  eng::GameObject* lens = eng::CreateGameObject("Lens", cam->transform());
+  lens->tag = "MainCamera";
+  auto* c = lens->AddComponent<eng::Camera>();
   c->fieldOfView = 60.0f;
   c->nearClipPlane = 0.1f;
   c->farClipPlane = 600.0f;
+  lens->AddComponent<game::CameraShake>();
   cam->AddComponent<game::CameraController>();
   return cam;
 }

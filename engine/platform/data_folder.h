@@ -4,7 +4,8 @@
 // --data-dir. A scripted or screenshot run without --data-dir gets a fresh temporary folder,
 // removed at exit, so a test never touches a player's save. A folder that cannot be created or
 // written is named in one line and the run plays on an in-memory store; the host then toasts
-// kNotSavedToast, as it does for every store that is not kept (a second running copy, say).
+// kNotSavedToast on the game's first screen (see MarkHomeShown), as it does for every store that
+// is not kept (a second running copy, say).
 #pragma once
 
 #include <memory>

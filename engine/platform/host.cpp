@@ -40,6 +40,11 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point g_start = Clock::now();
 double g_homeMs = -1.0;
 double g_firstFrameMs = -1.0;  // start to the first frame shown (or run, headless)
+// Run time in seconds after which the "not saved" toast shows even without a home screen.
+constexpr double kNotSavedToastLatest = 4.0;
+// A still screen slows down only this long after the last input, so that what a press starts
+// (a dialog popping in, a reward counting up) runs at the full rate.
+constexpr double kStillAfterInputMs = 3000.0;
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -120,6 +125,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     window = OpenWindow(options, hooks.app, screenshot);
     if (!window) {
       SetStore(nullptr);
+      data.Discard();
       return 1;
     }
     // Only a player's own window keeps its place; scripted and screenshot runs use the default.
@@ -143,10 +149,10 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     if (hooks.setup) hooks.setup(engine, options);
     if (!engine.HasScene(0)) RegisterDemoScene(engine);
     engine.LoadSceneNow(0);
-    if (!store().persistent() && !data.temporary()) {
-      // The player would otherwise learn only from stderr that nothing is kept.
-      services::ShowToast(kNotSavedToast);
-    }
+    // The player would otherwise learn only from stderr that nothing is kept. Told on the
+    // game's first screen (a loading screen may be over before the toast is read), or after a
+    // few seconds for a game that marks none.
+    bool notSavedToastDue = !store().persistent() && !data.temporary();
 
     const double fixedDt = 1.0 / 60.0;
     double runLimit = options.seconds;
@@ -207,6 +213,11 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (dt < 0.0) dt = 0.0;
       engine.Frame(dt);
       if (hooks.onFrame) hooks.onFrame(engine);
+      if (notSavedToastDue &&
+          (g_homeMs >= 0 || engine.time.unscaledTime + 1e-9 >= kNotSavedToastLatest)) {
+        services::ShowToast(kNotSavedToast);
+        notSavedToastDue = false;
+      }
       ++frames;
       // The run's own clock, not scaled time: a paused game (time scale 0) still reaches both.
       if (screenshot && !shotDone && engine.time.unscaledTime + 1e-9 >= options.at) {
@@ -220,8 +231,8 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (screenshot && shotDone) break;
       if (runLimit > 0 && engine.time.unscaledTime + 1e-9 >= runLimit) break;
       if (window && !fixedStep) {
-        // A still screen slows down only a while after the last input, so menus answer at once.
-        const bool still = hooks.still && MsSince(lastInput) > 1000.0 && hooks.still(engine);
+        const bool still =
+            hooks.still && MsSince(lastInput) > kStillAfterInputMs && hooks.still(engine);
         const int limit = hooks.frameRateLimit ? hooks.frameRateLimit() : 0;
         double wait = pacer.SecondsToWait(std::chrono::duration<double>(Clock::now() - t0).count(),
                                           limit, still);

@@ -110,7 +110,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks);
 int Main(int argc, char** argv, GameHooks hooks);
 
 // The game calls it when the home screen first shows; the summary reports the wall time to it
-// as "home_ms".
+// as "home_ms", and a "progress is not being saved" toast waits for it.
 void MarkHomeShown();
 
 // Installs the subsystems every host has (physics, input, renderer (GL or null), UI, audio,

@@ -119,7 +119,7 @@ std::vector<Vec3> FindGasPathWaypoints() {
   const Path_Line_Drow* path = eng::FindObjectOfType<Path_Line_Drow>();
   if (!path) return out;
   out.reserve(path->_waypointsPositions.size());
-  for (const eng::Transform* w : path->_waypointsPositions) {
+  for (const eng::Ref<eng::Transform>& w : path->_waypointsPositions) {
     if (w) out.push_back(w->position());
   }
   return out;

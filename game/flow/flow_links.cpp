@@ -17,6 +17,60 @@ void SetActive(eng::GameObject* o, bool on) {
 
 }  // namespace
 
+// --- Race actors and the character controller ---------------------------------------------------
+
+RacePhase Phase() {
+  return Area() ? Area()->phase() : RacePhase::Home;
+}
+bool RaceStarted() {
+  return Area() && Area()->IS_gameStart;
+}
+bool GameWon() {
+  return Area() && Area()->IS_gameWin;
+}
+bool ResultDecided() {
+  return Area() && Area()->IS_WIN_Dialog;
+}
+bool Present() {
+  return Area() != nullptr;
+}
+void ReachedWin() {
+  if (playArea* a = Area()) a->ReachedWin();
+}
+void LeftWin() {
+  if (playArea* a = Area()) a->LeftWin();
+}
+void DecideResult() {
+  if (playArea* a = Area()) a->DecideResult();
+}
+void SetRewardMultiply(int multiply) {
+  if (playArea* a = Area()) a->Cur_Reward_Multiply = multiply;
+}
+void ShowExtraRewards() {
+  if (playArea* a = Area()) {
+    for (eng::GameObject* o : a->LVL_Extra_Reward_Obj) SetActive(o, true);
+  }
+}
+void LevelComplete() {
+  if (playArea* a = Area()) a->LevelComplete_Dialog();
+}
+void LevelFailed() {
+  if (playArea* a = Area()) a->LevelFailed_Dialog();
+}
+void ResetPlayer() {
+  if (playArea* a = Area()) a->RESET_Player();
+}
+const std::vector<std::string>& OpponentNamePool() {
+  static const std::vector<std::string> none;
+  return Area() ? Area()->ALL_AI_PlayerName : none;
+}
+int FinisherRows() {
+  return Area() ? static_cast<int>(Area()->AI_PlayerName.size()) : -1;
+}
+void SetFinisherName(std::size_t row, const std::string& name) {
+  if (playArea* a = Area(); a && row < a->AI_PlayerName.size()) a->AI_PlayerName[row] = name;
+}
+
 // --- Ball mode's score board ------------------------------------------------------------------
 
 void ShowResultsScreen() {

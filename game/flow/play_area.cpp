@@ -116,6 +116,28 @@ int playArea::WrapLevel(int level, int levelCount) {
   return first + (level - first) % span;
 }
 
+void playArea::SetPhase(RacePhase next) {
+  if (next == phase_) return;
+  eng::log::Dev("Race phase ", PhaseName(phase_), " -> ", PhaseName(next));
+  phase_ = next;
+  isGameStart_ = GameStarted(next);
+  isGameWin_ = GameWon(next);
+  isWinDialog_ = ResultDecided(next);
+  homeClick_ = next == RacePhase::Home;
+}
+
+void playArea::ReachedWin() {
+  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Won);
+}
+
+void playArea::LeftWin() {
+  if (phase_ == RacePhase::Won) SetPhase(RacePhase::Racing);
+}
+
+void playArea::DecideResult() {
+  if (phase_ == RacePhase::Racing || phase_ == RacePhase::Won) SetPhase(RacePhase::Finished);
+}
+
 bool playArea::countdownRunning() const {
   return countdown_.valid() && eng::engine().IsRunning(countdown_);
 }
@@ -140,8 +162,7 @@ void playArea::Start() {
     eng::log::Info("Paid ", late, " diamonds still owed from the last session");
   }
   if (Main_Player) P_START_POS = Main_Player->transform()->position();
-  IS_gameWin = false;
-  IS_WIN_Dialog = false;
+  SetPhase(RacePhase::Home);
   eng::services::KeepScreenAwake(true);
   double_reward = false;
   if (ScoreBoard* board = scoreBoard()) board->StartWithRace();
@@ -275,9 +296,7 @@ void playArea::RESET_Player() {
     ALL_GAS_POINT_OBJ->SetActive(false);
     ALL_GAS_POINT_OBJ->SetActive(true);
   }
-  IS_gameStart = false;
-  IS_gameWin = false;
-  IS_WIN_Dialog = false;
+  SetPhase(RacePhase::Home);
   SetText(Start_Counting_TXT, "");
   if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(false);
 
@@ -341,7 +360,7 @@ void playArea::PlayObjectAnimation(eng::GameObject* obj) {
 
 void playArea::Play_BTN() {
   if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
-  Home_Click = false;
+  SetPhase(RacePhase::Countdown);
   if (countdown_.valid()) StopSequence(countdown_);
   countdown_ = StartSequence(Wait_GameStart());
 }
@@ -356,11 +375,11 @@ eng::Routine playArea::Wait_GameStart() {
   SetText(Start_Counting_TXT, "GO !");
   if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
   if (Sound()) Sound()->Count_Down_GO_Sound();
-  if (!Home_Click) {
+  if (phase_ == RacePhase::Countdown) {
     if (PlayerController* pc = playerController()) pc->set_enabled(true);
     CameraController* cam = cameraController();
     if (cam) cam->follow.cameraHeight = 2.5f;
-    IS_gameStart = true;
+    SetPhase(RacePhase::Racing);
     if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
@@ -386,7 +405,6 @@ void playArea::BT_Resume_Game() {
 }
 
 void playArea::BT_Balloon_HomeScreen() {
-  Home_Click = true;
   RESET_Player();
   SetMasterVolumeFromSettings();
 }
@@ -437,6 +455,7 @@ eng::Routine playArea::Wait_Comp_Dialog() {
   co_await eng::Seconds(3.0f);
   if (Sound()) Sound()->ScoreBoard_Sound();
   SetActive(ScoreBord_Can, true);
+  if (phase_ == RacePhase::Finished) SetPhase(RacePhase::ResultsShown);
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
@@ -565,6 +584,7 @@ void playArea::Vibrate_Call() {
 // ============================================================================================
 
 void playArea::LevelFailed_Dialog() {
+  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Failed);
   if (PlayerController* pc = playerController()) pc->set_enabled(false);
   haptics::Success();
   if (Sound()) {
@@ -604,6 +624,7 @@ void playArea::Bt_Revive_TO_ContinueGame() {
   SetActive(Revive_Option_Obj, false);
   SetActive(Retry_Button, true);
   SetActive(LevelFail_Dialog, false);
+  if (phase_ == RacePhase::Failed) SetPhase(RacePhase::Racing);
 }
 
 // ============================================================================================

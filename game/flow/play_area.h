@@ -21,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "game/ads/ad_manager.h"
+#include "game/flow/race_phase.h"
 
 namespace eng {
 class Material;
@@ -98,11 +99,12 @@ class playArea : public eng::Behaviour {
   eng::GameObject* Retry_Button = nullptr;
   eng::ui::Text* Start_Counting_TXT = nullptr;  // an eng::Animation on its object is played
 
-  // --- Race flags -------------------------------------------------------------------------------
-  bool IS_gameStart = false;   // the race runs (set at "GO !")
-  bool IS_gameWin = false;     // the end of the path or a win marker was reached
-  bool IS_WIN_Dialog = false;  // the result is decided
-  bool Home_Click = false;     // left to the home screen; a running countdown must not start
+  // --- Race phase and the flags that mirror it --------------------------------------------------
+  // Read-only views; only SetPhase changes them.
+  const bool& IS_gameStart = isGameStart_;   // the race runs (from "GO !" until the reset)
+  const bool& IS_gameWin = isGameWin_;       // the end of the path or a win marker was reached
+  const bool& IS_WIN_Dialog = isWinDialog_;  // the result is decided
+  const bool& Home_Click = homeClick_;       // on the home screen: a countdown must not start
 
   std::vector<std::string> ALL_AI_PlayerName;  // opponent name pool
   eng::GameObject* ALL_GAS_POINT_OBJ = nullptr;
@@ -179,6 +181,16 @@ class playArea : public eng::Behaviour {
   eng::Routine Wait_Fail_Dialog();
   eng::Routine Wait_Collect_Diamond(float val, int journalId);
 
+  // --- Race phase ------------------------------------------------------------------------------
+  RacePhase phase() const { return phase_; }
+  // The one place the phase changes (and the flags with it); each change is a developer log line.
+  void SetPhase(RacePhase next);
+  // The race-actor events that move the phase, each only from the phases where it means something
+  // (a win marker passed while the race runs, the final line, the fall into the water, ...).
+  void ReachedWin();    // a win marker or the end of the path: Racing -> Won
+  void LeftWin();       // the auto-restart volume, just before the reset: Won -> Racing
+  void DecideResult();  // the finish runs: Racing or Won -> Finished
+
   // --- Helpers for callers and tests ----------------------------------------------------------
   // The reward factor of a win-marker multiplier: 1 below 2, else 1 + (m - 1) / 5.
   static float RewardFactor(int multiply);
@@ -208,6 +220,11 @@ class playArea : public eng::Behaviour {
   void ApplyFollowDefaults();
   void RegisterRewardRoutes();
   std::vector<RewardRegistration> rewardRoutes_;
+  RacePhase phase_ = RacePhase::Home;
+  bool isGameStart_ = false;
+  bool isGameWin_ = false;
+  bool isWinDialog_ = false;
+  bool homeClick_ = true;
   eng::Material* currentSky_ = nullptr;
   eng::SequenceHandle countdown_;
   int pendingCredits_ = 0;

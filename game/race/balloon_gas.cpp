@@ -11,7 +11,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 #include "game/flow/saved_keys.h"
 
 namespace game {
@@ -61,11 +61,10 @@ void NewPlayerController::FixedUpdate() {
   // see arrive) would stand there for good: the race's win handling is run for it directly.
   if (handOverPending_) {
     handOverPending_ = false;
-    playArea* pa = playArea::instance;
     eng::Collider* marker =
         Last_WinStop_OBJ ? Last_WinStop_OBJ->GetComponent<eng::Collider>() : nullptr;
     PlayerController* pc = GetComponent<PlayerController>();
-    if (pa && !pa->IS_WIN_Dialog && marker && pc) pc->OnTriggerEnter(*marker);
+    if (flow::Present() && !flow::ResultDecided() && marker && pc) pc->OnTriggerEnter(*marker);
   }
   if (BalloonSize_Obj) {
     float s = eng::store().GetFloat(keys::UPG_BALLOON, 0.0f);

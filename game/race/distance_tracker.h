@@ -6,20 +6,25 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 namespace game {
 
 class TEST_Dist : public eng::Behaviour {
  public:
-  eng::Transform* target = nullptr;   // the racer; its own transform at every enable
-  std::vector<eng::Transform*> path;  // waypoints, set by the level's gas path
-  int currentPoint = 0;               // next waypoint not yet reached
-  float Remain_Distance = 0.0f;       // metres still to go
-  int RANK_NUMBER = 0;                // 1 = leader, 0 = not yet ranked
+  eng::Transform* target = nullptr;  // the racer: its own transform, set at every enable
+  // Waypoints, set by the level's gas path. A waypoint destroyed meanwhile leaves the path at the
+  // next update; the racer then heads for the next one still there.
+  std::vector<eng::Ref<eng::Transform>> path;
+  int currentPoint = 0;          // next waypoint not yet reached
+  float Remain_Distance = 0.0f;  // metres still to go
+  int RANK_NUMBER = 0;           // 1 = leader, 0 = not yet ranked
 
   void OnEnable() override;
   void Update() override;
+  // Drops destroyed waypoints from the path, keeping the next waypoint the next one left.
+  void DropDestroyedWaypoints();
 
   bool targetReached() const { return Target_Reached; }
   float reach() const { return reachDistance; }

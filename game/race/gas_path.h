@@ -6,16 +6,19 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 namespace game {
 
 class Path_Line_Drow : public eng::Behaviour {
  public:
-  std::vector<eng::Transform*> _waypointsPositions;            // start to finish
-  std::vector<eng::Transform*> _waypointsPositions_Extra_POS;  // always get a bottle
-  eng::Transform* Spawn_Parent_Obj = nullptr;                  // optional parent of the bottles
-  float Item_Generate_Value = 0.0f;  // how many equal divisions of the list get a bottle
+  // The level's waypoint objects may be destroyed before the path: every reference reads as
+  // absent once its object is gone.
+  std::vector<eng::Ref<eng::Transform>> _waypointsPositions;            // start to finish
+  std::vector<eng::Ref<eng::Transform>> _waypointsPositions_Extra_POS;  // always get a bottle
+  eng::Ref<eng::Transform> Spawn_Parent_Obj;  // optional parent of the bottles
+  float Item_Generate_Value = 0.0f;           // how many equal divisions of the list get a bottle
 
   void OnEnable() override;
   eng::Routine Wait_Item_Spawn_On_Track();

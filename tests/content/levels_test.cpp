@@ -452,7 +452,7 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   const size_t taking = r.levels[0].opponents.size();
   for (size_t i = 0; i < rigs.size(); ++i) EXPECT_EQ(rigs[i].root->activeSelf(), i < taking);
   h.AdvanceSeconds(0.5);
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   float mostGas = 0;
   for (int i = 0; i < 50 * 60; ++i) {
     h.Step(1);

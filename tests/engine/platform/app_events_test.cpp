@@ -8,6 +8,20 @@
 #include "engine/core/engine.h"
 #include "engine/platform/host.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// A window brings a GL context: Mesa keeps a few allocations across unloading its driver, in
+// code the leak checker can no longer name (as in the screenshot tests).
+struct GlLeakScope {
+  GlLeakScope() { __lsan_disable(); }
+  ~GlLeakScope() { __lsan_enable(); }
+};
+#else
+struct GlLeakScope {
+  GlLeakScope() {}  // user-provided, so a scope of it is not an unused variable
+};
+#endif
+
 namespace {
 
 using eng::platform::HostOptions;
@@ -15,6 +29,13 @@ using eng::platform::HostOptions;
 void Push(Uint32 type) {
   SDL_Event e{};
   e.type = type;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
@@ -79,6 +100,47 @@ TEST(AppEventsTest, LeavingTellsTheGameOnceAndItsOwnVolumeComesBack) {
     }
     EXPECT_EQ(frames, 30) << c.what << ": the run still ends on time";
     EXPECT_FLOAT_EQ(volumeAfter, c.volumeAfter) << c.what;
+  }
+}
+
+TEST(AppEventsTest, WindowFocusCountsForAPlayersRunOnly) {
+  struct Case {
+    const char* what;
+    bool scripted;
+    bool focusEvents;  // else the app's background events
+    int leaves;
+  };
+  const std::vector<Case> cases = {
+      {"a player's window loses the focus", false, true, 1},
+      {"a scripted run ignores the window manager", true, true, 0},
+      {"a scripted run still pauses in the background", true, false, 1},
+  };
+  for (const Case& c : cases) {
+    GlLeakScope leaks;
+    HostOptions o;
+    o.seconds = 0.3;  // run time; the frames count only in the checks below
+    o.scripted = c.scripted;
+    o.dataDir = testing::TempDir() + "/br_app_focus";
+    int frames = 0, leaves = 0;
+    eng::platform::GameHooks hooks;
+    hooks.onLeave = [&](eng::Engine&) { ++leaves; };
+    hooks.onFrame = [&](eng::Engine&) {
+      if (++frames != 3) return;
+      if (c.focusEvents) {
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+      } else {
+        Push(SDL_APP_DIDENTERBACKGROUND);
+        Push(SDL_APP_DIDENTERFOREGROUND);
+      }
+    };
+    testing::internal::CaptureStdout();
+    const int code = eng::platform::RunHost(o, hooks);
+    testing::internal::GetCapturedStdout();
+    if (code == 1 && frames == 0) GTEST_SKIP() << "no offscreen GL window here";
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_GT(frames, 3) << c.what << ": frames go on after coming back";
+    EXPECT_EQ(leaves, c.leaves) << c.what;
   }
 }
 

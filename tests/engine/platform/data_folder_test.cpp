@@ -135,34 +135,42 @@ TEST_F(DataFolderTest, AnUnusableFolderIsNamedInOneLineAndPlaysInMemory) {
 
 TEST_F(DataFolderTest, TheHostToastsWhenProgressIsNotKept) {
   std::ofstream(root_ / "a_file") << "not a folder";
+  const std::string unusable = (root_ / "a_file" / "data").string();
   struct Case {
     std::string dataDir;
     bool scripted;
-    bool toast;
+    int homeAtFrame;  // the game marks its home screen shown; 0: never
+    double seconds;
+    int toastFrame;  // the frame whose end shows the toast; 0: none
   };
   const std::vector<Case> cases = {
-      {(root_ / "a_file" / "data").string(), false, true},  // the player must learn it
-      {(root_ / "ok").string(), false, false},
-      {"", true, false},  // a test run's temporary store is meant to be thrown away
+      {unusable, false, 90, 3.0, 90},  // the player learns it on the first screen
+      {unusable, false, 0, 5.0, 240},  // a game without a home screen: after 4 s
+      {unusable, false, 0, 3.0, 0},    // not before
+      {(root_ / "ok").string(), false, 90, 3.0, 0},
+      {"", true, 90, 3.0, 0},  // a test run's temporary store is meant to be thrown away
   };
   for (const Case& c : cases) {
     HostOptions o;
     o.headless = true;
-    o.seconds = 0.2;
+    o.seconds = c.seconds;
     o.dataDir = c.dataDir;
     o.scripted = c.scripted;
-    bool toasted = false;
+    int frames = 0, toastFrame = 0;
     eng::platform::GameHooks hooks;
-    hooks.onExit = [&](eng::Engine&, eng::platform::Summary&) {
-      for (const std::string& t : eng::services::ToastHistory()) {
-        toasted = toasted || t == eng::platform::kNotSavedToast;
+    hooks.onFrame = [&](eng::Engine&) {
+      ++frames;
+      if (frames == c.homeAtFrame) eng::platform::MarkHomeShown();
+      // The toast queued at the end of a frame is on screen from the next one.
+      if (!toastFrame && eng::services::CurrentToast() == eng::platform::kNotSavedToast) {
+        toastFrame = frames - 1;
       }
     };
     LogLines quiet;
     testing::internal::CaptureStdout();
     EXPECT_EQ(eng::platform::RunHost(o, hooks), 0);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(toasted, c.toast) << c.dataDir;
+    EXPECT_EQ(toastFrame, c.toastFrame) << c.dataDir << ", home at " << c.homeAtFrame;
   }
 }
 
