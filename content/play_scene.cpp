@@ -211,7 +211,7 @@ PlayScene BuildPlayScene() {
   }
 
   // Built last: the race's objects, and so the race, stay as they were without the mode.
-  BuildBallMode(*area, camera->GetComponent<eng::Camera>());
+  BuildBallMode(*area, camera->GetComponentInChildren<eng::Camera>());
 
   out.area = area;
   out.player = player.root;

@@ -33,7 +33,7 @@ using eng::Vec4;
 constexpr float kFieldHalfWidth = 100.0f;
 constexpr float kHoleZ[] = {420.0f, 760.0f, 1350.0f, 2150.0f, 3050.0f};
 constexpr float kHoleBaseHalf = 22.0f;  // half the side of a hole's square base
-constexpr float kWaterZ[] = {140.0f, 560.0f, 1050.0f, 1800.0f, 2600.0f};
+constexpr float kWaterZ[] = {140.0f, 470.0f, 1050.0f, 1800.0f, 2600.0f};
 constexpr float kWaterHalfDepth = 18.0f;
 // The station: in front of the batter at bat height, launching 30 degrees up.
 const Vec3 kStationPos{0.6f, 1.2f, 1.0f};

@@ -3,16 +3,13 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/controls.h"
 #include "game/ballmode/score_board.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 
 namespace game::ball_links {
 
 namespace {
-playArea* Area() {
-  return playArea::instance;
-}
 ScoreBoard* Board() {
-  return Area() ? Area()->scoreBoard() : nullptr;
+  return flow::BallScoreBoard();
 }
 void Show(eng::GameObject* o, bool on) {
   if (o) o->SetActive(on);
@@ -20,11 +17,11 @@ void Show(eng::GameObject* o, bool on) {
 }  // namespace
 
 bool ControllerPresent() {
-  return Area() != nullptr;
+  return flow::Present();
 }
 
 void ShowTouchStop(bool on) {
-  if (playArea* a = Area()) Show(a->Touch_Stop_BG, on);
+  flow::ShowTouchStop(on);
 }
 
 void SetDistanceSlider(float value) {
@@ -48,7 +45,7 @@ void ShowGoalBanner(bool on) {
 }
 
 void HideDiamondPopup() {
-  if (playArea* a = Area()) Show(a->Diamond_Anim_Obj, false);
+  flow::HideInPlayDiamonds();
 }
 
 void SetWaterInBall(bool in) {
@@ -56,11 +53,11 @@ void SetWaterInBall(bool in) {
 }
 
 void DiamondPopup(int val) {
-  if (playArea* a = Area()) a->Diamond_Anim(val);
+  flow::InPlayDiamonds(val);
 }
 
 void ShowScoreBoard() {
-  if (playArea* a = Area()) a->Show_ScoreBoard();
+  if (ScoreBoard* b = Board()) b->Show_ScoreBoard();
 }
 
 }  // namespace game::ball_links

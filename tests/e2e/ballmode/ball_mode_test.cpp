@@ -49,8 +49,10 @@ struct Game {
 TEST(BallMode, BattingOpensTheModeAndTheHomeButtonLeavesItMidFlight) {
   Game g;
   ASSERT_TRUE(g.ReachHome());
-  eng::Camera* race = eng::Camera::main();
+  ASSERT_NE(g.mode(), nullptr);
+  eng::Camera* race = g.mode()->raceCamera;
   ASSERT_NE(race, nullptr);
+  EXPECT_TRUE(race->enabled());
   ASSERT_TRUE(g.EnterAndHit());
   EXPECT_FALSE(g.Shown(g.area()->HomeScren_Can));
   EXPECT_FALSE(race->enabled());
