@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/items/skin_rig.h"
 #include "content/looks.h"
+#include "content/particle_looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
@@ -85,7 +86,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
        {-0.1f, -0.5f, 0.05f}, {0.02f, 0.45f, 0.02f});
   r.pop = r.balloon->AddComponent<eng::Animation>();
   r.pop->playAutomatically = false;
-  r.pop->AddClip(eng::anim::BalloonScalePop(Vec3(1.0f)));
+  r.pop->AddClip(BalloonScalePop(Vec3(1.0f)));
 
   // The gas gauge: a glass tank strapped to the back of the torso, so it leans and bobs with
   // the body. Its bar fills upwards from the tank's foot along the holder's z (the controller
@@ -113,7 +114,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
   eng::GameObject* fx = eng::CreateGameObject("GasBottle_Effect", root->transform());
   fx->transform()->SetLocalPosition({0, 1.0f, 0});
   r.gasEffect = fx->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*r.gasEffect, eng::ParticlePreset::PickupBurst);
+  content::ApplyPreset(*r.gasEffect, content::ParticlePreset::PickupBurst);
   r.gasEffect->playOnAwake = false;
   return r;
 }
@@ -128,6 +129,9 @@ eng::TextMesh* NameLabel(eng::GameObject* root, const std::string& text, Vec4 co
   t->characterSize = 0.4f;
   return t;
 }
+
+// Seeds the opponents' looks.
+constexpr std::uint64_t kOpponentLooksSeed = 0x5EED5C1Eu;
 
 const Vec4 kOpponentColours[kMaxOpponents] = {
     {0.25f, 0.55f, 0.95f, 1}, {0.98f, 0.6f, 0.15f, 1}, {0.6f, 0.3f, 0.85f, 1},
@@ -157,10 +161,10 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   cc->set_radius(0.35f);
   cc->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = {0.95f, 0.28f, 0.3f, 1};
   look.capColor = {1.0f, 0.85f, 0.2f, 1};
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   rig.model = parts.animation;
   rig.modelObject = parts.model;
   // The humanoid keeps playing the clips; the chosen skin shows in its place.
@@ -171,7 +175,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
   auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*splashFx, eng::ParticlePreset::WaterSplash);
+  content::ApplyPreset(*splashFx, content::ParticlePreset::WaterSplash);
   splashFx->playOnAwake = false;
 
   auto* pc = root->AddComponent<game::PlayerController>();
@@ -192,11 +196,13 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
 
   rig.tracker = root->AddComponent<game::TEST_Dist>();
   rig.nameLabel = NameLabel(root, "", {1, 1, 1, 1});
-  rig.skins = items::AttachSkins(root, parts.model, false).holder;
+  rig.skins = items::AttachSkins(root, parts.model).holder;
   return rig;
 }
 
-OpponentRig BuildOpponent(int index, eng::Transform* parent) {
+OpponentRig BuildOpponent(int index, eng::Transform* parent, std::shared_ptr<eng::Random> looks) {
+  if (!looks)
+    looks = std::make_shared<eng::Random>(kOpponentLooksSeed + static_cast<unsigned>(index));
   OpponentRig rig;
   const int c = ((index % kMaxOpponents) + kMaxOpponents) % kMaxOpponents;
   eng::GameObject* root = eng::CreateGameObject("Opponent_" + std::to_string(index + 1), parent);
@@ -210,11 +216,12 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent) {
   cap->set_height(1.6f);
   cap->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = kOpponentColours[c];
   look.legs = kOpponentColours[c] * 0.5f + Vec4(0, 0, 0, 0.5f);
   look.capColor = kBalloonColours[(c + 2) % kMaxOpponents];
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
+  items::HideRenderers(parts.model);
   BalloonRig b = BuildBalloon(root, kBalloonColours[c]);
 
   auto* f = root->AddComponent<game::AIPathFollower>();
@@ -229,12 +236,17 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent) {
   f->OP_Name_3D =
       NameLabel(root, "", Vec4(glm::mix(eng::Vec3(1.0f), eng::Vec3(look.body), 0.2f), 1));
   rig.tracker = root->AddComponent<game::TEST_Dist>();
+  // Each opponent shows one of the skins, drawn again whenever it is shown, from a stream of the
+  // opponents' own: a look never moves a seeded race's later draws.
+  items::AttachSkins(root, parts.model, looks);
   return rig;
 }
 
 std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count) {
   std::vector<OpponentRig> out;
-  for (int i = 0; i < count; ++i) out.push_back(BuildOpponent(i, parent));
+  // One stream for the set, the same at every build of the scene.
+  auto looks = std::make_shared<eng::Random>(kOpponentLooksSeed);
+  for (int i = 0; i < count; ++i) out.push_back(BuildOpponent(i, parent, looks));
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/ballmode/ball_field.h"
 #include "content/effects.h"
+#include "content/game_assets.h"
 #include "content/loading_scene.h"
 #include "content/play_scene.h"
 #include "engine/core/engine.h"
@@ -27,6 +28,7 @@ void BuildLoadingScene() {
 }
 
 void RegisterScenes(eng::Engine& e) {
+  RegisterGameAssets();
   RegisterRaceEffects(e);
   RegisterBallModeTemplates(e);
   e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] { BuildLoadingScene(); });

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "content/characters/humanoid.h"
 #include "content/items/item_models.h"
 #include "content/looks.h"
+#include "content/particle_looks.h"
 #include "engine/anim/animation.h"
-#include "engine/anim/character.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
@@ -64,11 +65,11 @@ eng::BoxCollider* Box(eng::GameObject* g, Vec3 size, Vec3 center = Vec3(0.0f)) {
   return b;
 }
 
-eng::GameObject* Effect(const char* name, eng::ParticlePreset preset, float scale) {
+eng::GameObject* Effect(const char* name, ParticlePreset preset, float scale) {
   eng::GameObject* g = eng::CreateGameObject(name);
   g->transform()->SetLocalScale(Vec3(scale));
   auto* ps = g->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*ps, preset);
+  ApplyPreset(*ps, preset);
   ps->sizeMin *= scale;
   ps->sizeMax *= scale;
   ps->speedMin *= scale;
@@ -114,7 +115,7 @@ eng::GameObject* MakeBall() {
 
   eng::GameObject* trail = Child(ball->transform(), "Ball_Trail", Vec3(0.0f));
   auto* tps = trail->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*tps, eng::ParticlePreset::WinAura);
+  ApplyPreset(*tps, ParticlePreset::WinAura);
   tps->worldSpace = true;
   tps->rateOverTime = 30.0f;
   tps->sizeMin = 0.5f;
@@ -129,13 +130,13 @@ eng::GameObject* MakeBall() {
 
   eng::GameObject* power = Child(ball->transform(), "Ball_Power", Vec3(0.0f));
   auto* pps = power->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*pps, eng::ParticlePreset::GoalFire);
+  ApplyPreset(*pps, ParticlePreset::GoalFire);
   pps->Play();
   power->SetActive(false);
 
   eng::GameObject* pickup = Child(ball->transform(), "Ball_Diamond_Collect", Vec3(0.0f));
   auto* kps = pickup->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*kps, eng::ParticlePreset::PickupBurst);
+  ApplyPreset(*kps, ParticlePreset::PickupBurst);
 
   auto* check = ball->AddComponent<game::Ball_Collide_Check>();
   check->Sub_Rotate_Obj = spin;
@@ -262,10 +263,10 @@ game::Water_Detect* BuildWater(eng::Transform* root, int index, float z) {
 eng::Animation* Person(eng::Transform* root, const char* name, Vec3 pos, float yaw, Vec4 shirt,
                        bool bat) {
   eng::GameObject* g = Child(root, name, pos, Vec3(0, yaw, 0));
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = shirt;
   look.capColor = Vec4(0.15f, 0.2f, 0.6f, 1);
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(g, look);
+  CharacterParts parts = BuildCharacterModel(g, look);
   if (bat && parts.model) {
     // The shop's ten bats in the right hand, the selected one shown; turning the batter off and
     // on again (each reset does) applies a new selection.
@@ -340,22 +341,21 @@ void RegisterBallModeTemplates(eng::Engine& e) {
   e.RegisterPrefab("BALL_Prefab", [] { return MakeBall(); });
   e.RegisterPrefab("Ball_Coin", [] { return MakeCoin(); });
   e.RegisterPrefab("SoulExplosionOrange_GroundHit", [] {
-    eng::GameObject* g =
-        Effect("SoulExplosionOrange_GroundHit", eng::ParticlePreset::LandingPuff, 4.0f);
+    eng::GameObject* g = Effect("SoulExplosionOrange_GroundHit", ParticlePreset::LandingPuff, 4.0f);
     auto* ps = g->GetComponent<eng::ParticleSystem>();
     ps->startColorA = Vec4(1.0f, 0.6f, 0.2f, 1);
     ps->startColorB = Vec4(1.0f, 0.85f, 0.4f, 1);
     return g;
   });
   e.RegisterPrefab("SoftFireAdditiveGreen_Golf", [] {
-    eng::GameObject* g = Effect("SoftFireAdditiveGreen_Golf", eng::ParticlePreset::GoalFire, 3.0f);
+    eng::GameObject* g = Effect("SoftFireAdditiveGreen_Golf", ParticlePreset::GoalFire, 3.0f);
     auto* ps = g->GetComponent<eng::ParticleSystem>();
     ps->startColorA = Vec4(0.4f, 1.0f, 0.4f, 1);
     ps->startColorB = Vec4(0.7f, 1.0f, 0.5f, 1);
     return g;
   });
   e.RegisterPrefab("WaterSurfaceSplash_Effect", [] {
-    return Effect("WaterSurfaceSplash_Effect", eng::ParticlePreset::WaterSplash, 3.0f);
+    return Effect("WaterSurfaceSplash_Effect", ParticlePreset::WaterSplash, 3.0f);
   });
 }
 

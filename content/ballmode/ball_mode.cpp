@@ -31,7 +31,7 @@ bool Shown(const eng::GameObject* o) {
 
 std::string Metres(float d) {
   if (!std::isfinite(d) || d < 0.0f) d = 0.0f;
-  return std::to_string(static_cast<long long>(std::llround(std::fmin(d, 1e9f)))) + " m";
+  return std::to_string(static_cast<long long>(std::fmin(d, 1e9f))) + " m";
 }
 
 }  // namespace

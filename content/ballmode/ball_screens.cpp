@@ -30,7 +30,7 @@ eng::GameObject* Banner(const std::string& name, eng::Transform* root, Vec2 pos,
   panel->raycastTarget = false;
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   auto* t = Label(name + "_TXT", panel->transform(), kCenter, Vec2(0, 4), Vec2(600, 140), text, 88);
-  t->bold = true;
+  t->style.bold = true;
   if (label) *label = t;
   panel->gameObject()->SetActive(false);
   return panel->gameObject();
@@ -159,7 +159,7 @@ BallScoreBoardObjects BuildBallScoreBoard() {
 
   o.Distance_TXT =
       Label("Distance_TXT", p, kTop, Vec2(0, -150), Vec2(600, 150), "0", 120, color::kYellow);
-  o.Distance_TXT->bold = true;
+  o.Distance_TXT->style.bold = true;
   o.WaterNote = Label("Ball_Water_TXT", p, kTop, Vec2(0, -250), Vec2(560, 50),
                       "Splash! The ball sank.", 34, Vec4(0.45f, 0.75f, 1.0f, 1), false)
                     ->gameObject();
@@ -180,7 +180,7 @@ BallScoreBoardObjects BuildBallScoreBoard() {
         color::kInk, false);
   o.Best_Score_TXT = Label("Best_Score_TXT", best->transform(), Vec2(1, 0.5f), Vec2(-80, 0),
                            Vec2(200, 70), "0", 48, color::kHeaderBottom, false);
-  o.Best_Score_TXT->alignment = eng::ui::TextAnchor::MiddleRight;
+  o.Best_Score_TXT->style.alignment = eng::ui::TextAnchor::MiddleRight;
   Label("Best_Unit", best->transform(), Vec2(1, 0.5f), Vec2(-30, -4), Vec2(60, 50), "m", 32,
         color::kInk, false);
 

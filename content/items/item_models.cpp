@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/characters/humanoid.h"
 #include "content/looks.h"
 #include "engine/anim/animation.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
@@ -123,6 +123,12 @@ void BuildBat(int n, eng::GameObject* b) {
   }
 }
 
+// A ring with a thin tube, for seams on a ball's skin.
+eng::Mesh* Seam() {
+  static eng::Mesh* m = eng::meshes::MakeTorus(0.5f, 0.05f, 32, 6);
+  return m;
+}
+
 void BuildBall(int n, eng::GameObject* b) {
   eng::Mesh* sphere = eng::meshes::Sphere();
   eng::Mesh* torus = eng::meshes::Torus();
@@ -131,11 +137,11 @@ void BuildBall(int n, eng::GameObject* b) {
   switch (n) {
     case 1:
       Part(b, "Ball", sphere, white, {}, one);
-      Part(b, "Seam", torus, {0.9f, 0.15f, 0.15f, 1}, {}, {0.3f, 0.12f, 0.3f}, {75, 0, 20});
+      Part(b, "Seam", Seam(), {0.9f, 0.15f, 0.15f, 1}, {}, Vec3(0.3f), {75, 0, 20});
       break;
     case 2:
       Part(b, "Ball", sphere, {0.8f, 0.95f, 0.2f, 1}, {}, one);
-      Part(b, "Seam", torus, white, {}, {0.3f, 0.1f, 0.3f}, {60, 30, 0});
+      Part(b, "Seam", Seam(), white, {}, Vec3(0.3f), {60, 30, 0});
       break;
     case 3:
       Part(b, "Ball", sphere, white, {}, one);
@@ -187,8 +193,8 @@ void BuildBall(int n, eng::GameObject* b) {
   }
 }
 
-eng::anim::CharacterLook LookOf(int n) {
-  eng::anim::CharacterLook l;
+CharacterLook LookOf(int n) {
+  CharacterLook l;
   l.cap = false;
   switch (n) {
     case 1:  // the racer everyone starts with
@@ -359,7 +365,7 @@ eng::GameObject* BuildBallModel(int n, eng::Transform* parent) {
 eng::GameObject* BuildSkinModel(int n, eng::Transform* parent) {
   n = Clamp(n);
   eng::GameObject* s = eng::CreateGameObject("Skin_" + std::to_string(n), parent);
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(s, LookOf(n));
+  CharacterParts parts = BuildCharacterModel(s, LookOf(n));
   if (parts.animation) {
     parts.animation->playAutomatically = false;
     parts.animation->Stop();

@@ -69,12 +69,15 @@ void HideRenderers(eng::GameObject* model) {
   if (model) HideUnder(model->transform());
 }
 
-SkinSet AttachSkins(eng::GameObject* root, eng::GameObject* driverModel, bool random) {
+SkinSet AttachSkins(eng::GameObject* root, eng::GameObject* driverModel,
+                    std::shared_ptr<eng::Random> randomSource) {
+  const bool random = randomSource != nullptr;
   SkinSet out;
   out.holder = eng::CreateGameObject("Skins", root->transform());
   out.apply = out.holder->AddComponent<game::Selected_Apply>();
   out.apply->Character = !random;
   out.apply->Random_Character = random;
+  out.apply->source = std::move(randomSource);
   auto* mirror = out.holder->AddComponent<PoseMirror>();
   mirror->driver = driverModel;
   for (int n = 1; n <= kItemsPerTab; ++n) {

@@ -4,7 +4,10 @@
 // shown skin takes the hidden humanoid's pose.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 
 namespace game {
 class Selected_Apply;
@@ -20,8 +23,9 @@ struct SkinSet {
   game::Selected_Apply* apply = nullptr;
 };
 
-// Builds the skins under root, posed from driverModel (the racer's hidden "Model"). random: the
-// set shows a skin drawn at each enable instead of the stored selection.
-SkinSet AttachSkins(eng::GameObject* root, eng::GameObject* driverModel, bool random);
+// Builds the skins under root, posed from driverModel (the racer's hidden "Model"). With a source
+// the set shows a skin drawn from it at each enable instead of the stored selection.
+SkinSet AttachSkins(eng::GameObject* root, eng::GameObject* driverModel,
+                    std::shared_ptr<eng::Random> randomSource = nullptr);
 
 }  // namespace content::items

@@ -50,12 +50,12 @@ RaceScreenObjects BuildRaceScreen() {
   badgeBg->raycastTarget = false;
   o.PlayerRANK_TXT = badge->AddComponent<eng::ui::Text>();
   o.PlayerRANK_TXT->text = "1";
-  o.PlayerRANK_TXT->fontSize = 92;
-  o.PlayerRANK_TXT->bold = true;
-  o.PlayerRANK_TXT->outline = true;
-  o.PlayerRANK_TXT->outlineColor = color::kOutline;
-  o.PlayerRANK_TXT->outlineWidth = 6;
-  o.PlayerRANK_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  o.PlayerRANK_TXT->style.fontSize = 92;
+  o.PlayerRANK_TXT->style.bold = true;
+  o.PlayerRANK_TXT->style.outline = true;
+  o.PlayerRANK_TXT->style.outlineColor = color::kOutline;
+  o.PlayerRANK_TXT->style.outlineWidth = 6;
+  o.PlayerRANK_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.PlayerRANK_STR_TXT = Label("PlayerRANK_STR_TXT", badge->transform(), kTopRight, Vec2(22, -30),
                                Vec2(80, 60), "<size=50>st</size>", 50);
   Label("Place_Caption", badge->transform(), kBottom, Vec2(0, -22), Vec2(160, 40), "PLACE", 28);
@@ -78,15 +78,15 @@ RaceScreenObjects BuildRaceScreen() {
       eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 180), Vec2(600, 300));
   o.Start_Counting_TXT = count->AddComponent<eng::ui::Text>();
   o.Start_Counting_TXT->text = "";
-  o.Start_Counting_TXT->fontSize = 210;
-  o.Start_Counting_TXT->bold = true;
+  o.Start_Counting_TXT->style.fontSize = 210;
+  o.Start_Counting_TXT->style.bold = true;
   o.Start_Counting_TXT->color = color::kYellow;
-  o.Start_Counting_TXT->outline = true;
-  o.Start_Counting_TXT->outlineColor = color::kOutline;
-  o.Start_Counting_TXT->outlineWidth = 12;
-  o.Start_Counting_TXT->shadow = true;
-  o.Start_Counting_TXT->shadowOffset = Vec2(0, -10);
-  o.Start_Counting_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  o.Start_Counting_TXT->style.outline = true;
+  o.Start_Counting_TXT->style.outlineColor = color::kOutline;
+  o.Start_Counting_TXT->style.outlineWidth = 12;
+  o.Start_Counting_TXT->style.shadow = true;
+  o.Start_Counting_TXT->style.shadowOffset = Vec2(0, -10);
+  o.Start_Counting_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
 
   // "+N" pop-up while racing.

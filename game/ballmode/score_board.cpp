@@ -37,11 +37,6 @@ Sound_Manager* Sound() {
   return Sound_Manager::instance;
 }
 
-std::string Rounded(float v) {
-  if (!std::isfinite(v)) return "0";
-  return std::to_string(static_cast<long long>(std::llround(v)));
-}
-
 }  // namespace
 
 void ScoreBoard::StartWithRace() {
@@ -97,7 +92,8 @@ void ScoreBoard::Show_ScoreBoard() {
   if (Sound()) Sound()->ScoreBoard_Sound();
   // The throw's measured distance (a fixed 100 would make every throw a new best only once).
   const float d = BoardDistance();
-  SetText(Distance_TXT, Rounded(d) + " <size=35>Mtr</size>");
+  // Whole metres, cut as the best distance is stored, so a new best reads the same in both.
+  SetText(Distance_TXT, std::to_string(static_cast<long long>(d)) + " <size=35>Mtr</size>");
   // What the collect pays.
   SetText(Reward_TXT, "50");
   SetActive(Capture_cam_Obj, true);
@@ -169,8 +165,13 @@ eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
 
   const int icons = static_cast<int>(LVL_UPG_All_Img.size());
   int t = S().GetInt(keys::LVL_UP_TIPS_ID);
-  // A hand-edited or stale index (negative, or past the list) starts the tips over.
-  t = t >= 0 && t < icons - 1 ? t + 1 : 0;
+  if (t < 0 || t >= icons) {
+    // A hand edit: start the tips again from the first rather than index outside the lists.
+    eng::log::Warning("LVL_UP_TIPS_ID ", t, " is outside the ", icons, " tips; showing the first");
+    t = 0;
+  } else {
+    t = t < icons - 1 ? t + 1 : 0;
+  }
   S().SetInt(keys::LVL_UP_TIPS_ID, t);
   if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
     LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);

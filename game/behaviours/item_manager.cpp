@@ -129,15 +129,15 @@ void ItemManager::BuildWidgets(size_t i) {
   }
   if (eng::GameObject* t = r.text.get()) {
     auto* label = t->GetComponent<eng::ui::Text>();
-    label->fontSize = static_cast<float>(r.fontSize);
+    label->style.fontSize = static_cast<float>(r.fontSize);
     label->color = r.fontColor;
     label->SetText(r.itemCountPrefix + r.itemCount + r.itemCountSuffix);
-    label->alignment = eng::ui::TextAnchor::MiddleLeft;
-    label->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
-    label->verticalOverflow = eng::ui::VerticalWrap::Overflow;
-    label->outline = true;
-    label->outlineColor = r.outlineColor;
-    label->outlineWidth = static_cast<float>(r.outlineSize) / 10.0f;
+    label->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+    label->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+    label->style.verticalOverflow = eng::ui::VerticalWrap::Overflow;
+    label->style.outline = true;
+    label->style.outlineColor = r.outlineColor;
+    label->style.outlineWidth = static_cast<float>(r.outlineSize) / 10.0f;
     t->GetComponent<eng::ui::RectTransform>()->anchoredPosition = r.uITextPosition;
   }
 }

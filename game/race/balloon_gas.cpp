@@ -84,7 +84,11 @@ void NewPlayerController::FixedUpdate() {
     PlayerController* pc = GetComponent<PlayerController>();
     if (!pc) pc = eng::FindObjectOfType<PlayerController>();
     if (!(pc && pc->IS_HIGH_JUMP)) {
-      gas -= eng::store().GetFloat(keys::UPG_BALLOON_POWER, 0.0f) * eng::time().deltaTime;
+      const float drained =
+          eng::store().GetFloat(keys::UPG_BALLOON_POWER, 0.0f) * eng::time().deltaTime;
+      gas -= drained;
+      gasUsed_ += drained;
+      drainSeconds_ += eng::time().deltaTime;
     }
     SetBalloonState(true);
   } else if (OnAir) {

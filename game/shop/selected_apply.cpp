@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/storage/store.h"
 #include "game/flow/saved_keys.h"
 
@@ -23,7 +24,8 @@ void Selected_Apply::OnEnable() {
   } else if (Character) {
     INDEX = s.GetInt(keys::PLAYER_SELECTED_SKIN);
   } else if (Random_Character) {
-    INDEX = eng::random().Range(1, count + 1);
+    eng::Random& r = source ? *source : eng::random();
+    INDEX = r.Range(1, count + 1);
   }
   if (INDEX < 1) INDEX = 1;
   if (count == 0) return;

@@ -3,6 +3,7 @@
 // applies a new selection.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -10,7 +11,8 @@
 
 namespace eng {
 class GameObject;
-}
+class Random;
+}  // namespace eng
 
 namespace game {
 
@@ -23,6 +25,9 @@ class Selected_Apply : public eng::Behaviour {
   std::vector<eng::Ref<eng::GameObject>> All_Object;  // the alternatives, in item order
   // Optional: where the ninth bat model sits (it is held differently from the others).
   eng::Ref<eng::GameObject> Weapon_9_POS;
+  // Where a random model is drawn from; unset: the game's random source. Looks that must not
+  // change a seeded race's later draws get a stream of their own.
+  std::shared_ptr<eng::Random> source;
 
   void OnEnable() override;
 

@@ -161,6 +161,20 @@ TEST_F(ExecutableTest, AutoplayFailRevivesOnceAndFailsAgain) {
   EXPECT_EQ(r.summary["diamonds"], 500);
 }
 
+// One process, several races: each finishes, the level advances with each win, memory is
+// reported at the first and the last.
+TEST_F(ExecutableTest, ChainedAutopilotRacesEachFinish) {
+  GameRun r = RunGame("--headless --autoplay --races 3 --level 2 --seed 7 --data-dir " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.summary["races"], 3);
+  EXPECT_EQ(r.summary["races_done"], 3);
+  EXPECT_EQ(r.summary["wins"], 3);
+  EXPECT_EQ(r.summary["level"], 5);
+  EXPECT_EQ(r.summary["autoplay_done"], true);
+  EXPECT_GT(r.summary["rss_first_race_mb"].get<double>(), 0.0);
+  EXPECT_GT(r.summary["rss_last_race_mb"].get<double>(), 0.0);
+}
+
 TEST_F(ExecutableTest, BadOptionsExitWithUsage) {
   GameRun r = RunGame("--level");
   EXPECT_EQ(r.exitCode, 2);
@@ -179,6 +193,10 @@ TEST_F(ExecutableTest, NonsenseOptionsExitTwoWithALineNamingTheOption) {
       {"--headless --level -1", "--level"},
       {"--headless --level 2x", "--level"},
       {"--headless --frobnicate", "--frobnicate"},
+      {"--headless --autoplay --races 0", "--races"},
+      {"--headless --autoplay --races x", "--races"},
+      {"--headless --races 3", "--races"},  // chains nothing without the autopilot
+      {"--headless --autoplay pause --races 3", "--races"},
   };
   for (const Case& c : cases) {
     GameRun r = RunGame(std::string(c.args) + " --data-dir " + DataDir(), "", "&1");
@@ -261,3 +279,68 @@ TEST_F(ExecutableTest, AimOutsideTheArrowsReachIsRefused) {
 }
 
 }  // namespace
+// The shop through the host's test hooks: a buy end to end, an upgrade the next race feels, and
+// a button that never comes.
+TEST_F(ExecutableTest, PressedButtonsBuyAnItemAndTheSummaryCarriesTheStore) {
+  GameRun r = RunGame(
+      "--headless --press BT_Shop,Main_Button_Select_1,BT_Unlock_Random --seconds 20 "
+      "--store-json --data-dir " +
+      DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  EXPECT_EQ(r.summary["pressed"], 3);
+  const json& st = r.summary["store"];
+  ASSERT_TRUE(st.is_object()) << r.output;
+  int owned = 0;
+  int other = 0;
+  for (int n = 1; n <= 10; ++n) {
+    const int v = st["BAT_" + std::to_string(n) + "_BUY"].get<int>();
+    owned += v;
+    if (v == 1 && n != 1) other = n;
+  }
+  EXPECT_EQ(owned, 2);
+  EXPECT_EQ(st["PLAYER_SELECTED_BAT"], other);
+  EXPECT_EQ(st["BAT_BUY_SLOT"], 1);
+  EXPECT_LT(st["TOTAL_DIAMOND"].get<int>(), 500);
+  EXPECT_EQ(st["TOTAL_DIAMOND"], r.summary["diamonds"]);
+  // Floats come back as the shortest text of the same value.
+  EXPECT_EQ(st["UPG_BALLOON_POWER"].get<double>(), 2.1);
+}
+
+TEST_F(ExecutableTest, ABalloonUpgradeSlowsTheNextRacesDrain) {
+  const std::string race = " --autoplay --level 3 --seed 7 --data-dir ";
+  // Both stores seeded, then given the diamonds of one balloon level.
+  for (const char* d : {"plain", "bought"}) {
+    ASSERT_EQ(RunGame("--headless --seconds 3 --data-dir " + DataDir(d)).exitCode, 0);
+    std::unique_ptr<eng::Store> edit = eng::Store::Open(eng::StoreFileIn(DataDir(d)));
+    edit->SetInt("TOTAL_DIAMOND", 630);
+  }
+  GameRun plain = RunGame("--headless" + race + DataDir("plain"));
+  GameRun bought = RunGame("--headless --press BT_Upgrades,BT_UPG_Ballons,BT_Upgrades_Back" + race +
+                           DataDir("bought"));
+  ASSERT_EQ(bought.exitCode, 0) << bought.output;
+  ASSERT_TRUE(plain.summary.is_object() && bought.summary.is_object()) << bought.output;
+  EXPECT_EQ(plain.summary["result"], "win");
+  EXPECT_EQ(bought.summary["result"], "win");
+  EXPECT_NEAR(plain.summary["balloon_drain"].get<double>(), 2.1, 1e-6);
+  EXPECT_NEAR(bought.summary["balloon_drain"].get<double>(), 2.056, 1e-5);
+  EXPECT_NEAR(bought.summary["balloon_size"].get<double>(), 1.02, 1e-5);
+  // The race's flights drained at the bought rate.
+  for (const GameRun* r : {&plain, &bought}) {
+    const double seconds = r->summary["drain_seconds"].get<double>();
+    ASSERT_GT(seconds, 1.0) << r->output;
+    EXPECT_NEAR(r->summary["gas_used"].get<double>() / seconds,
+                r->summary["balloon_drain"].get<double>(), 1e-3);
+  }
+  EXPECT_EQ(bought.summary["diamonds"].get<int>() - bought.summary["reward"].get<int>(), 0);
+}
+
+TEST_F(ExecutableTest, APressOfAButtonThatNeverComesExitsOneNamingIt) {
+  GameRun r = RunGame("--headless --press BT_Shop,BT_No_Such --seconds 60 --data-dir " + DataDir());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  EXPECT_EQ(r.summary["pressed"], 1);
+  EXPECT_NE(r.summary["press_error"].get<std::string>().find("BT_No_Such"), std::string::npos);
+  EXPECT_LT(r.summary["sim_seconds"].get<double>(), 15.0);
+  EXPECT_EQ(RunGame("--headless --press , --data-dir " + DataDir()).exitCode, 2);
+}
