@@ -70,14 +70,22 @@ struct BalloonRig {
   eng::ParticleSystem* gasEffect = nullptr;
 };
 
-BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
+// The player's own balloon floats off its shoulder and lets the track show through it: from the
+// chase camera it sits right where the next bottles and gaps appear.
+BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour, bool own = false) {
   BalloonRig r;
   r.sizeObj = eng::CreateGameObject("BalloonSize_Obj", root->transform());
-  r.sizeObj->transform()->SetLocalPosition({0.25f, 2.35f, -0.15f});
+  r.sizeObj->transform()->SetLocalPosition(own ? Vec3(0.55f, 2.2f, -0.35f)
+                                               : Vec3(0.25f, 2.35f, -0.15f));
   r.gasSize = eng::CreateGameObject("GAS_BalloonSize", r.sizeObj->transform());
   r.balloon = eng::CreateGameObject("Balloon", r.gasSize->transform());
   r.balloon->AddComponent<eng::Animator>()->SetController(BalloonStates());
-  Part(r.balloon, "Skin", eng::meshes::Sphere(), colour, {0, 0.55f, 0}, {0.9f, 1.05f, 0.9f});
+  if (own) {
+    Part(r.balloon, "Skin", eng::meshes::Sphere(), Vec4(Vec3(colour), 0.55f), {0, 0.55f, 0},
+         {0.8f, 0.95f, 0.8f}, eng::ShaderKind::Transparent);
+  } else {
+    Part(r.balloon, "Skin", eng::meshes::Sphere(), colour, {0, 0.55f, 0}, {0.9f, 1.05f, 0.9f});
+  }
   Part(r.balloon, "Shine", eng::meshes::Sphere(), {1, 1, 1, 0.5f}, {-0.2f, 0.8f, -0.3f},
        {0.18f, 0.25f, 0.1f}, eng::ShaderKind::Transparent);
   Part(r.balloon, "Knot", eng::meshes::Cone(), colour * 0.8f, {0, -0.02f, 0},
@@ -144,6 +152,10 @@ const Vec4 kBalloonColours[kMaxOpponents] = {
 
 }  // namespace
 
+eng::Vec4 OpponentColour(int index) {
+  return kBalloonColours[static_cast<size_t>(index) % kMaxOpponents];
+}
+
 std::string OpponentPathTag(int index) {
   return "AI_PATH_" + std::to_string(index + 1);
 }
@@ -170,7 +182,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   // The humanoid keeps playing the clips; the chosen skin shows in its place.
   items::HideRenderers(parts.model);
 
-  BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1});
+  BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1}, true);
   rig.balloonObject = b.balloon;
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());

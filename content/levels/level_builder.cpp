@@ -1,14 +1,17 @@
 #include "content/levels/level_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/looks.h"
+#include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -201,28 +204,62 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
 struct LevelMeshes {
   GroundMeshes ground;
   eng::Mesh* decor = nullptr;
+  bool filled = false;  // emptied when its level is released, filled again when built
 };
 
-// Level looks are built once per process and shared by every scene that shows the level.
-const LevelMeshes& MeshesFor(const LevelData& L) {
+std::map<std::string, LevelMeshes>& MeshCache() {
   static std::map<std::string, LevelMeshes> cache;
-  std::string key = L.file + "|" + L.name + "|" + std::to_string(L.ground.size()) + "|" +
-                    std::to_string(L.decorations.size());
+  return cache;
+}
+
+std::string MeshKey(const LevelData& L) {
+  return L.file + "|" + L.name + "|" + std::to_string(L.ground.size()) + "|" +
+         std::to_string(L.decorations.size());
+}
+
+// Level looks are made once per process and shared by every scene that shows the level; the
+// same meshes are filled again after a release, so their ids (and the draw order) stay.
+const LevelMeshes& MeshesFor(const LevelData& L) {
+  auto& cache = MeshCache();
+  const std::string key = MeshKey(L);
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  LevelMeshes lm;
-  lm.ground.grass = eng::Mesh::Create("grass " + L.name);
-  lm.ground.track = eng::Mesh::Create("track " + L.name);
-  lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
-  lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+  if (it == cache.end()) {
+    LevelMeshes lm;
+    lm.ground.grass = eng::Mesh::Create("grass " + L.name);
+    lm.ground.track = eng::Mesh::Create("track " + L.name);
+    lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
+    lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+    it = cache.emplace(key, lm).first;
+  }
+  LevelMeshes& lm = it->second;
+  if (lm.filled) return lm;
   for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette);
   for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs}) {
     m->MarkChanged();
   }
-  lm.decor = eng::Mesh::Create("decor " + L.name);
+  // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
+  if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
   for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
   lm.decor->MarkChanged();
-  return cache.emplace(key, lm).first->second;
+  lm.filled = true;
+  return lm;
+}
+
+// Gives back the memory of a level's meshes; the next build of the level fills them again.
+void ReleaseMeshesFor(const LevelData& L) {
+  auto it = MeshCache().find(MeshKey(L));
+  if (it == MeshCache().end() || !it->second.filled) return;
+  LevelMeshes& lm = it->second;
+  for (eng::Mesh* m :
+       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.decor}) {
+    std::vector<Vec3>().swap(m->vertices);
+    std::vector<Vec3>().swap(m->normals);
+    std::vector<eng::Vec2>().swap(m->uv);
+    std::vector<Vec4>().swap(m->colors);
+    std::vector<std::uint32_t>().swap(m->indices);
+    m->MarkChanged();
+  }
+  lm.filled = false;
 }
 
 void GroundLook(eng::Transform* parent, const char* name, eng::Mesh* mesh,
@@ -267,6 +304,17 @@ class LevelLook : public eng::Behaviour {
   void OnEnable() override { ApplyLevelLook(level); }
 };
 
+// A vertical ring of radius r (metres) across the object's x axis, its centre lift metres above
+// the object's origin.
+void Ring(eng::GameObject* parent, Vec4 colour, float r, float lift) {
+  static eng::Mesh* ring = eng::meshes::MakeTorus(0.5f, 0.028f, 48, 8);
+  eng::GameObject* g = eng::CreateGameObject("Ring", parent->transform());
+  g->transform()->SetLocalPosition({0, lift, 0});
+  g->transform()->SetLocalEulerAngles({90, 0, 0});
+  g->transform()->SetLocalScale(Vec3(2 * r));
+  g->AddComponent<eng::MeshRenderer>(ring, looks::Shared(colour));
+}
+
 void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Palette& pal) {
   eng::GameObject* g =
       MakeVolume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
@@ -277,19 +325,39 @@ void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Pa
   check->Win_6X = m.multiplier == 6;
   check->Win_8X = m.multiplier == 8;
   check->Win_10X = m.multiplier == 10;
-  const float w = m.volume.size.x / 2;
-  const float h = 4.5f + 0.25f * index;
+  // A ring gate to fly through: its lower half in the water, its top well above a balloon, so
+  // the view through it stays open; the first one is the finish line.
+  const float r = m.volume.size.x / 2;
+  const float top = 1.25f * r;
   // Warmer and brighter the further out.
   Vec4 col = glm::mix(pal.accent, Vec4(1.0f, 0.3f, 0.35f, 1.0f), index / 5.0f);
-  Visual(g, eng::meshes::Cylinder(), col, {-w, h / 2, 0}, {0.35f, h / 2, 0.35f});
-  Visual(g, eng::meshes::Cylinder(), col, {w, h / 2, 0}, {0.35f, h / 2, 0.35f});
-  Visual(g, eng::meshes::Box(), Shade(col, 1.15f), {0, h, 0}, {2 * w + 0.6f, 0.45f, 0.45f});
+  Ring(g, col, r, 0.25f * r);
   eng::GameObject* label = eng::CreateGameObject("Label", g->transform());
-  label->transform()->SetLocalPosition({0, h + 0.9f, 0});
+  label->transform()->SetLocalPosition({0, top + 1.0f, 0});
   auto* text = label->AddComponent<eng::TextMesh>();
   text->text = "x" + std::to_string(m.multiplier);
-  text->characterSize = 0.9f;
+  text->characterSize = 1.1f;
   text->color = Vec4(1, 1, 1, 1);
+  auto* callout = g->AddComponent<GateCallout>();
+  callout->words = index == 0 ? "FINISH!" : "x" + std::to_string(m.multiplier);
+  if (index == 0) {
+    // A chequered banner hangs under the top of the finish gate.
+    constexpr int kSquares = 10;
+    const float width = 1.3f * r, cell = width / kSquares;
+    for (int k = 0; k < kSquares; ++k) {
+      for (int row = 0; row < 2; ++row) {
+        const bool dark = (k + row) % 2 == 0;
+        Visual(g, eng::meshes::Box(), dark ? Vec4(0.1f, 0.1f, 0.12f, 1) : Vec4(1),
+               {-width / 2 + cell * (k + 0.5f), top - 1.1f - cell * row, 0}, {cell, cell, 0.08f});
+      }
+    }
+    eng::GameObject* finish = eng::CreateGameObject("Finish_Label", g->transform());
+    finish->transform()->SetLocalPosition({0, top - 1.1f - cell * 0.5f, -0.3f});
+    auto* t = finish->AddComponent<eng::TextMesh>();
+    t->text = "FINISH";
+    t->characterSize = 0.9f;
+    t->color = pal.accent;
+  }
 }
 
 eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int index) {
@@ -613,18 +681,15 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   }
   {
     eng::GameObject* fin = MakeVolume(volumes->transform(), "WinFinal", "win_final", L.winFinal);
-    float w = L.winFinal.size.x / 2;
-    Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {-w, 3.0f, 0},
-           {0.6f, 6.0f, 0.6f});
-    Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {w, 3.0f, 0}, {0.6f, 6.0f, 0.6f});
-    Visual(fin, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, 6.2f, 0}, {2 * w + 0.6f, 1.0f, 0.3f});
-    Visual(fin, eng::meshes::Box(), Vec4(0.1f, 0.1f, 0.1f, 1), {0, 6.2f, -0.05f},
-           {2 * w, 0.5f, 0.3f});
+    // The last gate: gold, the end of the bonus flight.
+    const float r = L.winFinal.size.x / 2;
+    Ring(fin, Vec4(1.0f, 0.82f, 0.2f, 1), r, 0.25f * r);
     eng::GameObject* label = eng::CreateGameObject("Label", fin->transform());
-    label->transform()->SetLocalPosition({0, 7.6f, 0});
+    label->transform()->SetLocalPosition({0, 1.25f * r + 1.0f, 0});
     auto* t = label->AddComponent<eng::TextMesh>();
-    t->text = "FINISH";
-    t->characterSize = 1.1f;
+    t->text = "TOP BONUS";
+    t->characterSize = 1.0f;
+    fin->AddComponent<GateCallout>()->words = "TOP BONUS!";
   }
   MakeVolume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
 
@@ -715,6 +780,8 @@ struct LevelShelf {
       std::vector<eng::Transform*> kids =
           environments[static_cast<size_t>(built)]->transform()->children();
       for (eng::Transform* k : kids) eng::Destroy(k->gameObject());
+      // Its renderers are inactive and go at the end of the frame; empty meshes draw nothing.
+      ReleaseMeshesFor(levels[static_cast<size_t>(built)]);
     }
     built = index;
     const auto i = static_cast<size_t>(index);

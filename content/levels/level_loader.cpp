@@ -297,6 +297,18 @@ LevelData Parse(const json& root) {
     OpponentPath p;
     p.tag = o.String("tag");
     if (p.tag.empty()) throw FieldError{o.Field("tag"), "must not be empty"};
+    // The path object carries the tag: one of the race's own would make it a finish line, the
+    // player or a gas bottle to whoever looks that tag up.
+    static const char* kRaceTags[] = {"Player",    "MainCamera",   "win", "win_final",
+                                      "HIGH_JUMP", "Auto_Restart", "gas", "Untagged"};
+    if (std::find(std::begin(kRaceTags), std::end(kRaceTags), p.tag) != std::end(kRaceTags)) {
+      throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is a tag the race itself uses"};
+    }
+    for (const OpponentPath& other : L.opponents) {
+      if (other.tag == p.tag) {
+        throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is already another path's tag"};
+      }
+    }
     p.points = ReadPoints(o, "points");
     if (p.points.size() < 2) throw FieldError{o.Field("points"), "needs at least two points"};
     p.spawn = o.Vec("spawn", p.points.front());

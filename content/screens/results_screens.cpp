@@ -1,5 +1,7 @@
 #include "content/screens/results_screens.h"
 
+#include "content/screens/hud_feedback.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -95,7 +97,9 @@ ResultsObjects BuildResults(int places) {
   eng::Transform* root = o.ScoreBord_Can->transform();
   auto* dim = eng::ui::CreateUIObject("ScoreBord_Dim", root);
   dim->GetComponent<eng::ui::RectTransform>()->Stretch();
-  dim->AddComponent<eng::ui::Image>()->color = color::kDim;
+  auto* dimImg = dim->AddComponent<eng::ui::Image>();
+  dimImg->color = color::kDim;
+  dimImg->fullBleed = true;
 
   auto* panel =
       Panel("ScoreBord_Panel", root, kCenter, Vec2(0, 50), Vec2(640, PanelHeight(places)));
@@ -221,6 +225,9 @@ FailObjects BuildFail(eng::Transform* root) {
   o.ReviveVideo = Button(buttons::kRevive, offer, kTop, Vec2(0, -310), Vec2(420, 124), "REVIVE",
                          color::kGreen, color::kGreenBottom, "video", 56);
   eng::ui::Pulse(o.ReviveVideo->gameObject(), 0.05f, 1.0f);
+  // Declining ends the offer at once, as the ring running out would.
+  auto* decline = Button(buttons::kNoThanks, offer, kTop, Vec2(0, -455), Vec2(300, 72), "NO THANKS",
+                         Vec4(0.62f, 0.66f, 0.76f, 1), Vec4(0.5f, 0.54f, 0.66f, 1), {}, 34);
 
   o.Retry = Button(buttons::kRetry, panel->transform(), kBottom, Vec2(0, 40), Vec2(400, 120),
                    "RETRY", color::kHeader, color::kHeaderBottom, "back", 56);
@@ -232,6 +239,17 @@ FailObjects BuildFail(eng::Transform* root) {
   o.ring->Count_TXT = o.Count_TXT;
   o.ring->Revive_Option_Obj = o.Revive_Option_Obj;
   o.ring->Retry_Button = o.Retry_Button;
+  eng::Ref<game::Fill_Circle> ring = o.ring;
+  decline->onClick.AddListener([ring] {
+    game::Fill_Circle* r = ring.get();
+    if (!r) return;
+    r->StopAllSequences();
+    if (r->Revive_Option_Obj) r->Revive_Option_Obj->SetActive(false);
+    if (r->Retry_Button) r->Retry_Button->SetActive(true);
+  });
+  auto* fit = o.LevelFail_Dialog->AddComponent<FailPanelFit>();
+  fit->panel = panel->gameObject()->GetComponent<eng::ui::RectTransform>();
+  fit->offer = o.Revive_Option_Obj;
   return o;
 }
 
@@ -291,13 +309,17 @@ SlotObjects BuildSlot(eng::Transform* root) {
     o.reels.push_back(Label("Slot_Digit_" + std::to_string(i + 1), reel->transform(), kCenter,
                             Vec2(0, 2), Vec2(130, 150), "0", 110, color::kHeaderBottom));
   }
-  Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(520, 56),
-        "Win up to 999 diamonds!", 36, color::kInk, false);
+  auto* caption = Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(560, 56),
+                        "Win up to 999 diamonds!", 36, color::kInk, false);
   o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 40),
                      Vec2(400, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
   o.slot->txtFields = o.reels;
   o.slot->Collect = o.Collect;
+  auto* moment = dialog->AddComponent<SlotWinMoment>();
+  moment->slot = o.slot;
+  moment->caption = caption;
+  moment->frame = frame->gameObject();
   o.Collect->onClick.AddListener([dialog] { dialog->SetActive(false); });
   return o;
 }
