@@ -34,6 +34,8 @@ RaceScreenObjects BuildRaceScreen() {
   o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
   o.joystick->handleRange = 0.62f;
   o.joystick->idleAlpha = 0.45f;
+  // A dark rail with a light rim reads on ice and on grass alike.
+  o.joystick->baseColor = Vec4(0.08f, 0.12f, 0.32f, 0.5f);
 
   o.Name_Tags = eng::ui::CreateUIObject("Name_Tags", root);
   o.Name_Tags->GetComponent<eng::ui::RectTransform>()->Stretch();
