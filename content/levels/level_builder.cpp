@@ -683,9 +683,20 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
     eng::GameObject* pad = MakeVolume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
                                       "HIGH_JUMP", L.highJumps[i]);
     Vec3 s = L.highJumps[i].size;
+    // A springy pad: a disc in a white ring, and an arrow bobbing over it that says "up".
     Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
            {s.x * 0.8f, 0.05f, s.z * 1.2f});
-    Visual(pad, eng::meshes::Cone(), Vec4(1, 1, 1, 1), {0, 0.35f, 0}, {0.8f, 0.5f, 0.8f});
+    Visual(pad, eng::meshes::Torus(), Vec4(1, 1, 1, 1), {0, 0.1f, 0},
+           {s.x * 1.5f, 0.6f, s.z * 2.2f});
+    eng::GameObject* arrow = eng::CreateGameObject("Arrow", pad->transform());
+    arrow->transform()->SetLocalPosition({0, 1.1f, 0});
+    Visual(arrow, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, -0.2f, 0}, {0.3f, 0.7f, 0.3f});
+    Visual(arrow, eng::meshes::Cone(), Shade(L.palette.accent, 1.1f), {0, 0.4f, 0},
+           {0.9f, 0.6f, 0.9f});
+    auto* bob = arrow->AddComponent<Spin>();
+    bob->degreesPerSecond = 60.0f;
+    bob->bobHeight = 0.25f;
+    bob->bobSpeed = 1.5f;
     pad->AddComponent<game::ShakeOnTouch>();
   }
   for (size_t i = 0; i < L.winMarkers.size(); ++i) {
