@@ -1,7 +1,12 @@
 // The ball mode's cameras: the chase camera and the orbit camera, each on a plain target.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/harness.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/world.h"
 #include "engine/render/camera.h"
 #include "game/ballmode/ball_collide_check.h"
 #include "game/cameras/camera_follow.h"
@@ -151,6 +156,49 @@ TEST_F(Orbit, ClampAngleWrapsOnceThenClamps) {
   EXPECT_FLOAT_EQ(game::RCC_CameraOrbit::ClampAngle(-370, -20, 80), -10);
   EXPECT_FLOAT_EQ(game::RCC_CameraOrbit::ClampAngle(400, -20, 80), 40);
   EXPECT_FLOAT_EQ(game::RCC_CameraOrbit::ClampAngle(100, -20, 80), 80);
+}
+
+// The display piece turns 0.2 degrees a frame by itself, and more while the pointer drags on its
+// collider; a drag that starts off it does not turn it.
+TEST_F(BallCameras, KingRotateTurnsWhenDraggedOnItsColliderOnly) {
+  eng::InstallPhysics(h.engine());
+  eng::input::Install(h.engine());
+  cam->transform()->SetPosition(Vec3(0, 0, 0));
+  GameObject* piece = eng::CreateGameObject("Piece");
+  piece->transform()->SetPosition(Vec3(0, 0, 10));
+  piece->AddComponent<eng::SphereCollider>()->set_radius(1.0f);
+  auto* king = piece->AddComponent<game::KingRotate>();
+  king->rotationSpeed = 200.0f;
+  h.Step(1);
+  auto yaw = [&] { return piece->transform()->localEulerAngles().y; };
+  const float y0 = yaw();
+  h.Step(5);
+  EXPECT_NEAR(yaw() - y0, 1.0f, 1e-3f);  // 5 frames x 0.2
+
+  auto* c = cam->GetComponent<eng::Camera>();
+  const Vec3 on = c->WorldToScreenPoint(piece->transform()->position());
+  struct Case {
+    eng::Vec2 down;
+    bool drags;
+  };
+  for (const Case& k : {Case{eng::Vec2(on.x, on.y), true}, Case{eng::Vec2(2, 2), false}}) {
+    SCOPED_TRACE(k.drags);
+    eng::input::InjectPointer(k.down, true);
+    h.Step(1);
+    EXPECT_EQ(king->dragging(), k.drags);
+    const float before = yaw();
+    eng::input::InjectPointer(k.down + eng::Vec2(60, 0), true);
+    h.Step(1);
+    const float turned = std::fabs(eng::math::DeltaAngle(before, yaw()));
+    if (k.drags) {
+      EXPECT_GT(turned, 1.0f);
+    } else {
+      EXPECT_NEAR(turned, 0.2f, 1e-3f);
+    }
+    eng::input::InjectPointer(k.down, false);
+    h.Step(1);
+    EXPECT_FALSE(king->dragging());
+  }
 }
 
 }  // namespace
