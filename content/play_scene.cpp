@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ballmode/ball_mode.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_skies.h"
@@ -129,7 +130,11 @@ PlayScene BuildPlayScene() {
   ranks->AddComponent<game::Rank_Manager>();
 
   const int places = 1 + static_cast<int>(opponents.size());
-  PlayScreens screens = BuildPlayScreens(places);
+  PlayScreenHooks hooks;
+  hooks.openBallMode = [] {
+    if (BallModeDirector* ball = FindBallMode()) ball->Enter();
+  };
+  PlayScreens screens = BuildPlayScreens(places, hooks);
 
   // The shop and upgrade screens, opened from the home screen.
   const ShopScreens shopScreens =
@@ -216,6 +221,9 @@ PlayScene BuildPlayScene() {
     follow->player = player.root->transform();
     follow->vj = screens.race.joystick;
   }
+
+  // Built last: the race's objects, and so the race, stay as they were without the mode.
+  BuildBallMode(*area, camera->GetComponentInChildren<eng::Camera>());
 
   out.area = area;
   out.player = player.root;

@@ -186,6 +186,8 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   rig.balloonObject = b.balloon;
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
+  // A fallen racer's feet are under the surface; the splash starts on it.
+  splash->transform()->SetLocalPosition({0, 0.45f, 0});
   auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
   content::ApplyPreset(*splashFx, content::ParticlePreset::WaterSplash);
   splashFx->playOnAwake = false;

@@ -16,6 +16,7 @@
 #include "content/app/app_icon.h"
 #include "content/app/pause_keys.h"
 #include "content/autopilot_buttons.h"
+#include "content/ballmode/ball_autopilot.h"
 #include "content/button_presser.h"
 #include "content/gallery/gallery.h"
 #include "content/levels/level_loader.h"
@@ -38,7 +39,8 @@ namespace {
 constexpr double kAutoplaySeconds = 240.0;
 // The autopilot's modes besides the plain race; the screen tour's come after.
 constexpr const char* kFailMode = "fail";
-constexpr const char* kAutoplayModes = "fail, settings, quit, pause, bonus, results";
+constexpr const char* kBallMode = "ball";
+constexpr const char* kAutoplayModes = "fail, ball, settings, quit, pause, bonus, results";
 
 // What the options asked for and what drives this run.
 struct GameRun {
@@ -46,7 +48,9 @@ struct GameRun {
   std::string autoplayMode;
   int level = -1;  // -1: the saved level
   bool gallery = false;
+  double aim = 0.0;  // ball mode: degrees from centre at which the autopilot taps
   std::unique_ptr<AutopilotButtons> autopilot;
+  std::unique_ptr<BallAutopilot> ball;
   std::unique_ptr<ScreenTour> tour;
   PauseKeys pauseKeys;
   bool homeMarked = false;
@@ -150,6 +154,7 @@ eng::platform::GameHooks GameHostHooks() {
        "an autopilot presses the buttons and steers through a whole race,\n"
        "then exits. MODE (none: a race to win):\n"
        "  fail      steers into the water on purpose (one revive, then retry)\n"
+       "  ball      one throw of the ball mode: taps at --aim, bounces once, collects\n"
        "  settings  stops on the settings panel of the home screen\n"
        "  quit      stops on the quit dialog (the back key on the home screen)\n"
        "  pause     stops on the pause dialog, 2 s into the race\n"
@@ -157,7 +162,8 @@ eng::platform::GameHooks GameHostHooks() {
        "  results   wins and stops on the results screen",
        [run](const std::string& mode, std::string* error) {
          ScreenTour::Stop stop;
-         if (!mode.empty() && mode != kFailMode && !ScreenTour::Parse(mode, &stop)) {
+         if (!mode.empty() && mode != kFailMode && mode != kBallMode &&
+             !ScreenTour::Parse(mode, &stop)) {
            *error = "--autoplay: unknown mode '" + mode + "' (modes: " + kAutoplayModes + ")";
            return false;
          }
@@ -176,6 +182,21 @@ eng::platform::GameHooks GameHostHooks() {
                              }
                              return true;
                            }});
+  hooks.options.push_back(
+      {"--aim", "DEGREES", false,
+       "with --autoplay ball: tap when the aim is DEGREES from centre (-21 to 21;\n"
+       "0 is a perfect shot)",
+       [run](const std::string& v, std::string* error) {
+         char* end = nullptr;
+         errno = 0;
+         const double a = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || !end || *end != '\0' || !(a >= -21.0 && a <= 21.0)) {
+           *error = "--aim needs degrees from centre, -21 to 21, not '" + v + "'";
+           return false;
+         }
+         run->aim = a;
+         return true;
+       }});
   hooks.options.push_back({"--races", "N", false,
                            "with --autoplay: N races one after another in this process,\n"
                            "the autopilot armed again on the home screen after each",
@@ -214,7 +235,7 @@ eng::platform::GameHooks GameHostHooks() {
   hooks.configure = [run](eng::platform::HostOptions& o, std::string* error) {
     ScreenTour::Stop stop;
     const bool tour = ScreenTour::Parse(run->autoplayMode, &stop);
-    if (run->races > 1 && (!run->autoplay || tour)) {
+    if (run->races > 1 && (!run->autoplay || tour || run->autoplayMode == kBallMode)) {
       *error = "--races needs --autoplay racing (no mode, or fail)";
       return false;
     }
@@ -222,6 +243,10 @@ eng::platform::GameHooks GameHostHooks() {
     if (!run->autoplay) return true;
     o.scripted = true;
     if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds * run->races;
+    if (run->autoplayMode == kBallMode) {
+      run->ball = std::make_unique<BallAutopilot>(static_cast<float>(run->aim));
+      return true;
+    }
     if (tour) run->tour = std::make_unique<ScreenTour>(stop);
     if (!run->tour || run->tour->needsRace()) {
       run->autopilot = std::make_unique<AutopilotButtons>(
@@ -272,6 +297,10 @@ eng::platform::GameHooks GameHostHooks() {
         }
       }
     }
+    if (run->ball) {
+      run->ball->OnFrame(e);
+      if (run->ball->done()) e.Quit();
+    }
   };
 
   hooks.onLeave = [](eng::Engine&) { PauseKeys::PauseRunningRace(); };
@@ -296,6 +325,11 @@ eng::platform::GameHooks GameHostHooks() {
     s.Add("sound", st.GetInt(game::keys::SoundOnOff));
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
+    if (run->ball) {
+      run->ball->AddSummary(s);
+    } else {
+      s.Add("mode", "race");
+    }
     if (run->autopilot) {
       run->autopilot->AddSummary(s);
       // What the balloon upgrade changes: the balloon's size, its drain a second, and the gas the

@@ -304,6 +304,16 @@ class LevelLook : public eng::Behaviour {
   void OnEnable() override { ApplyLevelLook(level); }
 };
 
+// Pale water reads as more ice, fog or track: it is deepened towards a sea blue, so a gap always
+// looks like water.
+Vec4 WaterColour(const Palette& pal) {
+  const Vec4 w = pal.water;
+  const float light = 0.3f * w.r + 0.55f * w.g + 0.15f * w.b;
+  const float deepen = std::clamp((light - 0.45f) * 1.6f, 0.0f, 0.55f);
+  Vec3 c = glm::mix(Vec3(w), Vec3(0.05f, 0.38f, 0.72f), deepen);
+  return Vec4(c, std::max(w.a, 0.88f));
+}
+
 // A vertical ring of radius r (metres) across the object's x axis, its centre lift metres above
 // the object's origin.
 void Ring(eng::GameObject* parent, Vec4 colour, float r, float lift) {
@@ -620,6 +630,8 @@ void ApplyLevelLook(const LevelData& L) {
   rs.fogColor = L.palette.fog;
   rs.ambientLight = Vec4(glm::mix(Vec3(0.55f, 0.58f, 0.66f), Vec3(L.palette.fog), 0.35f), 1.0f);
   if (eng::Light* light = eng::Light::main()) light->color = L.palette.light;
+  // Shadows over open water fall on its surface.
+  eng::render::SetFallbackGroundHeight(L.waterY);
 }
 
 namespace {
@@ -650,7 +662,7 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   water->layer = kWaterLayer;
   // 1200 m across with a ripple every 8 m, drifting slowly.
   water->AddComponent<eng::MeshRenderer>(
-      eng::meshes::Plane(), looks::Shared(L.palette.water, eng::ShaderKind::Transparent,
+      eng::meshes::Plane(), looks::Shared(WaterColour(L.palette), eng::ShaderKind::Transparent,
                                           looks::WaterTexture(), eng::Vec2(150.0f)));
   water->transform()->SetLocalScale({120.0f, 1.0f, 120.0f});
   water->AddComponent<game::ScrollTexture>()->scrollSpeed = 0.03f;
@@ -671,9 +683,20 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
     eng::GameObject* pad = MakeVolume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
                                       "HIGH_JUMP", L.highJumps[i]);
     Vec3 s = L.highJumps[i].size;
+    // A springy pad: a disc in a white ring, and an arrow bobbing over it that says "up".
     Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
            {s.x * 0.8f, 0.05f, s.z * 1.2f});
-    Visual(pad, eng::meshes::Cone(), Vec4(1, 1, 1, 1), {0, 0.35f, 0}, {0.8f, 0.5f, 0.8f});
+    Visual(pad, eng::meshes::Torus(), Vec4(1, 1, 1, 1), {0, 0.1f, 0},
+           {s.x * 1.5f, 0.6f, s.z * 2.2f});
+    eng::GameObject* arrow = eng::CreateGameObject("Arrow", pad->transform());
+    arrow->transform()->SetLocalPosition({0, 1.1f, 0});
+    Visual(arrow, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, -0.2f, 0}, {0.3f, 0.7f, 0.3f});
+    Visual(arrow, eng::meshes::Cone(), Shade(L.palette.accent, 1.1f), {0, 0.4f, 0},
+           {0.9f, 0.6f, 0.9f});
+    auto* bob = arrow->AddComponent<Spin>();
+    bob->degreesPerSecond = 60.0f;
+    bob->bobHeight = 0.25f;
+    bob->bobSpeed = 1.5f;
     pad->AddComponent<game::ShakeOnTouch>();
   }
   for (size_t i = 0; i < L.winMarkers.size(); ++i) {

@@ -75,31 +75,43 @@ void NameTags::LateUpdate() {
     const float width = eng::ui::MeasureText(label->text, label->style).x + 2 * kPadX;
     shown.push_back({&t, frame.ToCanvas(eng::Vec2(px.x, px.y)), width, vp.z});
   }
-  // Nearer racers keep their place; the others move up out of their way.
+  // Nearer racers keep their place; each further one takes the nearest free row up or down,
+  // inside the band between the HUD and the stick, or is left out when none is free.
   std::sort(shown.begin(), shown.end(),
             [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
   const eng::Vec2 size = frame.sizeUnits;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    Placed& p = shown[i];
+  const float low = bottomClear + kHeight * 0.5f;
+  const float high = std::max(low, size.y - topClear - kHeight * 0.5f);
+  std::vector<const Placed*> placed;
+  for (Placed& p : shown) {
     const float half = p.width * 0.5f;
     p.centre.x = std::clamp(p.centre.x, half + 8.0f, std::max(half + 8.0f, size.x - half - 8.0f));
-    for (int pass = 0; pass < 4; ++pass) {
-      bool moved = false;
-      for (size_t j = 0; j < i; ++j) {
-        const Placed& q = shown[j];
-        const bool acrossX = std::abs(p.centre.x - q.centre.x) < (p.width + q.width) * 0.5f + kGap;
-        const bool acrossY = std::abs(p.centre.y - q.centre.y) < kHeight + kGap;
-        if (acrossX && acrossY) {
-          p.centre.y = q.centre.y + kHeight + kGap;
-          moved = true;
+    const float want = std::clamp(p.centre.y, low, high);
+    bool found = false;
+    for (int k = 0; k < 9 && !found; ++k) {
+      const float step = static_cast<float>((k + 1) / 2) * (kHeight + kGap);
+      const float y = k % 2 == 0 ? want + step : want - step;
+      if (k > 0 && (y < low || y > high)) continue;
+      const float cy = k == 0 ? want : y;
+      bool clear = true;
+      for (const Placed* q : placed) {
+        if (std::abs(p.centre.x - q->centre.x) < (p.width + q->width) * 0.5f + kGap &&
+            std::abs(cy - q->centre.y) < kHeight + kGap) {
+          clear = false;
+          break;
         }
       }
-      if (!moved) break;
+      if (clear) {
+        p.centre.y = cy;
+        found = true;
+      }
     }
-    const float low = bottomClear + kHeight * 0.5f;
-    const float high = std::max(low, size.y - topClear - kHeight * 0.5f);
-    p.centre.y = std::clamp(p.centre.y, low, high);
     eng::GameObject* pill = p.tag->pill.get();
+    if (!found) {
+      if (pill->activeSelf()) pill->SetActive(false);
+      continue;
+    }
+    placed.push_back(&p);
     auto* rt = pill->GetComponent<eng::ui::RectTransform>();
     rt->anchoredPosition = p.centre;
     rt->sizeDelta = eng::Vec2(p.width, kHeight);

@@ -6,8 +6,10 @@
 #include "content/screens/name_tags.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
+#include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/image_open_close.h"
+#include "game/flow/saved_keys.h"
 
 namespace content {
 
@@ -16,6 +18,30 @@ using namespace kit;
 using eng::Vec2;
 using eng::Vec4;
 }  // namespace
+
+// Where the steering stick is: fixed below the runner, or (the player's setting) under the thumb
+// wherever it lands on the lower part of the screen.
+class StickMode : public eng::Behaviour {
+ public:
+  eng::ui::FixedJoystick* stick = nullptr;
+  void Update() override {
+    if (!stick) return;
+    const bool floating = eng::store().GetInt(game::keys::FLOATING_STICK) == 1;
+    if (floating == stick->floating) return;
+    stick->floating = floating;
+    auto* rt = stick->GetComponent<eng::ui::RectTransform>();
+    if (floating) {
+      rt->SetAnchors(Vec2(0, 0), Vec2(1, 0.42f));
+      rt->pivot = Vec2(0.5f);
+      rt->anchoredPosition = Vec2(0, 50);  // above the ad banner
+      rt->sizeDelta = Vec2(0, -100);
+    } else {
+      rt->Place(kBottom, kFixedStickPos, kFixedStickSize);
+    }
+  }
+  static constexpr Vec2 kFixedStickPos{0, 120};
+  static constexpr Vec2 kFixedStickSize{560, 190};
+};
 
 RaceScreenObjects BuildRaceScreen() {
   RaceScreenObjects o;
@@ -29,11 +55,14 @@ RaceScreenObjects BuildRaceScreen() {
   // Below the runner's feet, above the ad banner: a left-right rail, faint until a thumb is on
   // it. The touch area is larger than what is drawn.
   auto* stick = eng::ui::CreateUIObject("Fixed_Joystick", o.Joystic_Can_Obj->transform(), kBottom,
-                                        Vec2(0, 120), Vec2(560, 190));
+                                        StickMode::kFixedStickPos, StickMode::kFixedStickSize);
   o.joystick = stick->AddComponent<eng::ui::FixedJoystick>();
   o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
   o.joystick->handleRange = 0.62f;
   o.joystick->idleAlpha = 0.45f;
+  // A dark rail with a light rim reads on ice and on grass alike.
+  o.joystick->baseColor = Vec4(0.08f, 0.12f, 0.32f, 0.5f);
+  stick->AddComponent<StickMode>()->stick = o.joystick;
 
   o.Name_Tags = eng::ui::CreateUIObject("Name_Tags", root);
   o.Name_Tags->GetComponent<eng::ui::RectTransform>()->Stretch();

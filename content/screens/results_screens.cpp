@@ -104,7 +104,7 @@ ResultsObjects BuildResults(int places) {
   auto* panel =
       Panel("ScoreBord_Panel", root, kCenter, Vec2(0, 50), Vec2(640, PanelHeight(places)));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
-  Ribbon(panel->transform(), "RACE RESULTS", 460);
+  Ribbon(panel->transform(), "RACE RESULTS", 500);
   o.panel = panel->gameObject();
 
   for (int i = 0; i < places; ++i) {
