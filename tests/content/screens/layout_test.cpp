@@ -96,20 +96,8 @@ Rect ShownBounds(eng::GameObject* root) {
   return box;
 }
 
-// Texts known not to fit yet, by object name: a case that meets one reports it as skipped (after
-// all its other checks have run) until the screen is mended.
-struct KnownFault {
-  const char* object;
-  const char* fault;
-};
-const KnownFault kKnownFaults[] = {
-    {"ScoreBord_Panel_Title",
-     "the results title \"RACE RESULTS\" is 441 units wide at size 54 in its 430-unit box"},
-};
-
-// One line per text under root that does not fit its own rectangle; known ones go to known.
-std::vector<std::string> TextsThatDoNotFit(eng::GameObject* root,
-                                           std::vector<std::string>* known = nullptr) {
+// One line per text under root that does not fit its own rectangle.
+std::vector<std::string> TextsThatDoNotFit(eng::GameObject* root) {
   std::vector<std::string> faults;
   ForEachShown(root, [&](eng::GameObject* o) {
     auto* t = o->GetComponent<eng::ui::Text>();
@@ -122,11 +110,6 @@ std::vector<std::string> TextsThatDoNotFit(eng::GameObject* root,
       char buf[160];
       std::snprintf(buf, sizeof buf, "needs %.1f x %.1f at size %.1f, has %.1f x %.1f%s", widest,
                     l.size.y, l.fontSize, box.width, box.height, l.truncated ? " (cut)" : "");
-      for (const KnownFault& k : kKnownFaults)
-        if (known && o->name == k.object) {
-          known->push_back(k.fault);
-          return;
-        }
       faults.push_back(o->name + " \"" + t->text + "\" " + buf);
     }
   });
@@ -184,7 +167,7 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
     eng::GameObject* panel = eng::Find(panelName);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->activeInHierarchy());
-    for (const std::string& f : TextsThatDoNotFit(panel, &known_)) ADD_FAILURE() << f;
+    for (const std::string& f : TextsThatDoNotFit(panel)) ADD_FAILURE() << f;
     const Rect window = WindowInCanvas();
     const Rect bounds = ShownBounds(panel);
     // Sized to its content: no tall empty band at the panel's foot.
@@ -215,16 +198,7 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
       }
   }
 
-  // Skips the case, naming the faults, when it met known ones (a failure recorded first stands).
-  void ReportKnownFaults() {
-    if (known_.empty()) return;
-    std::string all;
-    for (const std::string& k : known_) all += (all.empty() ? "" : "; ") + k;
-    GTEST_SKIP() << "known fault: " << all;
-  }
-
   eng::platform::TestHost host;
-  std::vector<std::string> known_;
 };
 
 TEST_P(LayoutTest, RaceHudElementsStayApartInsideTheWindowAndTheirTextsFit) {
@@ -278,7 +252,8 @@ TEST_P(LayoutTest, NameTagsStayApartClearOfTheHudAndInsideTheWindow) {
                           o->GetComponent<eng::ui::RectTransform>()->canvasBounds());
       });
       seen += static_cast<int>(tags.size());
-      const std::string when = " at " + std::to_string(quarter / 4.0 + 0.25) + " s";
+      char when[32];
+      std::snprintf(when, sizeof when, " at %.2f s", quarter / 4.0 + 0.25);
       for (size_t i = 0; i < tags.size() && fault.empty(); ++i) {
         const auto& [name, box] = tags[i];
         if (!Inside(box, window)) fault = name + " " + Str(box) + " leaves the window" + when;
@@ -330,7 +305,6 @@ TEST_P(LayoutTest, ResultsScreenFits) {
   host.AdvanceSeconds(3.2);
   ASSERT_TRUE(area()->ScoreBord_Can->activeSelf());
   CheckDialog("ScoreBord_Panel");
-  ReportKnownFaults();
 }
 
 TEST_P(LayoutTest, FailDialogFitsInBothStates) {
