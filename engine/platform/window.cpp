@@ -1,7 +1,7 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <cstdlib>
 #include <unordered_map>
@@ -224,6 +224,11 @@ void Window::RefreshSize() {
   Screen::SetSize(pw_, ph_);
   float ddpi = 0;
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+}
+
+void Window::SetSize(int width, int height) {
+  SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+  RefreshSize();
 }
 
 void Window::MakeCurrent() {

@@ -39,6 +39,8 @@ class Window {
   WindowEvents Poll(Input* input);
   void Swap();
   void MakeCurrent();
+  // Resizes the window to width x height screen points (the browser's canvas follows the page).
+  void SetSize(int width, int height);
 
  private:
   Window() = default;

@@ -529,7 +529,10 @@ void Store::Persist(std::string_view key, const Value& v) {
   }
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) {
+    ++commits_;
+    return;
+  }
   // Keep going from the cache; say so once, not at every set.
   if (failedWrites_++ == 0) {
     log::Error("settings store \"", path_, "\": a change could not be saved (", sqlite3_errmsg(db_),

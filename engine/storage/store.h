@@ -65,6 +65,9 @@ class Store {
   bool persistent() const { return db_ != nullptr; }
   // Writes that failed to reach the file since open (the cache still took them).
   int failedWrites() const { return failedWrites_; }
+  // Writes that reached the file since open: a host that copies the file elsewhere (the browser
+  // build's saved copy) copies it again when this moves.
+  std::uint64_t commits() const { return commits_; }
   // SQLite's integrity check of the file: "ok", or what is wrong. "ok" when in memory.
   std::string CheckIntegrity() const;
 
@@ -92,6 +95,7 @@ class Store {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   int failedWrites_ = 0;
+  std::uint64_t commits_ = 0;
 };
 
 // The store that game code uses (eng::store().GetInt("GAME_LEVEL")). Until a host installs one,
