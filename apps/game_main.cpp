@@ -35,25 +35,34 @@ int main(int argc, char** argv) {
   }
   if (options.autoplay && options.seconds <= 0.0) options.seconds = kAutoplaySeconds;
 
-  std::unique_ptr<content::AutopilotButtons> autopilot;
-  std::unique_ptr<content::ScreenTour> tour;
+  // The hooks' state lives on the heap, owned by the hooks: in the browser main returns while
+  // the game runs on.
+  struct Run {
+    std::unique_ptr<content::AutopilotButtons> autopilot;
+    std::unique_ptr<content::ScreenTour> tour;
+    bool homeMarked = false;
+  };
+  auto run = std::make_shared<Run>();
+  auto& autopilot = run->autopilot;
+  auto& tour = run->tour;
   if (options.autoplay) {
     content::ScreenTour::Stop stop;
     if (content::ScreenTour::Parse(options.autoplayMode, &stop)) {
       tour = std::make_unique<content::ScreenTour>(stop);
-    } else if (!options.autoplayMode.empty() && options.autoplayMode != "fail") {
+    } else if (!options.autoplayMode.empty() && options.autoplayMode != "fail" &&
+               options.autoplayMode != "tap") {
       eng::log::Warning("Unknown autoplay mode \"", options.autoplayMode, "\"; racing normally");
     }
     if (!tour || tour->needsRace()) {
       autopilot = std::make_unique<content::AutopilotButtons>(
           options.autoplayMode == "fail" ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
       autopilot->set_holdAtResults(tour && tour->holdsResults());
+      autopilot->set_playerPressesPlay(options.autoplayMode == "tap");
     }
   }
-  bool homeMarked = false;
 
   eng::platform::GameHooks hooks;
-  hooks.setup = [&](eng::Engine& e, const eng::platform::HostOptions& o) {
+  hooks.setup = [](eng::Engine& e, const eng::platform::HostOptions& o) {
     if (o.gallery) {
       e.RegisterScene(0, "Gallery", [] { content::BuildGalleryScene(); });
       return;
@@ -67,19 +76,20 @@ int main(int argc, char** argv) {
       eng::log::Warning("--level ", o.level, " is not a level number; playing the saved level");
     }
   };
-  hooks.onFrame = [&](eng::Engine& e) {
+  hooks.onFrame = [run](eng::Engine& e) {
     game::playArea* area = game::playArea::instance;
-    if (!homeMarked && area && area->HomeScren_Can && area->HomeScren_Can->activeInHierarchy()) {
-      homeMarked = true;
+    if (!run->homeMarked && area && area->HomeScren_Can &&
+        area->HomeScren_Can->activeInHierarchy()) {
+      run->homeMarked = true;
       eng::platform::MarkHomeShown();
     }
-    if (tour) tour->OnFrame(e);
-    if (autopilot) {
-      autopilot->OnFrame(e);
-      if (autopilot->done()) e.Quit();
+    if (run->tour) run->tour->OnFrame(e);
+    if (run->autopilot) {
+      run->autopilot->OnFrame(e);
+      if (run->autopilot->done()) e.Quit();
     }
   };
-  hooks.onExit = [&](eng::Engine& e, eng::platform::Summary& s) {
+  hooks.onExit = [run](eng::Engine& e, eng::platform::Summary& s) {
     eng::Store& st = eng::store();
     s.Add("scene", e.activeSceneName());
     s.Add("level", st.GetInt(game::keys::GAME_LEVEL));
@@ -89,7 +99,7 @@ int main(int argc, char** argv) {
     s.Add("sound", st.GetInt(game::keys::SoundOnOff));
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
-    if (autopilot) autopilot->AddSummary(s);
+    if (run->autopilot) run->autopilot->AddSummary(s);
   };
   return eng::platform::RunHost(options, hooks);
 }

@@ -11,7 +11,9 @@ target_link_options(balloon_race PRIVATE
   -sEXIT_RUNTIME=0
   -sMAX_WEBGL_VERSION=2
   -sMIN_WEBGL_VERSION=2
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,addRunDependency,removeRunDependency,FS,IDBFS
+  # SDL's browser audio needs autoResumeAudioContext and dynCall (it resumes the audio once the
+  # page has had a gesture).
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,addRunDependency,removeRunDependency,ccall,FS,IDBFS,autoResumeAudioContext,dynCall
   -sFORCE_FILESYSTEM=1
   -sMINIFY_HTML=0
   -lidbfs.js

@@ -32,6 +32,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (status) status.textContent = message;
   };
   window.addEventListener('error', function (e) {
+    if (window.brLog) window.brLog.push('error: ' + (e.error && e.error.stack ? e.error.stack : e.message));
     Module.brFailed('The game stopped: ' + (e.message || 'error'));
   });
 

@@ -19,6 +19,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/host.h"
@@ -242,4 +243,22 @@ int Main(int argc, char** argv, const GameHooks& hooks) {
 // Called by the page when the browser's back button is pressed.
 extern "C" EMSCRIPTEN_KEEPALIVE void br_web_back() {
   if (eng::platform::g_run) ++eng::platform::g_run->backPresses;
+}
+
+// The centre of the named object's UI rectangle in CSS pixels of the page, as "[x,y]"; "" when
+// no active object of that name has one. The page's tests tap buttons where a player would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* br_web_locate(const char* name) {
+  static std::string out;
+  out.clear();
+  eng::platform::WebRun* r = eng::platform::g_run;
+  if (!r || !r->engine || !name) return out.c_str();
+  eng::GameObject* obj = eng::Find(name);
+  auto* rt =
+      obj && obj->activeInHierarchy() ? obj->GetComponent<eng::ui::RectTransform>() : nullptr;
+  auto* ui = r->engine->GetSubsystem<eng::ui::UISystem>();
+  if (!rt || !ui) return out.c_str();
+  eng::Vec2 px = ui->frame().ToWindow(rt->canvasBounds().center());
+  double dpr = r->dpr > 0 ? r->dpr : 1.0;
+  out = "[" + std::to_string(px.x / dpr) + "," + std::to_string(px.y / dpr) + "]";
+  return out.c_str();
 }
