@@ -78,6 +78,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       }
     });
   };
+  window.brSavePending = function () {
+    return saving || again;
+  };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') Module.brSaveStore();
   });

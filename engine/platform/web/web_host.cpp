@@ -2,7 +2,8 @@
 // (emscripten_set_main_loop) and main returns at once, so everything the desktop loop keeps in
 // locals lives in one heap object here (stack locals of main do not survive its return). Each
 // call: follow the canvas to the page's size, poll events (input is fed), run one engine frame of
-// the real time since the last (capped at a quarter second), let the game's hook act, swap, and
+// the real time since the last (capped at a quarter second; a fixed 1/60 s in autoplay runs),
+// let the game's hook act, swap, and
 // copy the store to the browser's storage when a write reached it.
 //
 // The page (apps/web/) mounts the store's folder on IndexedDB, loads it before main runs, and
@@ -147,7 +148,9 @@ void OneFrame() {
     }
   }
   auto t0 = Clock::now();
-  double dt = std::chrono::duration<double>(t0 - r.last).count();
+  // Scripted runs step a fixed 1/60 s a frame, as the desktop's headless runs do, so a seeded
+  // race ends the same in the browser as there.
+  double dt = r.options.autoplay ? 1.0 / 60.0 : std::chrono::duration<double>(t0 - r.last).count();
   r.last = t0;
   if (dt > 0.25) dt = 0.25;
   if (dt < 0.0) dt = 0.0;
