@@ -1,17 +1,22 @@
-// Race simulation cost: one physics step of a running race with five racers, and a whole
-// autopilot race headless.
+// Race simulation cost: one physics step of a running race with five racers (with its median
+// and 99th percentile), the same race with 3 to 100 opponents, and a whole autopilot race
+// headless.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "content/autopilot_buttons.h"
+#include "content/racers.h"
 #include "content/scenes.h"
 #include "engine/core/log.h"
 #include "engine/platform/test_host.h"
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
+#include "game/race/ai_path_follower.h"
 
 namespace {
 
@@ -43,11 +48,34 @@ struct Race {
   }
 };
 
+// Frame times in microseconds, summarised as the median and the 99th percentile.
+struct FrameTimes {
+  std::vector<double> us;
+  template <class F>
+  void Time(F&& frame) {
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    us.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  double Percentile(double p) {
+    if (us.empty()) return 0.0;
+    const auto k = static_cast<size_t>(p * static_cast<double>(us.size() - 1));
+    std::nth_element(us.begin(), us.begin() + static_cast<std::ptrdiff_t>(k), us.end());
+    return us[k];
+  }
+  void Report(benchmark::State& state) {
+    state.counters["p50_us"] = Percentile(0.5);
+    state.counters["p99_us"] = Percentile(0.99);
+  }
+};
+
 void BM_RaceStep(benchmark::State& state) {
   eng::log::SetSink([](eng::log::Level, std::string_view) {});
   // One frame per physics step: every frame runs exactly one step and the frame work around it.
   auto race = std::make_unique<Race>(kFiveRacerLevel, 0.02);
   race->ToRacing();
+  FrameTimes times;
   for (auto _ : state) {
     if (!race->Racing()) {
       state.PauseTiming();
@@ -55,14 +83,67 @@ void BM_RaceStep(benchmark::State& state) {
       race->ToRacing();
       state.ResumeTiming();
     }
-    race->Frame();
+    times.Time([&] { race->Frame(); });
   }
   // 0.02 s of race per iteration.
   state.counters["x_realtime"] = benchmark::Counter(0.02 * static_cast<double>(state.iterations()),
                                                     benchmark::Counter::kIsRate);
+  times.Report(state);
   eng::log::SetSink({});
 }
 BENCHMARK(BM_RaceStep)->Unit(benchmark::kMicrosecond);
+
+// The five-racer race with N opponents: below five the last ones sit out; above five the extra
+// ones ride the same paths as the first five, bunched with them.
+void FieldOpponents(int n) {
+  std::vector<game::AIPathFollower*> riders = eng::FindObjectsOfType<game::AIPathFollower>();
+  for (size_t i = static_cast<size_t>(std::max(n, 0)); i < riders.size(); ++i) {
+    riders[i]->gameObject()->SetActive(false);
+  }
+  if (riders.empty()) return;
+  eng::Transform* parent = riders.front()->transform()->parent();
+  for (int i = static_cast<int>(riders.size()); i < n; ++i) {
+    game::AIPathFollower* twin = riders[static_cast<size_t>(i) % riders.size()];
+    content::OpponentRig rig = content::BuildOpponent(i, parent);
+    rig.follower->AI_PATH_ID = twin->AI_PATH_ID;
+    rig.follower->Spwan_POS = twin->Spwan_POS;
+    rig.root->SetActive(false);
+    rig.root->SetActive(true);  // finds its path and draws its speed
+    rig.follower->distanceTravelled = twin->distanceTravelled - 0.5f * static_cast<float>(i / 5);
+  }
+}
+
+void BM_RaceOpponents(benchmark::State& state) {
+  eng::log::SetSink([](eng::log::Level, std::string_view) {});
+  const int n = static_cast<int>(state.range(0));
+  auto start = [n] {
+    auto race = std::make_unique<Race>(kFiveRacerLevel, 0.02);
+    race->ToRacing();
+    FieldOpponents(n);
+    return race;
+  };
+  auto race = start();
+  FrameTimes times;
+  for (auto _ : state) {
+    if (!race->Racing()) {
+      state.PauseTiming();
+      race = start();
+      state.ResumeTiming();
+    }
+    times.Time([&] { race->Frame(); });
+  }
+  state.counters["opponents"] =
+      static_cast<double>(eng::FindObjectsOfType<game::AIPathFollower>().size());
+  times.Report(state);
+  eng::log::SetSink({});
+}
+BENCHMARK(BM_RaceOpponents)
+    ->Arg(3)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RaceHeadless(benchmark::State& state) {
   eng::log::SetSink([](eng::log::Level, std::string_view) {});

@@ -9,6 +9,7 @@
 
 #include "engine/anim/character.h"
 #include "engine/core/engine.h"
+#include "engine/platform/host.h"
 #include "engine/platform/window.h"
 #include "engine/render/render.h"
 
@@ -90,7 +91,11 @@ bool Tiny() {
 
 struct Scene {
   explicit Scene(bool gl) {
-    if (gl) window = platform::Window::Open("bench", Tiny() ? 8 : 540, Tiny() ? 8 : 960, true);
+    if (gl) {
+      platform::AppIdentity app;
+      app.title = "bench";
+      window = platform::Window::Open(app, Tiny() ? 8 : 540, Tiny() ? 8 : 960, true);
+    }
     engine.MakeCurrent();
     renderer = render::InstallRenderer(engine, gl && window);
     renderer->set_fullGather(true);

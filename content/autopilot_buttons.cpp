@@ -53,7 +53,7 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
           phaseStart_ = now;
         }
       } else if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
-        if (++homeFrames_ >= kReactionFrames && PressButton(buttons::kPlay)) {
+        if (++homeFrames_ >= kReactionFrames + homeDelayFrames_ && PressButton(buttons::kPlay)) {
           phase_ = Phase::Countdown;
           phaseStart_ = now;
         }

@@ -46,6 +46,9 @@ class AutopilotButtons {
   // Leaves the play button to the player (a real tap in a browser test); steers from the
   // countdown on.
   void set_playerPressesPlay(bool player) { playerPressesPlay_ = player; }
+  // Frames the thumb lingers on the home screen before PLAY, beyond its reaction time: the
+  // level's moving platforms are then elsewhere when the race starts.
+  void set_homeDelayFrames(int frames) { homeDelayFrames_ = frames < 0 ? 0 : frames; }
 
   // Adds result, place, reward, multiplier, race_seconds, revives to the summary.
   void AddSummary(eng::platform::Summary& s) const;
@@ -58,6 +61,7 @@ class AutopilotButtons {
   double raceStart_ = 0.0;
   double raceEnd_ = 0.0;
   int homeFrames_ = 0;
+  int homeDelayFrames_ = 0;
   int revives_ = 0;
   int fails_ = 0;
   bool won_ = false;

@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
+#include "game/behaviours/particle_lifetime.h"
 
 namespace content {
 
@@ -32,12 +33,19 @@ eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh
   return g;
 }
 
-eng::GameObject* Effect(const char* name, eng::ParticlePreset preset, float life) {
+// A one-shot effect removes itself once its last particle is gone; a looping one is given a
+// life in seconds and marked as timed.
+eng::GameObject* Effect(const char* name, eng::ParticlePreset preset, float loopLife = 0.0f) {
   eng::GameObject* g = eng::CreateGameObject(name);
   auto* ps = g->AddComponent<eng::ParticleSystem>();
   eng::ApplyPreset(*ps, preset);
   ps->Play();
-  if (life > 0) eng::Destroy(g, life);
+  if (ps->loop) {
+    g->AddComponent<game::PEDestoryTimed>();
+    eng::Destroy(g, loopLife > 0.0f ? loopLife : ps->duration);
+  } else {
+    g->AddComponent<game::AutoDestroyParticleSystem>();
+  }
   return g;
 }
 
@@ -106,20 +114,17 @@ eng::GameObject* MakeGasBottle() {
 void RegisterRaceEffects(eng::Engine& e) {
   e.RegisterPrefab("GAS_GEN_OBJ", [] { return MakeGasBottle(); });
   e.RegisterPrefab("MagicExplosionFire_Collect", [] {
-    return Effect("MagicExplosionFire_Collect", eng::ParticlePreset::PickupBurst, 1.5f);
+    return Effect("MagicExplosionFire_Collect", eng::ParticlePreset::PickupBurst);
   });
   e.RegisterPrefab("MagicAuraGreen_Win_Obj", [] {
     return Effect("MagicAuraGreen_Win_Obj", eng::ParticlePreset::WinAura, 6.0f);
   });
-  e.RegisterPrefab("JumpLanding_Effect", [] {
-    return Effect("JumpLanding_Effect", eng::ParticlePreset::LandingPuff, 1.0f);
-  });
-  e.RegisterPrefab("DoubleJump_Effect", [] {
-    return Effect("DoubleJump_Effect", eng::ParticlePreset::LandingPuff, 1.0f);
-  });
-  e.RegisterPrefab("WaterSplash_Effect", [] {
-    return Effect("WaterSplash_Effect", eng::ParticlePreset::WaterSplash, 2.0f);
-  });
+  e.RegisterPrefab("JumpLanding_Effect",
+                   [] { return Effect("JumpLanding_Effect", eng::ParticlePreset::LandingPuff); });
+  e.RegisterPrefab("DoubleJump_Effect",
+                   [] { return Effect("DoubleJump_Effect", eng::ParticlePreset::LandingPuff); });
+  e.RegisterPrefab("WaterSplash_Effect",
+                   [] { return Effect("WaterSplash_Effect", eng::ParticlePreset::WaterSplash); });
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -74,6 +75,30 @@ eng::render::TextureId WaterTexture() {
         auto b = static_cast<std::uint8_t>(std::lround(v * 255.0f));
         size_t i = (static_cast<size_t>(y) * n + x) * 4;
         im.rgba[i] = im.rgba[i + 1] = im.rgba[i + 2] = b;
+        im.rgba[i + 3] = 255;
+      }
+    }
+    return eng::render::CreateTexture(std::move(im), true, true);
+  }();
+  return id;
+}
+
+eng::render::TextureId ChevronTexture() {
+  static const eng::render::TextureId id = [] {
+    // White arrows on red, the way road signs mark a bend; two arrows a repeat.
+    const int w = 128, h = 64;
+    eng::render::Image im;
+    im.width = w;
+    im.height = h;
+    im.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int bend = std::abs(y - h / 2);
+        const bool arrow = ((x + bend) % (w / 2)) < 18 && y > 6 && y < h - 6;
+        size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        im.rgba[i] = arrow ? 255 : 225;
+        im.rgba[i + 1] = arrow ? 255 : 50;
+        im.rgba[i + 2] = arrow ? 255 : 40;
         im.rgba[i + 3] = 255;
       }
     }

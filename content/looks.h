@@ -16,9 +16,10 @@ eng::Material* Shared(eng::Vec4 colour, eng::ShaderKind kind = eng::ShaderKind::
 
 // Light grey surface details that tint to any colour (the colour comes from the mesh or the
 // material): made on first use, then shared.
-eng::render::TextureId GrassTexture();  // soft mottling for island tops
-eng::render::TextureId TrackTexture();  // paving slabs with faint joints
-eng::render::TextureId RockTexture();   // coarser mottling for the sides of the ground
-eng::render::TextureId WaterTexture();  // ripples, scrolled by texture offset
+eng::render::TextureId GrassTexture();    // soft mottling for island tops
+eng::render::TextureId TrackTexture();    // paving slabs with faint joints
+eng::render::TextureId RockTexture();     // coarser mottling for the sides of the ground
+eng::render::TextureId WaterTexture();    // ripples, scrolled by texture offset
+eng::render::TextureId ChevronTexture();  // white arrows on red along +u, scrolled by offset
 
 }  // namespace content::looks

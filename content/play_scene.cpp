@@ -1,6 +1,7 @@
 #include "content/play_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "content/levels/level_builder.h"
@@ -10,6 +11,7 @@
 #include "content/racers.h"
 #include "content/scenes.h"
 #include "content/screens/play_screens.h"
+#include "content/screens/shop_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,13 +19,17 @@
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
 #include "engine/storage/store.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/icons.h"
+#include "game/ballmode/score_board.h"
+#include "game/behaviours/camera_shake.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/new_player_controller.h"
+#include "game/frontend/sound_manager.h"
+#include "game/race/balloon_gas.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -38,13 +44,17 @@ eng::GameObject* BuildLight() {
   return sun;
 }
 
+// The follow rig places "Main Camera"; the lens under it is the camera itself, so that a shake
+// jitters the lens about the rig without fighting the follow.
 eng::GameObject* BuildCamera() {
   eng::GameObject* cam = eng::CreateGameObject("Main Camera");
-  cam->tag = "MainCamera";
-  auto* c = cam->AddComponent<eng::Camera>();
+  eng::GameObject* lens = eng::CreateGameObject("Lens", cam->transform());
+  lens->tag = "MainCamera";
+  auto* c = lens->AddComponent<eng::Camera>();
   c->fieldOfView = 60.0f;
   c->nearClipPlane = 0.1f;
   c->farClipPlane = 600.0f;
+  lens->AddComponent<game::CameraShake>();
   cam->AddComponent<game::CameraController>();
   return cam;
 }
@@ -83,7 +93,7 @@ PlayScene BuildPlayScene() {
 
   // The shop seeds a fresh store when it first runs; made first so it runs before the rest.
   eng::GameObject* shop = eng::CreateGameObject("Purchase_Ball_Bat");
-  shop->AddComponent<game::Purchase_Ball_Bat>();
+  auto* shopComp = shop->AddComponent<game::Purchase_Ball_Bat>();
 
   eng::GameObject* camera = BuildCamera();
   auto* follow = camera->GetComponent<game::CameraController>();
@@ -97,8 +107,16 @@ PlayScene BuildPlayScene() {
   std::vector<OpponentRig> opponents = BuildOpponents(aiRoot->transform());
   std::vector<game::AIPathFollower*> followers;
   for (const OpponentRig& o : opponents) followers.push_back(o.follower);
-  levels::BuiltLevels built = levels::BuildLevels(data, envRoot->transform(), gasRoot->transform(),
-                                                  aiPathRoot->transform(), followers);
+  // Only the shown level has its objects; the race controller's bonus list follows it.
+  auto hubSlot = std::make_shared<eng::Ref<eng::GameObject>>();  // set once the hub exists
+  levels::BuiltLevels built = levels::BuildLevelsOnDemand(
+      data, envRoot->transform(), gasRoot->transform(), aiPathRoot->transform(), followers,
+      [hubSlot](const std::vector<eng::GameObject*>& bonus) {
+        eng::GameObject* h = hubSlot->get();
+        if (auto* a = h ? h->GetComponent<game::playArea>() : nullptr) {
+          a->LVL_Extra_Reward_Obj = bonus;
+        }
+      });
 
   PlayerRig player = BuildPlayer(StartFor(data));
   // The controller's race animation step (and with it the fall-off check) needs an animator on
@@ -110,6 +128,21 @@ PlayScene BuildPlayScene() {
   const int places = 1 + static_cast<int>(opponents.size());
   PlayScreens screens = BuildPlayScreens(places);
 
+  // The shop and upgrade screens, opened from the home screen.
+  const ShopScreens shopScreens =
+      BuildShopScreens(*shopComp, screens.home.HomeScren_Can, player.skins);
+  eng::GameObject* homeCan = screens.home.HomeScren_Can;
+  if (screens.home.Shop) {
+    screens.home.Shop->onClick.AddListener(
+        [shopScreens, homeCan] { OpenShop(shopScreens, homeCan); });
+  }
+  if (screens.home.Upgrades) {
+    screens.home.Upgrades->onClick.AddListener([shopScreens, homeCan] {
+      if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+      OpenUpgrades(shopScreens, homeCan);
+    });
+  }
+
   eng::GameObject* celebration = eng::CreateGameObject("LevelUP_Effect");
   celebration->transform()->SetParent(camera->transform(), false);
   celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, -0.5f, 4.0f));
@@ -117,8 +150,10 @@ PlayScene BuildPlayScene() {
   eng::ApplyPreset(*effect, eng::ParticlePreset::Celebration);
 
   eng::GameObject* hub = eng::CreateGameObject("playArea");
+  *hubSlot = hub;
   auto* area = hub->AddComponent<game::playArea>();
-  AssignScreens(*area, screens);
+  auto* board = hub->AddComponent<game::ScoreBoard>();
+  AssignScreens(*area, *board, screens);
 
   area->Main_Player = player.root;
   area->Player_Name_3D = player.nameLabel;
@@ -139,10 +174,10 @@ PlayScene BuildPlayScene() {
   area->AI_PlayerName.assign(static_cast<size_t>(places), "");
   area->Rank_STR = game::tuning::RankSuffixes();
   area->ALL_AI_PlayerName = game::tuning::OpponentNames();
-  area->All_Tips_String = game::tuning::TipTexts();
-  area->LVL_UPG_All_Img.clear();
+  board->All_Tips_String = game::tuning::TipTexts();
+  board->LVL_UPG_All_Img.clear();
   for (const std::string& icon : game::tuning::TipIconNames()) {
-    area->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
+    board->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
   }
   // Each level's environment brings its own sky list (and the level's opponent set its results
   // rows) as it is shown, before the reset picks a sky from the list.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/effects.h"
+#include "content/items/skin_rig.h"
 #include "content/looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
@@ -15,8 +16,8 @@
 #include "engine/render/particles.h"
 #include "game/controller/player_controller.h"
 #include "game/race/ai_path_follower.h"
-#include "game/race/new_player_controller.h"
-#include "game/race/test_dist.h"
+#include "game/race/balloon_gas.h"
+#include "game/race/distance_tracker.h"
 
 namespace content {
 
@@ -128,6 +129,9 @@ eng::TextMesh* NameLabel(eng::GameObject* root, const std::string& text, Vec4 co
   return t;
 }
 
+// Seeds the opponents' looks.
+constexpr std::uint64_t kOpponentLooksSeed = 0x5EED5C1Eu;
+
 const Vec4 kOpponentColours[kMaxOpponents] = {
     {0.25f, 0.55f, 0.95f, 1}, {0.98f, 0.6f, 0.15f, 1}, {0.6f, 0.3f, 0.85f, 1},
     {0.2f, 0.75f, 0.55f, 1},  {0.95f, 0.85f, 0.2f, 1},
@@ -162,6 +166,8 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
   rig.model = parts.animation;
   rig.modelObject = parts.model;
+  // The humanoid keeps playing the clips; the chosen skin shows in its place.
+  items::HideRenderers(parts.model);
 
   BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1});
   rig.balloonObject = b.balloon;
@@ -189,10 +195,13 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
 
   rig.tracker = root->AddComponent<game::TEST_Dist>();
   rig.nameLabel = NameLabel(root, "", {1, 1, 1, 1});
+  rig.skins = items::AttachSkins(root, parts.model).holder;
   return rig;
 }
 
-OpponentRig BuildOpponent(int index, eng::Transform* parent) {
+OpponentRig BuildOpponent(int index, eng::Transform* parent, std::shared_ptr<eng::Random> looks) {
+  if (!looks)
+    looks = std::make_shared<eng::Random>(kOpponentLooksSeed + static_cast<unsigned>(index));
   OpponentRig rig;
   const int c = ((index % kMaxOpponents) + kMaxOpponents) % kMaxOpponents;
   eng::GameObject* root = eng::CreateGameObject("Opponent_" + std::to_string(index + 1), parent);
@@ -211,6 +220,7 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent) {
   look.legs = kOpponentColours[c] * 0.5f + Vec4(0, 0, 0, 0.5f);
   look.capColor = kBalloonColours[(c + 2) % kMaxOpponents];
   eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  items::HideRenderers(parts.model);
   BalloonRig b = BuildBalloon(root, kBalloonColours[c]);
 
   auto* f = root->AddComponent<game::AIPathFollower>();
@@ -225,12 +235,17 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent) {
   f->OP_Name_3D =
       NameLabel(root, "", Vec4(glm::mix(eng::Vec3(1.0f), eng::Vec3(look.body), 0.2f), 1));
   rig.tracker = root->AddComponent<game::TEST_Dist>();
+  // Each opponent shows one of the skins, drawn again whenever it is shown, from a stream of the
+  // opponents' own: a look never moves a seeded race's later draws.
+  items::AttachSkins(root, parts.model, looks);
   return rig;
 }
 
 std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count) {
   std::vector<OpponentRig> out;
-  for (int i = 0; i < count; ++i) out.push_back(BuildOpponent(i, parent));
+  // One stream for the set, the same at every build of the scene.
+  auto looks = std::make_shared<eng::Random>(kOpponentLooksSeed);
+  for (int i = 0; i < count; ++i) out.push_back(BuildOpponent(i, parent, looks));
   return out;
 }
 

@@ -3,6 +3,7 @@
 // distance tracker).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/math.h"
 
 namespace eng {
+class Random;
 class Animation;
 class ParticleSystem;
 class TextMesh;
@@ -36,6 +38,7 @@ struct PlayerRig {
   eng::GameObject* modelObject = nullptr;
   eng::GameObject* balloonObject = nullptr;
   eng::TextMesh* nameLabel = nullptr;  // Player_Name_3D
+  eng::GameObject* skins = nullptr;    // the skin set ("Skins", a Selected_Apply)
 };
 
 // Builds the player at position (the controller's vj, playerCamera and the balloon's gastext are
@@ -50,7 +53,9 @@ struct OpponentRig {
 
 // Builds opponent index (0-based) under parent (ALL_AI_Player_Obj); its path tag is
 // OpponentPathTag(index).
-OpponentRig BuildOpponent(int index, eng::Transform* parent);
+// looks: where the opponent's skin is drawn from (unset: a stream of its own).
+OpponentRig BuildOpponent(int index, eng::Transform* parent,
+                          std::shared_ptr<eng::Random> looks = nullptr);
 std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count = kMaxOpponents);
 
 // "AI_PATH_1" ... for index 0 ...

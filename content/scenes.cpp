@@ -4,7 +4,7 @@
 #include "content/loading_scene.h"
 #include "content/play_scene.h"
 #include "engine/core/engine.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
 
 namespace content {
 

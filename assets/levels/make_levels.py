@@ -162,6 +162,10 @@ class Track:
     def pad(self):
         self.pads.append(self.dist)
 
+    def open_water(self, length):
+        """Water with no ground and no gap rule: a platform carries racers over it."""
+        self.straight(length, ground=False)
+
     def at(self, d):
         """Centreline point and yaw at distance d (clamped to the track)."""
         s = self.samples
@@ -200,9 +204,9 @@ def simulate_gas(length, gaps, bottles, pads, step=0.25):
     return low
 
 
-def plan(n, rng):
+def plan(n, rng, shorter=0.0):
     """Segments of level n (1-based): the difficulty rises with n."""
-    target = 160.0 + 8.5 * n
+    target = 160.0 + 8.5 * n - shorter
     gap_count = 1 + (n + 1) // 3
     radius_min = max(22.0, 46.0 - 1.2 * n)
     segs = [("S", 22.0)]
@@ -241,6 +245,117 @@ def plan(n, rng):
     return segs
 
 
+# Moving platforms from level 6 on: sliding bridges across gaps too wide to float, turntables in
+# the middle of a gap, and rows of bridges in later levels; more and faster as levels go on.
+PLATFORM_FROM = 6
+PLATFORM_KINDS = ["slider", "turntable", "slider", "row"]
+
+
+def platform_plan(n):
+    """Kinds of platform crossings of level n, in track order."""
+    if n < PLATFORM_FROM:
+        return []
+    count = 1 if n < 10 else (2 if n < 16 else 3)
+    first = (n - PLATFORM_FROM) % len(PLATFORM_KINDS)
+    return [PLATFORM_KINDS[(first + k) % len(PLATFORM_KINDS)] for k in range(count)]
+
+
+def crossing_segments(kind, n, width):
+    """Track segments of one crossing: the run-up, the water it spans and the run-out, with the
+    platforms it needs as ("X", kind, parameters)."""
+    level = n - PLATFORM_FROM
+    deck_w = min(4.6, max(3.6, 0.55 * width))
+    # As far out as still lets a racer step on from the track's edge and off onto the far one.
+    reach = round(width / 2 + deck_w / 2 - 1.5, 2)
+    if kind == "slider":
+        return [("S", 14.0), ("X", "slider", {"length": 16.0 + 0.3 * level, "deck": deck_w,
+                                             "reach": reach, "speed": round(1.2 + 0.1 * level, 2),
+                                             "count": 1, "gap": 0.0}),
+                ("S", 10.0)]
+    if kind == "row":
+        count = 2 if n < 18 else 3
+        return [("S", 14.0), ("X", "slider", {"length": 7.0, "deck": deck_w, "reach": reach,
+                                             "speed": round(1.6 + 0.08 * level, 2), "count": count,
+                                             "gap": round(2.4 + 0.05 * level, 2)}),
+                ("S", 10.0)]
+    side = min(width + 1.0, 8.0)
+    return [("S", 14.0), ("X", "turntable", {"side": side, "gap": round(3.2 + 0.08 * level, 2),
+                                            "turn": round((0.4 + 0.03 * level) * (1 if n % 2 else -1), 3)}),
+            ("S", 10.0)]
+
+
+def insert_crossings(segs, crossings):
+    """Puts each crossing's segments at a straight-to-straight or straight-to-curve boundary, spread
+    evenly, never right before a gap or a pad (their run-ups stay as planned), right after a gap
+    where there are enough of those."""
+    if not crossings:
+        return segs
+    spots = [i for i in range(2, len(segs) - 1)
+             if segs[i - 1][0] == "S" and segs[i][0] in ("S", "C")]
+    # Right after a gap the balloon is at its emptiest: there a crossing cannot be floated.
+    after_gap = [i for i in spots if segs[i - 2][0] == "G"]
+    if len(after_gap) >= len(crossings):
+        spots = after_gap
+    chosen = []
+    for k in range(len(crossings)):
+        want = (k + 1) * len(spots) / (len(crossings) + 1)
+        pick = min(spots, key=lambda i: (abs(spots.index(i) - want), i))
+        spots.remove(pick)
+        chosen.append(pick)
+    out = []
+    queue = sorted(chosen)
+    for i, seg in enumerate(segs):
+        if queue and queue[0] == i:
+            out.extend(crossings[len(chosen) - len(queue)])
+            queue.pop(0)
+        out.append(seg)
+    return out
+
+
+def build_crossing(t, kind, p):
+    """Lays the water of one crossing on track t and returns its platform elements and the water
+    a racer floats over between them, as (start, end) distances along the track."""
+    x0, z0, yaw, d0 = t.x, t.z, t.yaw, t.dist
+    fx, fz = direction(yaw)
+    rx, rz = right_of(yaw)
+    out, floats = [], []
+    if kind == "slider":
+        count, deck_len, gap = p["count"], p["length"], p["gap"]
+        t.open_water(crossing_length(("X", kind, p)))
+        for k in range(count):
+            along = (deck_len + gap) * k + deck_len / 2
+            cx, cz = x0 + fx * along, z0 + fz * along
+            reach = p["reach"] * (1 if k % 2 == 0 else -1)
+            out.append({"start": v3(cx - rx * reach, SURFACE_Y, cz - rz * reach),
+                        "end": v3(cx + rx * reach, SURFACE_Y, cz + rz * reach),
+                        "size": [r2(p["deck"]), 0.6, r2(deck_len - (0.3 if count == 1 else 0.0))],
+                        "yaw": r2(yaw), "speed": p["speed"], "wait": 0.8, "look": "raft"})
+            if k > 0:
+                # Budget the hop with some sideways travel to meet the next deck.
+                start = d0 + (deck_len + gap) * k - gap
+                floats.append((start, start + gap + 2.0))
+    else:
+        g, side = p["gap"], p["side"]
+        t.open_water(crossing_length(("X", kind, p)))
+        along = g + side / 2
+        cx, cz = x0 + fx * along, z0 + fz * along
+        out.append({"start": v3(cx, SURFACE_Y, cz), "size": [r2(side), 0.8, r2(side)],
+                    "yaw": r2(yaw), "speed": 0.0, "wait": 0.0,
+                    "rotation": [0.0, p["turn"], 0.0], "look": "turntable"})
+        # A turned square reaches less far than a square one: budget its corner cut.
+        cut = side * (math.sqrt(2.0) - 1.0) / 2.0
+        floats.append((d0, d0 + g + cut))
+        floats.append((t.dist - g - cut, t.dist))
+    return out, floats
+
+
+def crossing_length(seg):
+    kind, p = seg[1], seg[2]
+    if kind == "slider":
+        return p["length"] * p["count"] + p["gap"] * (p["count"] - 1)
+    return p["side"] + 2 * p["gap"]
+
+
 def make_level(n, attempt=0):
     rng = random.Random(1000 + n * 7919 + attempt * 31)
     theme = THEMES[n - 1]
@@ -249,7 +364,14 @@ def make_level(n, attempt=0):
     t = Track(width)
     # Ground behind the start line.
     t.pieces.append(([0.0, SURFACE_Y - 2.0, -6.0], [width + 2.0, 4.0, 12.4], 0.0))
-    for seg in plan(n, rng):
+    crossings = [crossing_segments(k, n, width) for k in platform_plan(n)]
+    added = sum(24.0 + crossing_length(c[1]) for c in crossings)
+    segs = plan(n, rng, shorter=0.8 * added)
+    segs = insert_crossings(segs, crossings)
+    platforms = []
+    crossing_spans = []  # (start, end) of the water each crossing spans
+    floats = []  # (start, end) of the water a racer floats over to reach or leave a turntable
+    for seg in segs:
         if seg[0] == "S":
             t.straight(seg[1])
         elif seg[0] == "C":
@@ -258,6 +380,12 @@ def make_level(n, attempt=0):
             t.gap(seg[1])
         elif seg[0] == "P":
             t.pad()
+        elif seg[0] == "X":
+            start = t.dist
+            decks, hops = build_crossing(t, seg[1], seg[2])
+            platforms.extend(decks)
+            floats.extend(hops)
+            crossing_spans.append((start, t.dist))
     t.straight(12.0)  # finish platform; the path ends at its far edge
     finish = t.dist
 
@@ -292,9 +420,10 @@ def make_level(n, attempt=0):
     # Extra bottles before short-of-gas gaps, closest to the edge first.
     extra_d = []
     pad_d = [p - 2.5 for p in t.pads]
-    for a, b in t.gaps:
+    gas_gaps = sorted(t.gaps + floats)
+    for a, b in gas_gaps:
         k = 0
-        while simulate_gas(b + 0.5, [g for g in t.gaps if g[0] <= a], even + extra_d, pad_d) < 0.4:
+        while simulate_gas(b + 0.5, [g for g in gas_gaps if g[0] <= a], even + extra_d, pad_d) < 0.4:
             cand = a - 3.0 - 2.0 * k
             k += 1
             if all(abs(cand - e) > 1.2 for e in even + extra_d + pad_d):
@@ -305,14 +434,14 @@ def make_level(n, attempt=0):
     # flight) comes from the finish platform's bottles.
     for cand in sorted(extra_d):
         rest = [e for e in extra_d if e != cand]
-        if simulate_gas(finish, t.gaps, even + rest, pad_d) >= 0.6:
+        if simulate_gas(finish, gas_gaps, even + rest, pad_d) >= 0.6:
             extra_d = rest
     # Bottles on the finish platform decide how far the bonus flight goes.
     for k in range(n % 4):
         cand = finish - 2.0 - 2.2 * k
         if all(abs(cand - e) > 1.2 for e in even + extra_d):
             extra_d.append(cand)
-    low = simulate_gas(finish, t.gaps, even + extra_d, pad_d)
+    low = simulate_gas(finish, gas_gaps, even + extra_d, pad_d)
     assert low >= 0.4, (n, low)
 
     extra = []
@@ -354,11 +483,18 @@ def make_level(n, attempt=0):
         # A few bottles on each opponent's own lane.
         for frac in (0.3, 0.55, 0.8):
             d = finish * frac + rng.uniform(-6, 6)
-            if any(a - 2 <= d <= b + 2 for a, b in t.gaps):
+            if any(a - 2 <= d <= b + 2 for a, b in t.gaps + crossing_spans):
                 continue
             x, z, yaw = t.at(d)
             rx, rz = right_of(yaw)
             lane_bottles.append(v3(x + rx * lane, SURFACE_Y, z + rz * lane))
+        # Opponents keep to their lanes whatever the platforms do: they float every crossing
+        # on the gas of the bottles in their lane just before it.
+        for a, b in crossing_spans:
+            for k in range(int(math.ceil((b - a) / 5.8 * 2.0)) - 1):
+                x, z, yaw = t.at(a - 2.0 - 1.6 * k)
+                rx, rz = right_of(yaw)
+                lane_bottles.append(v3(x + rx * lane, SURFACE_Y, z + rz * lane))
 
     # Pads, win markers, final line and restart volume.
     pads = []
@@ -422,7 +558,8 @@ def make_level(n, attempt=0):
                                     "scale": r2(rng.uniform(0.8, 1.5)), "colour": rng.randint(0, 3)})
         # A rock or two in the water on the other side.
         wx, wz = x - rx * (width / 2 + rng.uniform(4, 14)) * side, z - rz * (width / 2 + rng.uniform(4, 14)) * side
-        if t.min_distance_to(wx, wz) > width / 2 + 3.0:
+        clear_of_platforms = not any(a - 8 <= d <= b + 8 for a, b in crossing_spans)
+        if t.min_distance_to(wx, wz) > width / 2 + 3.0 and clear_of_platforms:
             decorations.append({"type": "rock", "position": v3(wx, WATER_Y - 0.3, wz), "yaw": r2(rng.uniform(0, 360)),
                                 "scale": r2(rng.uniform(0.6, 1.3)), "colour": rng.randint(0, 3)})
         if "cloud" in decor_t or rng.random() < 0.3:
@@ -457,7 +594,9 @@ def make_level(n, attempt=0):
         "autoRestart": auto_restart,
         "bonus": bonus,
     }
-    return level, finish, t.gaps
+    if platforms:
+        level["platforms"] = platforms
+    return level, finish, t.gaps, 0.2 * added
 
 
 def main():
@@ -465,8 +604,8 @@ def main():
     for n in range(1, 22):
         # A plan that overshoots its length by much makes the race too long: draw another.
         for attempt in range(20):
-            level, finish, gaps = make_level(n, attempt)
-            if finish <= 160.0 + 8.5 * n + 22.0:
+            level, finish, gaps, longer = make_level(n, attempt)
+            if finish <= 160.0 + 8.5 * n + 22.0 + longer:
                 break
         path = os.path.join(here, f"level_{n:02d}.json")
         with open(path, "w") as f:
@@ -474,7 +613,8 @@ def main():
             f.write("\n")
         print(f"level {n:2d} {level['name']:<16} {finish:5.0f} m, gaps "
               + ", ".join(f"{b - a:.1f}" for a, b in gaps)
-              + f", opponents {len(level['opponents'])}, v {level['gasPath']['itemGenerateValue']}")
+              + f", opponents {len(level['opponents'])}, v {level['gasPath']['itemGenerateValue']}"
+              + (f", platforms {len(level['platforms'])}" if "platforms" in level else ""))
 
 
 if __name__ == "__main__":

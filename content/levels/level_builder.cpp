@@ -1,19 +1,28 @@
 #include "content/levels/level_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "content/effects.h"
 #include "content/looks.h"
+#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/behaviours/item_rotation.h"
+#include "game/behaviours/look_at_object.h"
+#include "game/behaviours/moving_platform.h"
+#include "game/behaviours/random_behaviours.h"
 #include "game/behaviours/scroll_texture.h"
+#include "game/behaviours/shake_on_touch.h"
+#include "game/race/gas_path.h"
 #include "game/race/opponent_lineup.h"
-#include "game/race/path_line_drow.h"
 #include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
 
@@ -313,6 +322,221 @@ eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int in
   return g;
 }
 
+// A racer riding the platform parents itself to it through this tag.
+constexpr const char* kPlatformTag = "Platform";
+
+// The deck: planks across the direction of travel, a trim in the accent colour and, for a raft,
+// four balloons on strings that hold it up over the water; a turntable gets a painted cross so
+// its turning shows.
+void BuildPlatformLook(eng::GameObject* g, const MovingPlatformData& p, const Palette& pal) {
+  using namespace eng::meshes;
+  const Vec3 s = p.size;
+  const Vec4 wood{0.72f, 0.5f, 0.3f, 1.0f};
+  const Vec4 dark = Shade(wood, 0.75f);
+  const float deck = std::min(0.3f, s.y);
+  if (p.look == "turntable") {
+    Visual(g, RoundedBox(), Shade(pal.trackSide, 1.05f), {0, -s.y / 2, 0}, s);
+    Visual(g, Box(), pal.accent, {0, 0.01f, 0}, {s.x * 0.92f, 0.04f, 0.7f});
+    Visual(g, Box(), pal.accent, {0, 0.01f, 0}, {0.7f, 0.04f, s.z * 0.92f});
+    Visual(g, Cylinder(), Vec4(0.97f, 0.97f, 0.97f, 1), {0, 0.02f, 0}, {1.4f, 0.03f, 1.4f});
+    return;
+  }
+  const int planks = std::max(2, static_cast<int>(std::round(s.z / 0.7f)));
+  const float len = s.z / static_cast<float>(planks);
+  for (int k = 0; k < planks; ++k) {
+    const float z = -s.z / 2 + len * (static_cast<float>(k) + 0.5f);
+    Visual(g, Box(), k % 2 ? wood : Shade(wood, 1.08f), {0, -deck / 2, z},
+           {s.x, deck, len * 0.94f});
+  }
+  Visual(g, Box(), dark, {0, -deck - (s.y - deck) / 2, 0}, {s.x * 0.9f, s.y - deck, s.z * 0.9f});
+  for (float side : {-1.0f, 1.0f}) {
+    Visual(g, Box(), pal.accent, {side * (s.x / 2 - 0.1f), 0.06f, 0}, {0.2f, 0.12f, s.z});
+  }
+  const Vec4 string{0.95f, 0.95f, 0.95f, 1};
+  static const Vec4 kBalloons[] = {{0.95f, 0.25f, 0.3f, 1},
+                                   {1.0f, 0.8f, 0.15f, 1},
+                                   {0.25f, 0.6f, 1.0f, 1},
+                                   {0.4f, 0.85f, 0.35f, 1}};
+  int k = 0;
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sz : {-1.0f, 1.0f}) {
+      const Vec3 corner{sx * (s.x / 2 - 0.25f), 0, sz * (s.z / 2 - 0.35f)};
+      const Vec4 c = kBalloons[k++];
+      Visual(g, Cylinder(), string, corner + Vec3(0, 1.1f, 0), {0.03f, 1.1f, 0.03f});
+      Visual(g, Sphere(), c, corner + Vec3(0, 2.6f, 0), {0.8f, 0.95f, 0.8f});
+    }
+  }
+}
+
+eng::GameObject* BuildPlatform(eng::Transform* parent, const MovingPlatformData& p, int index,
+                               const Palette& pal) {
+  eng::GameObject* g = Child(parent, "MovingPlatform_" + std::to_string(index + 1), p.start, p.yaw);
+  g->tag = kPlatformTag;
+  g->layer = kGroundLayer;
+  auto* box = g->AddComponent<eng::BoxCollider>();
+  box->set_center({0, -p.size.y / 2, 0});
+  box->set_size(p.size);
+  auto* mover = g->AddComponent<game::MovingPlatform>();
+  mover->movement.startPosition = p.start;
+  mover->movement.endPosition = p.end;
+  mover->movement.movementSpeed = p.speed;
+  mover->movement.waitingTimeBeforeMoving = p.wait;
+  mover->movement.startMovingImmediately = p.startMovingImmediately;
+  mover->rotation.rotationDirection = p.rotation;
+  mover->rotation.onlyRotateWhenMoving = p.onlyRotateWhenMoving;
+  BuildPlatformLook(g, p, pal);
+  return g;
+}
+
+// --- Scenery that moves: turn signs, the crowd at the finish, a landmark -------------------
+
+float YawOf(Vec3 d) {
+  return std::atan2(d.x, d.z) * eng::math::kRad2Deg;
+}
+
+// Half the width of the track piece under a point (3 m when none is).
+float TrackHalfWidthAt(const LevelData& L, Vec3 p) {
+  for (const GroundPiece& g : L.ground) {
+    if (g.kind != "track") continue;
+    const float a = glm::radians(g.yaw);
+    const float dx = p.x - g.center.x, dz = p.z - g.center.z;
+    const float lx = dx * std::cos(a) - dz * std::sin(a);
+    const float lz = dx * std::sin(a) + dz * std::cos(a);
+    if (std::fabs(lx) <= g.size.x / 2 && std::fabs(lz) <= g.size.z / 2) return g.size.x / 2;
+  }
+  return 3.0f;
+}
+
+// Points the object's LookAT_Object at the main camera once there is one: a level may be built
+// before the camera is enabled.
+class FaceMainCamera : public eng::Behaviour {
+ public:
+  void Start() override {
+    auto* look = GetComponent<game::LookAT_Object>();
+    eng::Camera* cam = eng::Camera::main();
+    if (look && cam && !look->Target_Obj) look->Target_Obj = cam->transform();
+  }
+};
+
+// A sign on a post at the outside of each bend of the path, facing the camera, its arrows
+// scrolling towards the way the track turns.
+void BuildTurnSigns(eng::Transform* parent, const LevelData& L) {
+  const std::vector<Vec3>& w = L.gasPath.waypoints;
+  constexpr size_t kAhead = 6;     // waypoints: how far on a bend is judged (about 18 m)
+  constexpr float kBend = 14.0f;   // degrees of turn over that stretch that earn a sign
+  constexpr size_t kSpacing = 14;  // waypoints between two signs
+  size_t last = 0;
+  int count = 0;
+  for (size_t i = 2; i + kAhead + 1 < w.size(); ++i) {
+    if (count > 0 && i < last + kSpacing) continue;
+    const Vec3 a = w[i + 1] - w[i], b = w[i + kAhead + 1] - w[i + kAhead];
+    const float turn = eng::math::DeltaAngle(YawOf(a), YawOf(b));
+    if (std::fabs(turn) < kBend) continue;
+    last = i;
+    const Vec3 at = w[i + 2];
+    const Vec3 d = glm::normalize(Vec3(a.x, 0, a.z));
+    const Vec3 right(d.z, 0, -d.x);
+    const float side = turn > 0 ? -1.0f : 1.0f;  // outside of the bend
+    const Vec3 pos = at + right * side * (TrackHalfWidthAt(L, at) + 0.9f);
+    eng::GameObject* sign = Child(parent, "TurnSign_" + std::to_string(++count), pos, YawOf(d));
+    Visual(sign, eng::meshes::Cylinder(), Vec4(0.9f, 0.9f, 0.92f, 1), {0, 0.9f, 0},
+           {0.12f, 0.9f, 0.12f});
+    eng::GameObject* board = eng::CreateGameObject("Board", sign->transform());
+    board->transform()->SetLocalPosition({0, 2.2f, 0});
+    eng::GameObject* face = eng::CreateGameObject("Face", board->transform());
+    // The box's front face runs its u axis upwards: turned a quarter, the arrows lie flat.
+    face->transform()->SetLocalEulerAngles({0, 0, 90});
+    face->transform()->SetLocalScale({0.8f, 2.4f, 0.08f});
+    face->AddComponent<eng::MeshRenderer>(
+        eng::meshes::Box(), looks::Shared(Vec4(1.0f), eng::ShaderKind::Lit, looks::ChevronTexture(),
+                                          eng::Vec2(turn > 0 ? 1.0f : -1.0f, 1.0f)));
+    face->AddComponent<game::ArrowOffSet>();
+    board->AddComponent<game::LookAT_Object>();
+    board->AddComponent<FaceMainCamera>();
+  }
+}
+
+// A few onlookers on stands over the water just past the finish, in sight as the racers come in,
+// who dance while the level is shown, each its own dance.
+void BuildSpectators(eng::Transform* parent, const LevelData& L, const Palette& pal) {
+  if (L.winMarkers.empty()) return;
+  const Volume& first = L.winMarkers.front().volume;
+  const eng::Quat q = eng::math::Euler(0, first.yaw, 0);
+  const Vec3 fwd = q * Vec3(0, 0, 1), right = q * Vec3(1, 0, 0);
+  const Vec3 line(first.position.x, kSurfaceY, first.position.z);
+  const float half = TrackHalfWidthAt(L, line - fwd * 4.0f) + 2.6f;
+  int k = 0;
+  for (float side : {-1.0f, 1.0f}) {
+    eng::GameObject* stand =
+        Child(parent, "Stand", line + right * side * half + fwd * 6.0f, first.yaw);
+    Visual(stand, eng::meshes::Box(), Shade(pal.trackSide, 1.1f), {0, -0.4f, 0},
+           {2.2f, 0.8f, 6.5f});
+    Visual(stand, eng::meshes::Box(), pal.accent, {0, 0.02f, 0}, {2.3f, 0.06f, 6.6f});
+    for (float z : {-2.8f, 2.8f}) {
+      Visual(stand, eng::meshes::Cylinder(), Shade(pal.trackSide, 0.8f), {0, -1.6f, z},
+             {0.3f, 1.6f, 0.3f});
+    }
+    for (float along : {-2.0f, 0.4f, 2.6f}) {
+      eng::GameObject* fan =
+          Child(stand->transform(), "Spectator_" + std::to_string(++k),
+                stand->transform()->position() + fwd * along, first.yaw - 90.0f * side);
+      eng::anim::CharacterLook look;
+      look.body = pal.decor[static_cast<size_t>(k) % pal.decor.size()];
+      look.legs = Shade(pal.trackSide, 0.8f);
+      look.capColor = pal.accent;
+      look.cap = k % 2 == 0;
+      eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(fan, look);
+      if (parts.model) parts.model->AddComponent<game::Random_Dance_Anim>();
+    }
+  }
+}
+
+// A landmark on a rock in the water by the finish, one of three each time the level is shown:
+// a windmill with turning sails, a lighthouse or a hot-air balloon.
+void BuildLandmark(eng::Transform* parent, const LevelData& L, const Palette& pal) {
+  using namespace eng::meshes;
+  if (L.winMarkers.empty()) return;
+  const Volume& first = L.winMarkers.front().volume;
+  const eng::Quat q = eng::math::Euler(0, first.yaw, 0);
+  const Vec3 line(first.position.x, L.waterY, first.position.z);
+  const float side = TrackHalfWidthAt(L, Vec3(line.x, kSurfaceY, line.z) - q * Vec3(0, 0, 4));
+  const Vec3 pos = line + q * Vec3(-(side + 13.0f), 0, 8.0f);
+  eng::GameObject* root = Child(parent, "Landmark", pos, first.yaw + 150.0f);
+  Visual(root, RoundedBox(), Shade(pal.trackSide, 0.9f), {0, 0.4f, 0}, {7.0f, 1.6f, 6.0f});
+  const float top = 1.2f;
+  const Vec4 white{0.96f, 0.96f, 0.96f, 1};
+  auto* pick = root->AddComponent<game::Random_Enable>();
+
+  eng::GameObject* mill = eng::CreateGameObject("Windmill", root->transform());
+  Visual(mill, Cylinder(), white, {0, top + 3.0f, 0}, {1.6f, 3.0f, 1.6f});
+  Visual(mill, Cone(), pal.accent, {0, top + 6.7f, 0}, {2.2f, 1.4f, 2.2f});
+  eng::GameObject* sails = eng::CreateGameObject("Sails", mill->transform());
+  sails->transform()->SetLocalPosition({0, top + 5.0f, 0.95f});
+  for (int a = 0; a < 4; ++a) {
+    eng::GameObject* arm = eng::CreateGameObject("Sail", sails->transform());
+    arm->transform()->SetLocalEulerAngles({0, 0, 90.0f * a});
+    Visual(arm, Box(), Shade(pal.trackSide, 1.2f), {0, 1.6f, 0}, {0.5f, 3.2f, 0.08f});
+  }
+  sails->AddComponent<game::ItemRotation>()->direction = {0, 0, 1.2f};
+  pick->All_Obj.push_back(mill);
+
+  eng::GameObject* light = eng::CreateGameObject("Lighthouse", root->transform());
+  for (int band = 0; band < 4; ++band) {
+    Visual(light, Cylinder(), band % 2 ? white : Vec4(0.9f, 0.2f, 0.2f, 1),
+           {0, top + 0.9f + 1.8f * band, 0}, {1.4f - 0.1f * band, 0.9f, 1.4f - 0.1f * band});
+  }
+  Visual(light, Sphere(), Vec4(1.0f, 0.95f, 0.6f, 1), {0, top + 7.7f, 0}, {1.1f, 1.1f, 1.1f},
+         eng::ShaderKind::Unlit);
+  pick->All_Obj.push_back(light);
+
+  eng::GameObject* balloon = eng::CreateGameObject("HotAirBalloon", root->transform());
+  Visual(balloon, Sphere(), pal.accent, {0, top + 7.0f, 0}, {4.0f, 4.6f, 4.0f});
+  Visual(balloon, Cone(), Shade(pal.accent, 0.8f), {0, top + 4.3f, 0}, {1.6f, 1.2f, 1.6f});
+  Visual(balloon, Box(), Vec4(0.6f, 0.4f, 0.25f, 1), {0, top + 2.6f, 0}, {1.2f, 0.9f, 1.2f});
+  pick->All_Obj.push_back(balloon);
+  for (eng::GameObject* o : pick->All_Obj) o->SetActive(false);
+}
+
 }  // namespace
 
 void SetUpLayers() {
@@ -330,18 +554,14 @@ void ApplyLevelLook(const LevelData& L) {
   if (eng::Light* light = eng::Light::main()) light->color = L.palette.light;
 }
 
-BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
-                      eng::Transform* gasParent, eng::Transform* aiParent,
-                      const std::vector<game::AIPathFollower*>& opponents) {
-  SetUpLayers();
-  BuiltLevel out;
-  const std::string n = std::to_string(index + 1);
-  const LevelMeshes& meshes = MeshesFor(L);
+namespace {
 
-  // Environment.
-  eng::GameObject* env = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
-  out.environment = env;
-  env->AddComponent<LevelLook>()->level = L;
+// Builds a level's environment objects under env (which carries the level's look); returns the
+// bonus objects.
+std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObject* env) {
+  SetUpLayers();
+  std::vector<eng::GameObject*> bonusObjects;
+  const LevelMeshes& meshes = MeshesFor(L);
   eng::GameObject* look = eng::CreateGameObject("GroundLook", env->transform());
   GroundLook(look->transform(), "Grass", meshes.ground.grass, looks::GrassTexture());
   GroundLook(look->transform(), "Track", meshes.ground.track, looks::TrackTexture());
@@ -373,6 +593,9 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
     auto* box = waterVolume->AddComponent<eng::BoxCollider>();
     box->set_isTrigger(true);
     box->set_size({1200.0f, 8.0f, 1200.0f});
+    auto* splash = waterVolume->AddComponent<game::ShakeOnTouch>();
+    splash->duration = 0.5f;
+    splash->amount = 0.25f;
   }
 
   eng::GameObject* volumes = eng::CreateGameObject("RaceVolumes", env->transform());
@@ -383,6 +606,7 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
     Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
            {s.x * 0.8f, 0.05f, s.z * 1.2f});
     Visual(pad, eng::meshes::Cone(), Vec4(1, 1, 1, 1), {0, 0.35f, 0}, {0.8f, 0.5f, 0.8f});
+    pad->AddComponent<game::ShakeOnTouch>();
   }
   for (size_t i = 0; i < L.winMarkers.size(); ++i) {
     BuildMarker(volumes->transform(), L.winMarkers[i], static_cast<int>(i), L.palette);
@@ -404,11 +628,38 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
   }
   MakeVolume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
 
-  eng::GameObject* bonus = eng::CreateGameObject("Bonus", env->transform());
-  for (size_t i = 0; i < L.bonus.size(); ++i) {
-    out.bonusObjects.push_back(BuildBonus(bonus->transform(), L.bonus[i], static_cast<int>(i)));
+  eng::GameObject* scenery = eng::CreateGameObject("LiveScenery", env->transform());
+  BuildTurnSigns(scenery->transform(), L);
+  BuildSpectators(scenery->transform(), L, L.palette);
+  BuildLandmark(scenery->transform(), L, L.palette);
+
+  if (!L.platforms.empty()) {
+    // Platforms move in the level's own space: their parent stays at the origin.
+    eng::GameObject* platforms = eng::CreateGameObject("Platforms", env->transform());
+    for (size_t i = 0; i < L.platforms.size(); ++i) {
+      BuildPlatform(platforms->transform(), L.platforms[i], static_cast<int>(i), L.palette);
+    }
   }
 
+  eng::GameObject* bonus = eng::CreateGameObject("Bonus", env->transform());
+  for (size_t i = 0; i < L.bonus.size(); ++i) {
+    bonusObjects.push_back(BuildBonus(bonus->transform(), L.bonus[i], static_cast<int>(i)));
+  }
+  return bonusObjects;
+}
+
+eng::GameObject* MakeEnvironment(const LevelData& L, const std::string& n,
+                                 eng::Transform* envParent) {
+  eng::GameObject* env = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
+  env->AddComponent<LevelLook>()->level = L;
+  return env;
+}
+
+// The gas path (waypoints, extra places, the parent of the bottles) and the opponent paths with
+// their spawn points: small, so every level has them from the start.
+void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasParent,
+                eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+                BuiltLevel& out) {
   // Gas path: the waypoints, the extra places and the parent of the bottles.
   eng::GameObject* gas = eng::CreateGameObject("Level_" + n + "_GasPath", gasParent);
   out.gasPath = gas;
@@ -446,6 +697,44 @@ BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
     lineup->spawnPoints.push_back(
         Child(ai->transform(), "Spawn_" + std::to_string(i + 1), p.spawn, p.spawnYaw));
   }
+}
+
+}  // namespace
+
+// Every level of the scene, and which one has its environment built.
+struct LevelShelf {
+  std::vector<LevelData> levels;
+  std::vector<eng::GameObject*> environments;
+  std::function<void(const std::vector<eng::GameObject*>&)> bonusShown;
+  int built = -1;
+
+  void Show(int index) {
+    if (index == built || index < 0 || index >= static_cast<int>(environments.size())) return;
+    if (built >= 0) {
+      // Copy first: destroying detaches children from the list being walked.
+      std::vector<eng::Transform*> kids =
+          environments[static_cast<size_t>(built)]->transform()->children();
+      for (eng::Transform* k : kids) eng::Destroy(k->gameObject());
+    }
+    built = index;
+    const auto i = static_cast<size_t>(index);
+    std::vector<eng::GameObject*> bonus = FillEnvironment(levels[i], environments[i]);
+    if (bonusShown) bonusShown(bonus);
+  }
+};
+
+void LevelOnDemand::OnEnable() {
+  if (shelf) shelf->Show(index);
+}
+
+BuiltLevel BuildLevel(const LevelData& L, int index, eng::Transform* envParent,
+                      eng::Transform* gasParent, eng::Transform* aiParent,
+                      const std::vector<game::AIPathFollower*>& opponents) {
+  BuiltLevel out;
+  const std::string n = std::to_string(index + 1);
+  out.environment = MakeEnvironment(L, n, envParent);
+  out.bonusObjects = FillEnvironment(L, out.environment);
+  BuildPaths(L, n, gasParent, aiParent, opponents, out);
   return out;
 }
 
@@ -460,6 +749,33 @@ BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* en
     out.gasPaths.push_back(b.gasPath);
     out.aiPaths.push_back(b.aiPaths);
     out.extraReward.insert(out.extraReward.end(), b.bonusObjects.begin(), b.bonusObjects.end());
+  }
+  return out;
+}
+
+BuiltLevels BuildLevelsOnDemand(
+    const std::vector<LevelData>& levels, eng::Transform* envParent, eng::Transform* gasParent,
+    eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+    std::function<void(const std::vector<eng::GameObject*>&)> bonusShown) {
+  auto shelf = std::make_shared<LevelShelf>();
+  shelf->levels = levels;
+  shelf->bonusShown = std::move(bonusShown);
+  BuiltLevels out;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    BuiltLevel b;
+    // Made inactive, so only the level that is shown builds its objects.
+    b.environment = eng::CreateGameObject("Level_" + n + "_Environment", envParent);
+    b.environment->SetActive(false);
+    auto* demand = b.environment->AddComponent<LevelOnDemand>();
+    demand->shelf = shelf;
+    demand->index = static_cast<int>(i);
+    b.environment->AddComponent<LevelLook>()->level = levels[i];
+    BuildPaths(levels[i], n, gasParent, aiParent, opponents, b);
+    shelf->environments.push_back(b.environment);
+    out.environments.push_back(b.environment);
+    out.gasPaths.push_back(b.gasPath);
+    out.aiPaths.push_back(b.aiPaths);
   }
   return out;
 }

@@ -3,9 +3,12 @@
 // opponents' spline paths with their spawn points.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "content/levels/level_data.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
 namespace game {
@@ -45,6 +48,26 @@ BuiltLevel BuildLevel(const LevelData& level, int index, eng::Transform* envPare
 BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* envParent,
                         eng::Transform* gasParent, eng::Transform* aiParent,
                         const std::vector<game::AIPathFollower*>& opponents);
+
+struct LevelShelf;
+
+// On each environment entry made by BuildLevelsOnDemand: showing the entry builds its level's
+// environment, and releases the environment of the level shown before.
+class LevelOnDemand : public eng::Behaviour {
+ public:
+  std::shared_ptr<LevelShelf> shelf;
+  int index = 0;
+  void OnEnable() override;
+};
+
+// Every level's three list entries. The environments are made inactive and empty: a level's
+// environment objects (meshes, colliders, race volumes, bonus objects) are built when its entry
+// is shown and released when another level's is; bonusShown then gets its bonus objects. The gas
+// and opponent paths are small and built at once.
+BuiltLevels BuildLevelsOnDemand(
+    const std::vector<LevelData>& levels, eng::Transform* envParent, eng::Transform* gasParent,
+    eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+    std::function<void(const std::vector<eng::GameObject*>&)> bonusShown);
 
 // Applies the level's palette to the scene's fog, ambient light and main light and sets its sky
 // (runs when its environment is shown).

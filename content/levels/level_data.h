@@ -54,6 +54,21 @@ struct BonusObject {
   float scale = 1.0f;
 };
 
+// A platform that shuttles between two world positions with a pause at each end, and may turn;
+// racers standing on it ride along. Its top is flush with the walking surface.
+struct MovingPlatformData {
+  eng::Vec3 start{0.0f};  // first end, centre of the top face
+  eng::Vec3 end{0.0f};    // second end, centre of the top face
+  eng::Vec3 size{4.0f, 0.6f, 4.0f};
+  float yaw = 0.0f;    // degrees, at the first end
+  float speed = 3.0f;  // metres per second while moving
+  float wait = 1.0f;   // seconds of pause at each end
+  bool startMovingImmediately = true;
+  eng::Vec3 rotation{0.0f};  // degrees per physics step about the local axes
+  bool onlyRotateWhenMoving = false;
+  std::string look = "raft";  // "raft" (a deck held up by balloons) or "turntable"
+};
+
 struct Palette {
   eng::Vec4 track{0.45f, 0.75f, 0.35f, 1.0f};
   eng::Vec4 trackSide{0.55f, 0.4f, 0.28f, 1.0f};
@@ -87,6 +102,7 @@ struct LevelData {
   Volume winFinal;
   Volume autoRestart;
   std::vector<BonusObject> bonus;
+  std::vector<MovingPlatformData> platforms;
 };
 
 }  // namespace content::levels

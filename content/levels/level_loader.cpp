@@ -136,6 +136,54 @@ eng::sky::Look SkyByName(const std::string& s, const std::string& field) {
   throw FieldError{field, "unknown sky \"" + s + "\""};
 }
 
+MovingPlatformData ReadPlatform(const json& j, const std::string& field) {
+  Reader r(j, field);
+  MovingPlatformData p;
+  p.start = r.Vec("start");
+  p.end = r.Vec("end", p.start);
+  p.size = r.Vec("size");
+  if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) {
+    throw FieldError{r.Field("size"), "every side must be above 0"};
+  }
+  // A rider is held at the walking surface, so a platform it can reach has its top there.
+  for (const char* key : {"start", "end"}) {
+    if (std::fabs(r.Vec(key, p.start).y - kSurfaceY) > 0.01f) {
+      throw FieldError{r.Field(key), "top must be at the walking surface (y = 3)"};
+    }
+  }
+  p.yaw = r.Number("yaw", 0.0f);
+  p.speed = r.Number("speed", p.speed);
+  if (p.speed < 0 || p.speed > 20) throw FieldError{r.Field("speed"), "must be 0 to 20 m/s"};
+  p.wait = r.Number("wait", p.wait);
+  if (p.wait < 0 || p.wait > 30) throw FieldError{r.Field("wait"), "must be 0 to 30 s"};
+  if (r.Has("startMovingImmediately")) {
+    const json& v = r.Require("startMovingImmediately");
+    if (!v.is_boolean())
+      throw FieldError{r.Field("startMovingImmediately"), "expected true or false"};
+    p.startMovingImmediately = v.get<bool>();
+  }
+  p.rotation = r.Vec("rotation", p.rotation);
+  for (int a = 0; a < 3; ++a) {
+    if (std::fabs(p.rotation[a]) > 10.0f) {
+      throw FieldError{r.Field("rotation"), "at most 10 degrees per step about each axis"};
+    }
+  }
+  if (r.Has("onlyRotateWhenMoving")) {
+    const json& v = r.Require("onlyRotateWhenMoving");
+    if (!v.is_boolean())
+      throw FieldError{r.Field("onlyRotateWhenMoving"), "expected true or false"};
+    p.onlyRotateWhenMoving = v.get<bool>();
+  }
+  p.look = r.String("look", p.look);
+  if (p.look != "raft" && p.look != "turntable") {
+    throw FieldError{r.Field("look"), "expected \"raft\" or \"turntable\""};
+  }
+  if (p.speed == 0 && p.rotation == eng::Vec3(0.0f) && p.start != p.end) {
+    throw FieldError{r.Field("speed"), "a platform with two ends needs a speed above 0"};
+  }
+  return p;
+}
+
 LevelData Parse(const json& root) {
   Reader r(root, "");
   LevelData L;
@@ -262,6 +310,16 @@ LevelData Parse(const json& root) {
       if (bo.scale <= 0) throw FieldError{o.Field("scale"), "must be above 0"};
       L.bonus.push_back(bo);
     }
+  }
+  if (r.Has("platforms")) {
+    const json& a = r.Array("platforms");
+    constexpr size_t kMaxPlatforms = 64;
+    if (a.size() > kMaxPlatforms) {
+      throw FieldError{"platforms", std::to_string(a.size()) + " platforms, at most " +
+                                        std::to_string(kMaxPlatforms)};
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+      L.platforms.push_back(ReadPlatform(a[i], Item("platforms", i)));
   }
   return L;
 }

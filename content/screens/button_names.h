@@ -9,6 +9,7 @@ inline constexpr const char* kMusic = "BT_Music";
 inline constexpr const char* kSound = "BT_Sound";
 inline constexpr const char* kVibrate = "BT_Vibrate";
 inline constexpr const char* kShop = "BT_Shop";
+inline constexpr const char* kUpgrades = "BT_Upgrades";
 inline constexpr const char* kBallMode = "BT_BallMode";
 inline constexpr const char* kShare = "BT_Share";
 inline constexpr const char* kMoreGames = "BT_MoreGames";
@@ -19,4 +20,7 @@ inline constexpr const char* kRateNo = "BT_Rate_NO";
 inline constexpr const char* kLevelUpOk = "BT_LevelUp_OK";
 inline constexpr const char* kSlotCollect = "BT_Slot_Collect";
 inline constexpr const char* kBonusSpin = "BT_Bonus_Spin";
+inline constexpr const char* kFrameRate = "BT_FrameRate";
+inline constexpr const char* kControls = "BT_Controls";
+inline constexpr const char* kControlsClose = "BT_Controls_Close";
 }  // namespace content::buttons

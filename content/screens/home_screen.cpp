@@ -2,6 +2,7 @@
 
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
+#include "content/screens/desktop_settings.h"
 #include "content/screens/screen_kit.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
@@ -149,38 +150,41 @@ HomeScreenObjects BuildHomeScreen() {
   };
   const Round row[] = {
       {buttons::kShop, "shop", "SHOP", color::kPink, color::kPinkBottom, &o.Shop},
+      {buttons::kUpgrades, "arrow_up", "UPGRADE", color::kGreen, color::kGreenBottom, &o.Upgrades},
       {buttons::kBallMode, "bat", "BATTING", color::kBlue, color::kBlueBottom, &o.BallMode},
       {buttons::kShare, "share", "SHARE", color::kYellow, color::kYellowBottom, &o.Share},
       {buttons::kMoreGames, "more", "MORE", color::kPurple, color::kPurpleBottom, &o.MoreGames},
       {buttons::kRateUs, "star", "RATE", color::kHeader, color::kHeaderBottom, &o.Rate},
   };
-  for (int i = 0; i < 5; ++i) {
+  constexpr int kRound = static_cast<int>(sizeof(row) / sizeof(row[0]));
+  for (int i = 0; i < kRound; ++i) {
     const Round& r = row[i];
-    const float x = -264.0f + 132.0f * static_cast<float>(i);
-    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 108, r.icon, r.top, r.bottom);
-    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(130, 36), r.caption,
-          24);
+    const float x = -290.0f + 116.0f * static_cast<float>(i);
+    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 100, r.icon, r.top, r.bottom);
+    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(116, 36), r.caption,
+          22);
   }
 
   // Settings panel.
   o.Setting_Dialog = Backdrop("Setting_Dialog", root);
   auto* panel =
-      Panel("Setting_Panel", o.Setting_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(560, 640));
+      Panel("Setting_Panel", o.Setting_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(560, 780));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "SETTINGS", 400);
   eng::ui::RawImage *musicPic = nullptr, *soundPic = nullptr, *vibPic = nullptr;
   eng::ui::RawImage *musicPill = nullptr, *soundPill = nullptr, *vibPill = nullptr;
   o.MusicSwitch =
-      SettingRow(buttons::kMusic, panel->transform(), 140, "MUSIC", &musicPic, &musicPill);
+      SettingRow(buttons::kMusic, panel->transform(), 210, "MUSIC", &musicPic, &musicPill);
   o.SoundSwitch =
-      SettingRow(buttons::kSound, panel->transform(), -10, "SOUND", &soundPic, &soundPill);
+      SettingRow(buttons::kSound, panel->transform(), 60, "SOUND", &soundPic, &soundPill);
   o.VibrateSwitch =
-      SettingRow(buttons::kVibrate, panel->transform(), -160, "VIBRATE", &vibPic, &vibPill);
+      SettingRow(buttons::kVibrate, panel->transform(), -90, "VIBRATE", &vibPic, &vibPill);
   o.SettingClose = IconButton(buttons::kSettingClose, panel->transform(), kTopRight, Vec2(-10, -10),
                               88, "close", color::kRed, color::kRedBottom);
   Label("Setting_Footer", panel->transform(), kBottom, Vec2(0, 50), Vec2(480, 40),
         "Tap a row to switch it", 28, Vec4(0.45f, 0.5f, 0.65f, 1), false);
   panel->gameObject()->AddComponent<MusicPill>()->pill = musicPill;
+  AddDesktopSettings(panel->transform(), -225, root);
 
   auto* hs = can->AddComponent<game::HomeScreen>();
   hs->Setting_Dialog = o.Setting_Dialog;

@@ -26,6 +26,7 @@ struct HomeScreenObjects {
   eng::ui::Button* Play = nullptr;       // object "BT_Play"
   eng::ui::Button* Settings = nullptr;   // "BT_Setting"
   eng::ui::Button* Shop = nullptr;       // "BT_Shop"
+  eng::ui::Button* Upgrades = nullptr;   // "BT_Upgrades"
   eng::ui::Button* BallMode = nullptr;   // "BT_BallMode"
   eng::ui::Button* Share = nullptr;      // "BT_Share"
   eng::ui::Button* MoreGames = nullptr;  // "BT_MoreGames"

@@ -2,6 +2,7 @@
 
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/home_screen.h"
@@ -125,22 +126,22 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
   WireBonusSpin(s);
 }
 
-void AssignScreens(game::playArea& a, const PlayScreens& s) {
+void AssignScreens(game::playArea& a, game::ScoreBoard& board, const PlayScreens& s) {
   a.PlayArea_Can = s.race.PlayArea_Can;
   a.HomeScren_Can = s.home.HomeScren_Can;
   a.ScoreBord_Can = s.ends.results.ScoreBord_Can;
   a.LevelFail_Dialog = s.ends.fail.LevelFail_Dialog;
   a.Quit_Dialog = s.dialogs.Quit_Dialog;
   a.Pause_Dialog = s.dialogs.Pause_Dialog;
-  a.Level_UP_Dialog = s.ends.levelUp.Level_UP_Dialog;
+  board.Level_UP_Dialog = s.ends.levelUp.Level_UP_Dialog;
   a.RateUS_Dialog = s.dialogs.RateUS_Dialog;
   a.Diamond_Anim_Obj = s.race.Diamond_Anim_Obj;
   a.Diamond_Anim_Obj_Home_SC = s.home.Diamond_Anim_Obj_Home_SC;
   a.Bonanza_Reward_Slot_Dialog = s.ends.slot.Bonanza_Reward_Slot_Dialog;
   a.Swipe_Tutorial_Obj = s.race.Swipe_Tutorial_Obj;
   a.Joystic_Can_Obj = s.race.Joystic_Can_Obj;
-  a.LVL_UPG_Icon = s.ends.levelUp.LVL_UPG_Icon;
-  a.LVL_UPG_Tips_TXT = s.ends.levelUp.LVL_UPG_Tips_TXT;
+  board.LVL_UPG_Icon = s.ends.levelUp.LVL_UPG_Icon;
+  board.LVL_UPG_Tips_TXT = s.ends.levelUp.LVL_UPG_Tips_TXT;
   a.Player_Name_Input = s.home.Player_Name_Input;
   a.Current_LEVEL_TXT_Home_SC = s.home.Current_LEVEL_TXT_Home_SC;
   a.TEST_LVL_No_TXT = s.race.TEST_LVL_No_TXT;

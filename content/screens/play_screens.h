@@ -34,9 +34,11 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks = {});
 
 namespace game {
 class playArea;
-}
+class ScoreBoard;
+}  // namespace game
 
 namespace content {
-// Points the race controller's screen fields at the built objects.
-void AssignScreens(game::playArea& area, const PlayScreens& s);
+// Points the race controller's and the ball mode's score board's screen fields at the built
+// objects.
+void AssignScreens(game::playArea& area, game::ScoreBoard& board, const PlayScreens& s);
 }  // namespace content

@@ -13,6 +13,7 @@
 #include "game/behaviours/stamp_anim.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
+#include "game/frontend/diamond_popup.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/text_update_label.h"
 #include "game/shop/slot_machine_manager.h"
@@ -340,7 +341,7 @@ bool BonusSpinOffer::taken() const {
 void BonusSpinOffer::Update() {
   const bool open = !taken();
   if (button) button->interactable = open;
-  if (label) label->SetText(open ? "BONUS SPIN" : "+" + std::to_string(paid_));
+  if (label) label->SetText(open ? "BONUS SPIN" : game::diamonds::PopupText(paid_));
   // The video mark while there is a spin to watch for, then the diamonds it paid.
   if (icon) icon->texture = eng::ui::Icons::Get(open ? "video" : "diamond");
 }

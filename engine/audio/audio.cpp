@@ -32,20 +32,22 @@ AudioSystem::AudioSystem(const AudioOptions& options) : master_(g_master) {
   bool inited = SDL_WasInit(SDL_INIT_AUDIO) != 0;
   if (!inited && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     // No usable device: fall back to the dummy driver so the mixer still runs.
+    log::Warning("No audio device; sound is off.");
     if (SDL_AudioInit("dummy") == 0) inited = true;
   } else {
     inited = true;
   }
   if (!inited) {
-    log::Warning("No audio device (", SDL_GetError(), "); sound is off.");
+    log::Dev("audio: no driver at all (", SDL_GetError(), ")");
     return;
   }
   if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, 1024) != 0) {
     std::string err = Mix_GetError();
+    log::Warning("No audio device; sound is off.");
     SDL_AudioQuit();
     if (SDL_AudioInit("dummy") != 0 ||
         Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, 1024) != 0) {
-      log::Warning("Audio could not start (", err, "); sound is off.");
+      log::Dev("audio: not even the dummy device starts (", err, ")");
       return;
     }
   }
@@ -128,7 +130,9 @@ void AudioSystem::Prepare(Clip* c) {
     log::Warning("Clip \"", c->name, "\" conversion failed: ", SDL_GetError());
     return;
   }
+  // The conversion needs room for its worst case; the clip keeps only what it made.
   buf.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+  buf.shrink_to_fit();
   c->deviceData_ = std::move(buf);
   // The chunk points into deviceData_, which the clip keeps.
   c->chunk_ = Mix_QuickLoad_RAW(c->deviceData_.data(), static_cast<Uint32>(c->deviceData_.size()));

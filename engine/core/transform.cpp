@@ -6,6 +6,11 @@
 
 namespace eng {
 
+std::weak_ptr<const char> LifeOf(const Transform* t) {
+  if (!t || !t->gameObject()) return {};
+  return static_cast<const Object*>(t->gameObject())->life_;
+}
+
 void Transform::MarkDirty() {
   MarkDirtyAt(++s_writeEpoch);
 }

@@ -187,8 +187,11 @@ class Input : public Subsystem {
   const std::string& inputString() const { return text_; }
   bool padConnected() const { return padConnected_; }
   float padAxis(PadAxis a) const { return pad_[static_cast<int>(a)]; }
-  // The back key (Escape, Android back) was released this frame.
-  bool BackKeyUp() const { return GetKeyUp(Key::Escape); }
+  // The back key (Escape, Android back, a pad's B or Back) was released this frame.
+  bool BackKeyUp() const {
+    return GetKeyUp(Key::Escape) || GetKeyUp(Key::JoystickButton1) ||
+           GetKeyUp(Key::JoystickButton6);
+  }
 
   // --- Configuration and overrides --------------------------------------------------------
   void DefineButton(VirtualButton b);

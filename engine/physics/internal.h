@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/physics/slot_pool.h"
 #include "engine/physics/world.h"
 
 namespace eng {
@@ -173,10 +174,8 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-  std::vector<std::unique_ptr<Part>> parts;
-  std::vector<std::uint32_t> freeParts;
-  std::vector<std::unique_ptr<Entry>> entries;
-  std::vector<std::uint32_t> freeEntries;
+  physics_detail::SlotPool<Part> parts;
+  physics_detail::SlotPool<Entry> entries;
   std::vector<std::uint32_t> bodies;  // body entry slots, in registration order
   int liveParts = 0;
 
@@ -211,16 +210,14 @@ struct PhysicsWorld::Impl {
 
   // --- helpers ---
   Part* PartOf(const Collider* c) const { return static_cast<Part*>(c->impl_); }
-  Entry* EntryAt(std::uint32_t slot) const {
-    return slot < entries.size() ? entries[slot].get() : nullptr;
-  }
+  Entry* EntryAt(std::uint32_t slot) const { return entries.At(slot); }
   Entry* EntryOf(const btCollisionObject* o) const {
-    auto slot = static_cast<std::uint32_t>(o->getUserIndex());
-    Entry* e = EntryAt(slot);
-    return (e && e->live && e->gen == static_cast<std::uint32_t>(o->getUserIndex2())) ? e : nullptr;
+    return entries.Live(static_cast<std::uint32_t>(o->getUserIndex()),
+                        static_cast<std::uint32_t>(o->getUserIndex2()));
   }
   Part* PartAt(std::uint32_t slot) const {
-    return slot < parts.size() && parts[slot]->live ? parts[slot].get() : nullptr;
+    Part* p = parts.At(slot);
+    return p && p->live ? p : nullptr;
   }
   bool Collides(int layerA, int layerB) const {
     return (ignoreMatrix[layerA & 31] & (1u << (layerB & 31))) == 0;

@@ -30,7 +30,7 @@ const Part* PickPart(const PhysicsWorld::Impl& w, const Entry& e, int childIndex
       childIndex < static_cast<int>(e.parts.size())) {
     ps = e.parts[static_cast<size_t>(childIndex)];
   }
-  return w.parts[ps].get();
+  return w.parts[ps];
 }
 
 bool Blocks(const PhysicsWorld::Impl& w, const Entry& self, const Entry& other, int selfLayer) {

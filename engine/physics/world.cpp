@@ -151,8 +151,8 @@ PhysicsWorld::Impl::~Impl() {
   for (auto& p : parts) {
     if (p->live && p->collider) p->collider->impl_ = nullptr;
   }
-  entries.clear();
-  parts.clear();
+  entries.Clear();
+  parts.Clear();
 }
 
 void PhysicsWorld::Impl::WarnOnce(Warn w, const std::string& message) {
@@ -256,21 +256,8 @@ bool PhysicsWorld::Impl::BuildShape(Part& p) {
 
 std::uint32_t PhysicsWorld::Impl::NewEntry(EntryKind kind, GameObject* obj) {
   ++entriesVersion;
-  std::uint32_t slot;
-  if (!freeEntries.empty()) {
-    slot = freeEntries.back();
-    freeEntries.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(entries.size());
-    entries.push_back(std::make_unique<Entry>());
-    entries.back()->slot = slot;
-  }
+  const std::uint32_t slot = entries.Acquire();
   Entry& e = *entries[slot];
-  std::uint32_t gen = e.gen + 1;
-  e = Entry();
-  e.slot = slot;
-  e.gen = gen;
-  e.live = true;
   e.kind = kind;
   e.object = obj;
   e.parent = obj->transform()->parent();
@@ -284,11 +271,7 @@ void PhysicsWorld::Impl::FreeEntry(std::uint32_t slot) {
   if (e.inWorld) RemoveFromWorld(e);
   if (e.kind == EntryKind::Body)
     bodies.erase(std::remove(bodies.begin(), bodies.end(), slot), bodies.end());
-  std::uint32_t gen = e.gen;
-  e = Entry();
-  e.slot = slot;
-  e.gen = gen;
-  freeEntries.push_back(slot);
+  entries.Release(slot);
 }
 
 btTransform PhysicsWorld::Impl::PartFrame(const Part& p) const {
@@ -554,20 +537,8 @@ void PhysicsWorld::Impl::DetachPart(std::uint32_t slot) {
 
 void PhysicsWorld::Impl::AddCollider(Collider* c) {
   if (c->impl_ || !c->gameObject()) return;
-  std::uint32_t slot;
-  if (!freeParts.empty()) {
-    slot = freeParts.back();
-    freeParts.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(parts.size());
-    parts.push_back(std::make_unique<Part>());
-  }
+  const std::uint32_t slot = parts.Acquire();
   Part& p = *parts[slot];
-  std::uint32_t gen = p.gen + 1;
-  p = Part();
-  p.slot = slot;
-  p.gen = gen;
-  p.live = true;
   p.world = this;
   p.collider = c;
   p.trigger = c->isTrigger() && !dynamic_cast<CharacterController*>(c);
@@ -585,12 +556,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider* c) {
   c->impl_ = nullptr;
   // Exit reports name the collider, which lives until the engine frees it.
   ExitPairsOf(slot);
-  Part& part = *parts[slot];
-  std::uint32_t gen = part.gen;
-  part = Part();
-  part.slot = slot;
-  part.gen = gen;
-  freeParts.push_back(slot);
+  parts.Release(slot);
   --liveParts;
 }
 
@@ -848,7 +814,7 @@ void PhysicsWorld::Impl::Sync() {
     moversVersion = entriesVersion;
     staticsEpoch = epoch;
     movers.clear();
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
       std::uint32_t slot = static_cast<std::uint32_t>(i);
       SyncIfChanged(slot, false);
       Entry& e = *entries[slot];
@@ -873,7 +839,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   ++steps;
   // Layers and materials may change at any time; poses only when something was written.
   bool posesToo = Transform::WriteEpoch() != syncedEpoch;
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
     Entry& e = *entries[i];
     if (!e.live || !e.inWorld) continue;
     if ((e.object->layer & 31) != e.layer)

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/services/services.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/key_navigation.h"
 
 namespace eng::platform {
 
@@ -36,6 +37,7 @@ void InstallSubsystems(Engine& e, bool glRenderer) {
   // renderer comes last so that it draws what everything before it produced this frame.
   input::Install(e);
   ui::InstallUI(e);
+  ui::InstallKeyNavigation(e);  // after the UI has routed this frame's pointer
   InstallPhysics(e);
   audio::AudioOptions ao;
   ao.silent = !glRenderer;

@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include "engine/render/gl_api.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/host.h"
 #include "engine/render/screen.h"
+#include "engine/storage/store.h"
 
 namespace eng::platform {
 
@@ -136,10 +140,56 @@ int FingerSlot(SDL_FingerID id, bool release) {
 }
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool hidden) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log::Error("Cannot start the video system: ", SDL_GetError());
-    return nullptr;
+std::pair<int, int> FitPortrait(int usableW, int usableH) {
+  int h = static_cast<int>(std::floor(usableH * 0.9));
+  int w = h * 9 / 16;
+  const int maxW = static_cast<int>(std::floor(usableW * 0.9));
+  if (w > maxW) {
+    w = maxW;
+    h = w * 16 / 9;
+  }
+  return {std::max(w, kMinWindowWidth), std::max(h, kMinWindowHeight)};
+}
+
+WindowEvents PollAppEvents() {
+  WindowEvents out;
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+    // Ctrl+C keeps ending a headless run at once.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return out;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        out.quit = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        out.background = true;
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        out.foreground = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int height, bool hidden) {
+  // No line here when the video system does not start: the caller says what to do instead,
+  // with SDL_GetError() for the cause.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+  if (width <= 0 || height <= 0) {
+    width = kDefaultWindowWidth;
+    height = kDefaultWindowHeight;
+    SDL_Rect usable{};
+    if (!hidden && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      std::tie(width, height) = FitPortrait(usable.w, usable.h);
+    }
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // Touches are handled as touches; the mouse events SDL would make from them are dropped.
@@ -150,14 +200,17 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   struct Attempt {
     int profile, major, minor, samples;
   };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 4},
-                              {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
+  // Without multisampling first: a software renderer (where it costs more than the rest of the
+  // frame) then keeps its first window and context. A real GPU is asked again for 4x.
+  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, 0},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0}};
   // BR_GLES=1 asks for the ES 3.0 context first (checks the shaders' ES side on a desktop).
   const char* es = std::getenv("BR_GLES");
-  bool esFirst = es && *es == '1';
-  for (int i = 0; i < 3; ++i) {
-    const Attempt& a = attempts[esFirst ? (i + 2) % 3 : i];
+  const bool esFirst = es && *es == '1';
+  // BR_MSAA=1 asks for multisampling on a software renderer too.
+  const char* force = std::getenv("BR_MSAA");
+  const bool forceMsaa = force && *force == '1';
+  auto open = [&](const Attempt& a) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -169,37 +222,60 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
-    SDL_Window* sw = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, flags);
-    if (!sw) continue;
+    SDL_Window* sw = SDL_CreateWindow(app.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!sw) return false;
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
     if (!ctx) {
       SDL_DestroyWindow(sw);
-      continue;
-    }
-    // Multisampling costs a software renderer more than the rest of the frame; keep it for
-    // real GPUs (BR_MSAA=1 forces it).
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::string rs = renderer ? renderer : "";
-    bool software = rs.find("llvmpipe") != std::string::npos ||
-                    rs.find("softpipe") != std::string::npos ||
-                    rs.find("SwiftShader") != std::string::npos;
-    const char* force = std::getenv("BR_MSAA");
-    if (a.samples > 0 && software && !(force && *force == '1')) {
-      SDL_GL_DeleteContext(ctx);
-      SDL_DestroyWindow(sw);
-      continue;
+      return false;
     }
     w->window_ = sw;
     w->context_ = ctx;
     w->samples_ = a.samples;
+    return true;
+  };
+  auto close = [&] {
+    SDL_GL_DeleteContext(w->context_);
+    SDL_DestroyWindow(static_cast<SDL_Window*>(w->window_));
+    w->context_ = nullptr;
+    w->window_ = nullptr;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const Attempt& a = attempts[esFirst ? 1 - i : i];
+    if (!open(a)) continue;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rs = renderer ? renderer : "";
+    const bool software = rs.find("llvmpipe") != std::string::npos ||
+                          rs.find("softpipe") != std::string::npos ||
+                          rs.find("SwiftShader") != std::string::npos;
+    if (a.profile == SDL_GL_CONTEXT_PROFILE_CORE && (!software || forceMsaa)) {
+      close();
+      Attempt msaa = a;
+      msaa.samples = 4;
+      if (!open(msaa) && !open(a)) continue;
+    }
     break;
   }
   if (!w->window_) {
     log::Error("Cannot open a GL 3.3 window: ", SDL_GetError());
     return nullptr;
   }
-  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(w->window_), w->context_);
+  SDL_Window* sw = static_cast<SDL_Window*>(w->window_);
+  SDL_SetWindowMinimumSize(sw, kMinWindowWidth, kMinWindowHeight);
+  if (app.icon) {
+    const int size = 64;
+    std::vector<std::uint8_t> px = app.icon(size);
+    if (px.size() == static_cast<size_t>(size * size * 4)) {
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), size, size, 32, size * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+      if (icon) {
+        SDL_SetWindowIcon(sw, icon);  // SDL copies the pixels
+        SDL_FreeSurface(icon);
+      }
+    }
+  }
+  SDL_GL_MakeCurrent(sw, w->context_);
   // Some servers (Xvfb) refuse vsync; the host caps the frame rate itself then.
   w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -212,7 +288,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
 }
 
 Window::~Window() {
-  if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+  for (const Pad& p : pads_)
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(p.controller));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -239,6 +316,73 @@ void Window::Swap() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
+void Window::WaitEvent(double seconds) {
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+  if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::ToggleFullscreen() {
+  SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_),
+                          fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RefreshSize();
+}
+
+namespace {
+// The window's place between sessions, kept in the settings store.
+constexpr const char* kWindowX = "WINDOW_X";
+constexpr const char* kWindowY = "WINDOW_Y";
+constexpr const char* kWindowW = "WINDOW_W";
+constexpr const char* kWindowH = "WINDOW_H";
+constexpr const char* kWindowFullscreen = "WINDOW_FULLSCREEN";
+}  // namespace
+
+void Window::RestorePlacement() {
+  SDL_Window* sw = static_cast<SDL_Window*>(window_);
+  Store& st = store();
+  const int w = st.GetInt(kWindowW), h = st.GetInt(kWindowH);
+  const int x = st.GetInt(kWindowX), y = st.GetInt(kWindowY);
+  if (w >= kMinWindowWidth && h >= kMinWindowHeight) {
+    // Only where the whole window still lies on one display's usable area (a display may have
+    // gone or shrunk since); else the fitted size and place stay.
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect u{};
+      if (SDL_GetDisplayUsableBounds(d, &u) != 0) continue;
+      if (x >= u.x && y >= u.y && x + w <= u.x + u.w && y + h <= u.y + u.h) {
+        SDL_SetWindowSize(sw, w, h);
+        SDL_SetWindowPosition(sw, x, y);
+        break;
+      }
+    }
+  }
+  if (st.GetInt(kWindowFullscreen) == 1 && !fullscreen()) ToggleFullscreen();
+  RefreshSize();
+}
+
+void Window::SavePlacement() {
+  SDL_Window* sw = static_cast<SDL_Window*>(window_);
+  Store& st = store();
+  const bool full = fullscreen();
+  st.SetInt(kWindowFullscreen, full ? 1 : 0);
+  if (full) return;  // the windowed size and place stay as they were
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(sw, &x, &y);
+  SDL_GetWindowSize(sw, &w, &h);
+  st.SetInt(kWindowX, x);
+  st.SetInt(kWindowY, y);
+  st.SetInt(kWindowW, w);
+  st.SetInt(kWindowH, h);
+}
+
 WindowEvents Window::Poll(Input* in) {
   WindowEvents out;
   SDL_Window* sw = static_cast<SDL_Window*>(window_);
@@ -253,6 +397,14 @@ WindowEvents Window::Poll(Input* in) {
       case SDL_QUIT:
         out.quit = true;
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        out.background = true;
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        out.foreground = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focusGained = true;
@@ -263,7 +415,18 @@ WindowEvents Window::Poll(Input* in) {
         }
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
+      case SDL_KEYUP: {
+        out.input = true;
+        const SDL_Keycode k = e.key.keysym.sym;
+        const bool toggle = k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) &&
+                                              (e.key.keysym.mod & KMOD_ALT) != 0);
+        if (toggle) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            ToggleFullscreen();
+            out.resized = true;
+          }
+          break;
+        }
         if (in && !e.key.repeat) {
           in->FeedKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         } else if (in && e.type == SDL_KEYDOWN) {
@@ -274,10 +437,12 @@ WindowEvents Window::Poll(Input* in) {
           }
         }
         break;
+      }
       case SDL_TEXTINPUT:
         if (in) in->FeedText(e.text.text);
         break;
       case SDL_MOUSEMOTION:
+        out.input = true;
         if (in && e.motion.which != SDL_TOUCH_MOUSEID) {
           in->FeedMouseMove(
               Vec2(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
@@ -298,11 +463,13 @@ WindowEvents Window::Poll(Input* in) {
         }
         break;
       case SDL_MOUSEWHEEL:
+        out.input = true;
         if (in) in->FeedMouseWheel(static_cast<float>(e.wheel.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP:
+        out.input = true;
         if (in) {
           bool up = e.type == SDL_FINGERUP;
           int slot = FingerSlot(e.tfinger.fingerId, up);
@@ -314,32 +481,42 @@ WindowEvents Window::Poll(Input* in) {
               Vec2(e.tfinger.x * static_cast<float>(pw_), e.tfinger.y * static_cast<float>(ph_)));
         }
         break;
-      case SDL_CONTROLLERDEVICEADDED:
-        if (!pad_) {
-          pad_ = SDL_GameControllerOpen(e.cdevice.which);
-          if (pad_) {
-            padInstance_ = SDL_JoystickInstanceID(
-                SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(pad_)));
-            if (in) in->FeedPadConnected(true);
-          }
+      case SDL_CONTROLLERDEVICEADDED: {
+        // SDL also reports the pads that were there at start-up this way.
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (!c) break;
+        int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        bool known = false;
+        for (const Pad& p : pads_) known = known || p.instance == id;
+        if (known) {
+          SDL_GameControllerClose(c);  // opened twice: give back the extra reference
+          break;
         }
+        pads_.push_back({c, id});
+        if (in && pads_.size() == 1) in->FeedPadConnected(true);
         break;
+      }
       case SDL_CONTROLLERDEVICEREMOVED:
-        if (pad_ && e.cdevice.which == padInstance_) {
-          SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
-          pad_ = nullptr;
-          padInstance_ = -1;
+        for (size_t i = 0; i < pads_.size(); ++i) {
+          if (pads_[i].instance != e.cdevice.which) continue;
+          SDL_GameControllerClose(static_cast<SDL_GameController*>(pads_[i].controller));
+          pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+          // What that pad held is let go; another pad still connected keeps driving.
           if (in) in->FeedPadConnected(false);
+          if (in && !pads_.empty()) in->FeedPadConnected(true);
+          break;
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (in && e.cbutton.which == padInstance_) {
+        out.input = true;
+        if (in && HasPad(e.cbutton.which)) {
           in->FeedPadButton(MapPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
         }
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (in && e.caxis.which == padInstance_) {
+        out.input = true;
+        if (in && HasPad(e.caxis.which)) {
           in->FeedPadAxis(MapPadAxis(e.caxis.axis), static_cast<float>(e.caxis.value) / 32767.0f);
         }
         break;

@@ -93,4 +93,15 @@ void DrawList2D::AddTriangles(const std::vector<Vertex2D>& verts,
   }
 }
 
+void DrawList2D::Append(const DrawList2D& other) {
+  const auto vertexBase = static_cast<std::uint32_t>(vertices.size());
+  const auto indexBase = static_cast<std::uint32_t>(indices.size());
+  vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+  for (std::uint32_t i : other.indices) indices.push_back(i + vertexBase);
+  for (DrawCmd2D c : other.commands) {
+    c.firstIndex += indexBase;
+    commands.push_back(c);
+  }
+}
+
 }  // namespace eng::render

@@ -71,6 +71,8 @@ struct DrawList2D {
   // with the previous command when texture and clip match.
   void AddQuad(const Vec2 p[4], const Vec2 uv[4], std::uint32_t color, TextureId texture,
                Vec4 clip = Vec4(0, 0, 1e9f, 1e9f), bool alphaTexture = false);
+  // Appends another list's commands after this one's (drawn over them).
+  void Append(const DrawList2D& other);
   // Appends a triangle fan or strip of vertices already built by the caller.
   void AddTriangles(const std::vector<Vertex2D>& verts, const std::vector<std::uint32_t>& idx,
                     TextureId texture, Vec4 clip = Vec4(0, 0, 1e9f, 1e9f),

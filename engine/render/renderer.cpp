@@ -276,6 +276,17 @@ void Renderer::Render() {
   overlayList_.Clear();
   // Nothing shows the null renderer's overlay; building it would be most of a headless frame.
   if (overlay_ && (gl_ || fullGather_)) overlay_(overlayList_, Screen::width(), Screen::height());
+  // Debug lines go under the UI.
+  if (!debugLines_.empty()) {
+    if (Camera* cam = Camera::main()) {
+      DrawList2D lines;
+      AppendDebugLines(lines, debugLines_, cam->viewProjectionMatrix(), Screen::width(),
+                       Screen::height());
+      lines.Append(overlayList_);
+      overlayList_ = std::move(lines);
+    }
+    debugLines_.clear();
+  }
   Draw();
 }
 

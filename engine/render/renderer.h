@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/draw2d.h"
 
 namespace eng::render {
@@ -50,6 +51,10 @@ class Renderer : public Subsystem {
   void set_fullGather(bool on) { fullGather_ = on; }
   void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
   const FrameStats& stats() const { return stats_; }
+  // A world-space line for this frame (see debug_lines.h); the null renderer drops it.
+  void AddDebugLine(const DebugLine& line) {
+    if (gl_) debugLines_.push_back(line);
+  }
 
   // Reads the last rendered frame, rows top to bottom (GL renderer only; empty otherwise).
   virtual Image ReadPixels() const { return {}; }
@@ -69,6 +74,7 @@ class Renderer : public Subsystem {
   OverlayFn overlay_;
   FrameStats stats_;
   DrawList2D overlayList_;
+  std::vector<DebugLine> debugLines_;
 };
 
 // Adds a renderer to e (GL when gl is set, else the null one) and returns it.

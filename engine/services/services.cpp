@@ -1,6 +1,9 @@
 #include "engine/services/services.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +42,33 @@ bool RealWindow() {
   const char* d = SDL_GetCurrentVideoDriver();
   if (!d) return false;
   return std::strcmp(d, "offscreen") != 0 && std::strcmp(d, "dummy") != 0;
+}
+
+// Hands the address to the desktop's opener with its output kept out of the game's stderr
+// (xdg-open and the browsers it starts are chatty). The opener runs detached: a child forks it
+// and exits at once, so nothing is left to reap.
+bool OpenQuietly(const std::string& url) {
+#if defined(__linux__)
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (fork() == 0) {
+      int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return true;
+#else
+  return SDL_OpenURL(url.c_str()) == 0;
+#endif
 }
 
 double Now() {
@@ -93,6 +123,7 @@ class ServicesSystem : public Subsystem, public ui::Overlay {
   }
 
   int order() const override { return 1000; }
+  bool coversScreen() const override { return ads::CurrentScreen() != ads::Screen::None; }
   bool OnPointer(const ui::PointerEvent& e) override { return ads::detail::OnPointer(e); }
 
   void Draw(ui::Painter& p, const ui::CanvasFrame& f) override {
@@ -224,8 +255,7 @@ void OpenURL(std::string url) {
     return;
   }
   S().urls.push_back(url);
-  if (RealWindow() && SDL_OpenURL(url.c_str()) != 0)
-    log::Warning("Could not open ", url, ": ", SDL_GetError());
+  if (RealWindow() && !OpenQuietly(url)) log::Warning("Could not open ", url);
 }
 
 const std::vector<std::string>& OpenedURLs() {

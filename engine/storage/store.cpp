@@ -493,6 +493,46 @@ void Store::SetString(std::string_view key, std::string_view v) {
   Put(key, Value(std::in_place_index<2>, std::string(v)));
 }
 
+namespace {
+// Why a set of key to v is refused; empty when it is fine.
+std::string Refusal(std::string_view key, const Store::Value& v) {
+  const std::string* text = std::get_if<std::string>(&v);
+  if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
+    return "a key of " + std::to_string(key.size()) + " bytes with a value of " +
+           std::to_string(text ? text->size() : 0) + " bytes (at most " +
+           std::to_string(kMaxBytes) + " each)";
+  }
+  const float* f = std::get_if<float>(&v);
+  if (f && !std::isfinite(*f)) return "\"" + std::string(key) + "\" = " + std::to_string(*f);
+  return {};
+}
+}  // namespace
+
+bool Store::SetAll(const std::vector<Change>& changes) {
+  for (const Change& c : changes) {
+    std::string why = Refusal(c.key, c.value);
+    if (!why.empty()) {
+      log::Warning("store: refused a batch of ", changes.size(), " changes (", why,
+                   "); every key keeps its value");
+      return false;
+    }
+  }
+  // Inside the transaction each upsert only stages; the commit makes them durable together.
+  const bool tx =
+      db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const int failedBefore = failedWrites_;
+  for (const Change& c : changes) Put(c.key, c.value);
+  if (tx && (failedWrites_ != failedBefore ||
+             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (failedWrites_ == failedBefore && failedWrites_++ == 0) {
+      log::Error("settings store \"", path_, "\": a batch of changes could not be saved (",
+                 sqlite3_errmsg(db_), "); the game goes on, but changes may not be kept");
+    }
+  }
+  return true;
+}
+
 void Store::Put(std::string_view key, Value v) {
   const std::string* text = std::get_if<std::string>(&v);
   if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {

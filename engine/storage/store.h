@@ -53,6 +53,14 @@ class Store {
   void SetInt(std::string_view key, std::int32_t v);
   void SetFloat(std::string_view key, float v);
   void SetString(std::string_view key, std::string_view v);
+  // One change of a batch.
+  struct Change {
+    std::string key;
+    Value value;
+  };
+  // Sets every change in one commit: after a crash or a kill the file holds all of them or none.
+  // A batch with a change a single set would refuse is refused whole (logged); false then.
+  bool SetAll(const std::vector<Change>& changes);
 
   // --- For tests and tools ------------------------------------------------------------------
   bool HasKey(std::string_view key) const;

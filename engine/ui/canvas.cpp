@@ -178,6 +178,13 @@ void UISystem::RemoveOverlay(Overlay* o) {
   overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), o), overlays_.end());
 }
 
+bool UISystem::overlayCoversScreen() const {
+  for (const Overlay* o : overlays_) {
+    if (o->coversScreen()) return true;
+  }
+  return false;
+}
+
 void UISystem::SetFocus(PointerHandler* h) {
   if (focus_ == h) return;
   PointerHandler* old = focus_;

@@ -150,6 +150,8 @@ class Overlay {
   // Returns true when it takes the event (then nothing below sees it).
   virtual bool OnPointer(const PointerEvent&) { return false; }
   virtual void Draw(Painter& painter, const CanvasFrame& frame) = 0;
+  // True while it covers the canvases whole (a full-screen ad): keys then leave them alone.
+  virtual bool coversScreen() const { return false; }
 };
 
 // What the UI reads from the platform each frame. The default provider reads engine/input.
@@ -201,6 +203,8 @@ class UISystem : public Subsystem {
   // Overlays are not owned.
   void AddOverlay(Overlay* o);
   void RemoveOverlay(Overlay* o);
+  // An overlay covers the canvases now.
+  bool overlayCoversScreen() const;
 
   // The element that owns the keyboard (an input field being edited), or nullptr.
   PointerHandler* focus() const { return focus_; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "game/behaviours/cosmetic_random.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ void CameraShake::Update() {
   if (!shaketrue || !camTransform) return;
   const float dt = eng::time().deltaTime;
   if (shakeDuration > 0) {
-    const eng::Vec3 target = originalPos + eng::random().insideUnitSphere() * shakeAmount;
+    const eng::Vec3 target = originalPos + CosmeticRandom().insideUnitSphere() * shakeAmount;
     const eng::Vec3 from = camTransform->localPosition();
     camTransform->SetLocalPosition(from + (target - from) * std::min(1.0f, 3.0f * dt));
     shakeDuration -= dt * decreaseFactor;

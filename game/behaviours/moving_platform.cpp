@@ -11,25 +11,34 @@ void MovingPlatform::Start() {
   waitingTimer = movement.startMovingImmediately ? movement.waitingTimeBeforeMoving : 0.0f;
 }
 
-void MovingPlatform::FixedUpdate() {
-  eng::Transform* t = transform();
+bool MovingPlatform::Step(const Movement& movement, Motion& m, float dt) {
   const float kTolerance = 0.01f;
-  eng::Vec3 p = t->localPosition();
-  if (eng::math::Distance(p, movement.startPosition) <= kTolerance && !atStart) {
-    waitingTimer = 0.0f;
-    atStart = true;
-  } else if (eng::math::Distance(p, movement.endPosition) <= kTolerance && atStart) {
-    waitingTimer = 0.0f;
-    atStart = false;
+  const eng::Vec3 p = m.localPosition;
+  if (eng::math::Distance(p, movement.startPosition) <= kTolerance && !m.atStart) {
+    m.waitingTimer = 0.0f;
+    m.atStart = true;
+  } else if (eng::math::Distance(p, movement.endPosition) <= kTolerance && m.atStart) {
+    m.waitingTimer = 0.0f;
+    m.atStart = false;
   }
 
   // A fixed 0.02 per step: the pause is counted in steps of the 50 Hz rate.
-  waitingTimer += 0.02f;
+  m.waitingTimer += 0.02f;
 
-  if (waitingTimer >= movement.waitingTimeBeforeMoving) {
-    const eng::Vec3 target = atStart ? movement.endPosition : movement.startPosition;
-    t->SetLocalPosition(
-        eng::math::MoveTowards(p, target, movement.movementSpeed * eng::time().deltaTime));
+  if (m.waitingTimer < movement.waitingTimeBeforeMoving) return false;
+  const eng::Vec3 target = m.atStart ? movement.endPosition : movement.startPosition;
+  m.localPosition = eng::math::MoveTowards(p, target, movement.movementSpeed * dt);
+  return true;
+}
+
+void MovingPlatform::FixedUpdate() {
+  eng::Transform* t = transform();
+  Motion m{t->localPosition(), atStart, waitingTimer};
+  const bool moved = Step(movement, m, eng::time().deltaTime);
+  atStart = m.atStart;
+  waitingTimer = m.waitingTimer;
+  if (moved) {
+    t->SetLocalPosition(m.localPosition);
     if (rotation.onlyRotateWhenMoving) t->Rotate(rotation.rotationDirection, eng::Space::Self);
   }
   if (!rotation.onlyRotateWhenMoving) t->Rotate(rotation.rotationDirection, eng::Space::Self);

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace game {
 
@@ -21,12 +22,24 @@ class MovingPlatform : public eng::Behaviour {
     bool onlyRotateWhenMoving = false;
   };
 
+  // Where the platform is on its way between the ends: all that its next steps depend on.
+  struct Motion {
+    eng::Vec3 localPosition{0.0f};
+    bool atStart = true;        // heading away from startPosition
+    float waitingTimer = 0.0f;  // seconds waited at the current end
+  };
+
   Movement movement;
   Rotation rotation;
 
   void Start() override;
   void FixedUpdate() override;
 
+  // One physics step of the back-and-forth motion, lasting dt seconds; true when it moved (the
+  // pause is over). Pure, so that others can look ahead at where a platform will be.
+  static bool Step(const Movement& movement, Motion& motion, float dt);
+
+  Motion motion() const { return {transform()->localPosition(), atStart, waitingTimer}; }
   bool atStartForTest() const { return atStart; }
   float waitingTimerForTest() const { return waitingTimer; }
 

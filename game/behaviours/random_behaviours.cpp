@@ -2,17 +2,18 @@
 
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
+#include "game/behaviours/cosmetic_random.h"
 
 namespace game {
 
 void Random_Dance_Anim::OnEnable() {
-  const int pick = eng::random().Range(0, 3);
+  const int pick = CosmeticRandom().Range(0, 3);
   if (auto* anim = GetComponent<eng::Animation>()) anim->Play(pick == 0 ? "dance1" : "dance2");
 }
 
 void Random_Enable::OnEnable() {
   if (All_Obj.empty()) return;
-  const int pick = eng::random().Range(0, static_cast<int>(All_Obj.size()));
+  const int pick = CosmeticRandom().Range(0, static_cast<int>(All_Obj.size()));
   for (eng::GameObject* o : All_Obj) {
     if (o) o->SetActive(false);
   }

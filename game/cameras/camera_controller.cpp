@@ -34,7 +34,12 @@ PlayerController* CameraController::Controller() const {
 }
 
 eng::Camera* CameraController::Cam() const {
-  return GetComponent<eng::Camera>();
+  if (auto* own = GetComponent<eng::Camera>()) return own;
+  // A lens under the rig (for camera shake) is the camera too.
+  for (int i = 0; i < transform()->childCount(); ++i) {
+    if (auto* c = transform()->GetChild(i)->gameObject()->GetComponent<eng::Camera>()) return c;
+  }
+  return nullptr;
 }
 
 void CameraController::Start() {
@@ -275,7 +280,7 @@ void CameraController::FixedUpdate() {
   LockOnUpkeep();
 
   PlayerController* pc = Controller();
-  playerClimbing = pc && (pc->currentlyClimbingWall || pc->turnBack || pc->back2);
+  playerClimbing = pc && pc->IsClimbing();
   if (pc) playerForward = player->forward();
 
   if (following && !playerClimbing) {

@@ -120,10 +120,10 @@ class CameraController : public eng::Behaviour {
   MouseOrbit mouseOrbit;
   FirstPerson firstPerson;
   LockingOn lockingOn;
-  eng::ui::FixedJoystick* vj = nullptr;
-  eng::Transform* player = nullptr;
-  float cameraDistance = 2.95f;  // metres behind the pivot
-  float offsetFromWall = 0.1f;   // metres kept between a wall and the target
+  eng::ui::FixedJoystick* vj = nullptr;  // the play scene's joystick: goes with the camera
+  eng::Ref<eng::Transform> player;  // the target; reads as absent once the character is destroyed
+  float cameraDistance = 2.95f;     // metres behind the pivot
+  float offsetFromWall = 0.1f;      // metres kept between a wall and the target
   int collisionLayers = ~((1 << 2) | (1 << 4));
 
   // --- State ----------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #include "game/controller/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/ui/joystick.h"
+#include "game/controller/platform_crossing.h"
 #include "game/controller/player_controller.h"
-#include "game/race/path_line_drow.h"
+#include "game/race/gas_path.h"
 
 namespace game {
 
@@ -58,6 +60,14 @@ float SteerValue(const std::vector<Vec3>& waypoints, Vec3 position, float yawDeg
     }
   }
 
+  if (state.lateralOffset != 0.0f && mode == AutopilotMode::Race) {
+    const size_t i = std::min(state.nextWaypoint, n - 1);
+    const Vec3 tangent = i + 1 < n ? waypoints[i + 1] - waypoints[i]
+                                   : (i > 0 ? waypoints[i] - waypoints[i - 1] : Vec3(0, 0, 1));
+    const float len = std::hypot(tangent.x, tangent.z);
+    if (len > 1e-4f) target += Vec3(tangent.z, 0.0f, -tangent.x) * (state.lateralOffset / len);
+  }
+
   float desired;
   if (mode == AutopilotMode::Fail) {
     // Square off the track to its right: the way a thumb would run the character into the water.
@@ -82,6 +92,21 @@ float SteerTowardsPath(PlayerController* controller, const std::vector<Vec3>& wa
                        const AutopilotSettings& settings) {
   if (!controller || !controller->vj || waypoints.empty()) return 0.0f;
   const eng::Transform* t = controller->transform();
+  if (mode == AutopilotMode::Race) {
+    if (!state.platformsLooked) {
+      state.platforms = FindPlatforms();
+      state.platformsLooked = true;
+    }
+    state.lateralOffset = 0.0f;
+    if (!state.platforms.empty()) {
+      const size_t n = waypoints.size();
+      const size_t i = std::min(state.nextWaypoint, n - 1);
+      const Vec3 dir = i + 1 < n ? waypoints[i + 1] - waypoints[i]
+                                 : (i > 0 ? waypoints[i] - waypoints[i - 1] : Vec3(0, 0, 1));
+      state.lateralOffset =
+          PlatformLateralOffset(DecksOf(state.platforms), t->position(), waypoints[i], dir);
+    }
+  }
   const float value =
       SteerValue(waypoints, t->position(), t->eulerAngles().y, state, mode, settings);
   controller->vj->SetExternal(value, 0.0f);
@@ -94,7 +119,7 @@ std::vector<Vec3> FindGasPathWaypoints() {
   const Path_Line_Drow* path = eng::FindObjectOfType<Path_Line_Drow>();
   if (!path) return out;
   out.reserve(path->_waypointsPositions.size());
-  for (const eng::Transform* w : path->_waypointsPositions) {
+  for (const eng::Ref<eng::Transform>& w : path->_waypointsPositions) {
     if (w) out.push_back(w->position());
   }
   return out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace eng {
 class Transform;
@@ -17,6 +18,7 @@ class FixedJoystick;
 namespace game {
 
 class PlayerController;
+class MovingPlatform;
 
 enum class AutopilotMode {
   Race,  // follow the path
@@ -33,17 +35,22 @@ struct AutopilotSettings {
 struct AutopilotState {
   size_t nextWaypoint = 0;
   float lastSteer = 0.0f;
+  float lateralOffset = 0.0f;  // metres right of the path to aim at (onto a moving platform)
+  bool platformsLooked = false;
+  std::vector<eng::Ref<MovingPlatform>> platforms;  // the race's moving platforms
   void Reset() { *this = AutopilotState{}; }
 };
 
 // Joystick value (-1 … 1) that turns a character at `position` facing `yawDegrees` towards the
-// path ahead. Advances state.nextWaypoint past waypoints already reached. Pure: no engine use.
+// path ahead, shifted sideways by state.lateralOffset. Advances state.nextWaypoint past
+// waypoints already reached. Pure: no engine use.
 float SteerValue(const std::vector<eng::Vec3>& waypoints, eng::Vec3 position, float yawDegrees,
                  AutopilotState& state, AutopilotMode mode = AutopilotMode::Race,
                  const AutopilotSettings& settings = {});
 
-// Steers the controller's joystick (its `vj`) for this frame. Returns the value set; 0 and no
-// change when the controller, its joystick or the path is missing.
+// Steers the controller's joystick (its `vj`) for this frame, onto the moving platforms ahead
+// where there are some. Returns the value set; 0 and no change when the controller, its joystick
+// or the path is missing.
 float SteerTowardsPath(PlayerController* controller, const std::vector<eng::Vec3>& waypoints,
                        AutopilotState& state, AutopilotMode mode = AutopilotMode::Race,
                        const AutopilotSettings& settings = {});

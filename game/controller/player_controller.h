@@ -2,15 +2,21 @@
 // the race's flight-height and jump rules, wall sticking and wall jumps, moving platforms, and
 // the race triggers (gas, high-jump pads, win markers) that reach the character.
 //
-// Sections of player_controller.cpp:
-//   [lifecycle]   first run, enable/disable, frame update, physics step, late update
-//   [ground]      grounded decision, slope angles, trough test, uphill, slope sliding
-//   [movement]    direction vector, rotation, speed, movement direction, axis locks, move,
-//                 crouching, moving platforms, contact reports, first person
-//   [jump]        frame part of jumping, Jump(), double jump, lift and gravity, race animations
-//   [wall]        wall detectors, stick, on-wall handling, flight, rigid-body wall contact
-//   [climb]       the small ladder climb
-//   [triggers]    race volumes, the fall-off check, restart button
+// FixedUpdate (player_controller.cpp) lists the physics step's parts in order; each section's
+// steps live in their own file and keep their working state in controller_state.h:
+//   player_controller.cpp    first run, enable/disable, frame update, physics step, late update
+//   controller_probes.cpp    line and ray probes that skip the character's own colliders
+//   controller_ground.cpp    grounded decision, slope angles, trough test, uphill, slope sliding
+//   controller_movement.cpp  direction vector, rotation, speed, movement direction, axis locks,
+//                            the move, first person
+//   controller_crouch.cpp    crouch input and the collider resize
+//   controller_platform.cpp  moving platforms
+//   controller_contacts.cpp  contact reports and water volumes
+//   controller_jump.cpp      frame part of jumping, Jump(), double jump, lift and gravity,
+//                            race animations
+//   controller_wall.cpp      wall detectors, stick, on-wall handling, flight, wall contact
+//   controller_climb.cpp     the small ladder climb
+//   controller_triggers.cpp  race volumes, the fall-off check, restart button
 #pragma once
 
 #include <string>
@@ -20,6 +26,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "engine/render/debug_lines.h"
+#include "game/controller/controller_state.h"
 
 namespace eng {
 class Animation;
@@ -204,161 +212,15 @@ class PlayerController : public eng::Behaviour {
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerStay(eng::Collider& other) override;
 
-  // --- Working copies (refreshed every frame) -------------------------------------------------
-  eng::Vec3 maxGroundedHeight2{0.0f};
-  float maxGroundedRadius2 = 0.0f;
-  float maxGroundedDistance2 = 0.0f;
-  eng::Vec3 maxGroundedDistanceDown{0.0f};
-  float forwardSpeed2 = 0.0f;
-  float sideSpeed2 = 0.0f;
-  float backSpeed2 = 0.0f;
-  float midAirMovementSpeedMultiple2 = 0.0f;
-  float acceleration2 = 0.0f;
-  float slopeSlideSpeed2 = 0.0f;
-  std::vector<float> jumpsToPerform;
-  float timeLimitBetweenJumps2 = 0.0f;
-  eng::Prefab jumpLandingEffect2;
-  bool allowDoubleJump2 = false;
-  bool doubleJumpPerformableIfInMidAirInGeneral2 = false;
-  float doubleJumpHeight2 = 0.0f;
-  eng::Prefab doubleJumpEffect2;
-  bool allowMovingPlatformSupport = true;
-  std::string movingPlatformTag = "Platform";
-  float jumpInHeight2 = 0.0f;
-
-  // --- Working state --------------------------------------------------------------------------
-  // input
-  float verticalmove = 0.0f;
-  float horizontalmove = 0.0f;
-  float h = 0.0f;
-  float v = 0.0f;
-  eng::Vec3 directionVector{0.0f};
-  float horizontalValue = 1.0f;  // side-scrolling facing, +-1
-  // probe point: character x/z, y 0.1 above the collider's bottom
-  eng::Vec3 pos{0.0f};
-  // motion
-  eng::Vec3 moveDirection{0.0f};  // metres per second
-  float moveSpeed = 0.0f;
-  float moveSpeedAndFriction = 0.0f;
-  float runSpeedMultiplier = 1.0f;
-  float accelerationRate = 0.0f;
-  float deceleration = 1.0f;
-  float decelerationRate = 0.0f;
-  float airSpeed = 0.0f;
-  float bodyRotation = 0.0f;  // target yaw, degrees
-  float rotationSpeed2 = 0.0f;
-  // ground and slope
-  bool angHit = false;
-  float raycastSlopeAngle = 0.0f;    // degrees
-  float collisionSlopeAngle = 0.0f;  // degrees
-  bool slidePossible = false;
-  bool sliding = false;
-  float slideSpeed = 6.0f;
-  eng::Vec3 slidingVector{0.0f};
-  eng::Vec3 slideMovement{0.0f};
-  bool inBetweenSlidableSurfaces = false;
-  bool uphill = false;
-  eng::Vec3 contactPoint{0.0f};
-  int noCollisionTimer = 0;  // physics steps since the last contact
-  bool collidingWithWall = false;
-  eng::RaycastHit hit, frontHit, backHit;
-  // jump
-  int currentJumpNumber = 0;
-  int totalJumpNumber = 0;
-  float jumpTimer = 0.0f;
-  float jumpPerformedTime = 0.0f;
-  bool inMidAirFromJump = false;
-  bool jumpEnabled = false;
-  bool jumpPossible = false;
-  bool doubleJumpPossible = true;
-  bool jumpPressed = false;
-  float jumpPressedTimer = 0.0f;
-  bool jumpPerformed = false;
-  bool headHit = false;
-  float yPos = 0.0f;
-  float yVel = 0.0f;
-  bool onWallLastUpdate = false;
-  // crouch
-  bool canCrouch = false;
-  bool crouching = false;
-  bool finishedCrouching = true;
-  bool canCrouchToAction = true;
-  float originalColliderY = 0.0f;
-  float originalColliderHeight = 0.0f;
-  bool colliderAdjusted = false;
-  float oldYPos = 0.0f;
-  eng::Vec3 feetPosition{0.0f};
-  eng::Vec3 headPosition{0.0f};
-  float feetPositionNew = 0.0f;
-  float headPositionNew = 0.0f;
-  // first person
-  bool firstPersonButtonPressed = false;
-  bool firstPersonStart = false;
-  bool inFirstPersonMode = false;
-  bool enabledLastUpdate = false;
-  // wall
-  bool middleWallJumpable = false;
-  bool leftWallJumpable = false;
-  bool rightWallJumpable = false;
-  bool currentlyOnWall = false;
-  bool turningToWall = false;
-  bool onWallAnimation = false;
-  eng::Vec3 wallNormal{0.0f};
-  eng::Vec3 wallHitPoint{0.0f};
-  float angleBetweenPlayerAndWall = 0.0f;
-  bool wallBackHit = false;
-  float distFromWall = 0.0f;
-  float firstDistFromWall = 0.0f;
-  float wallJumpTimer = 0.0f;
-  float slideDownSpeed2 = 0.0f;
-  eng::Vec3 originalWallJumpDirection{0.0f};
-  eng::Vec3 wallJumpDirection{0.0f};
-  float forwardDir = 1.0f;
-  float rightDir = 1.0f;
-  float originalForwardDir = 1.0f;
-  float originalRightDir = 1.0f;
-  bool inMidAirFromWallJump = false;
-  bool jumpedOffWallForWallJump = false;
-  bool middleTouchingWall = false;
-  bool leftTouchingWall = false;
-  bool rightTouchingWall = false;
-  bool touchingWall = false;
-  bool pushingThroughWall = false;
-  bool inCorner = false;
-  bool colliderInWall = false;
-  eng::Vec3 colliderBottom{0.0f};
-  eng::Vec3 colliderTop{0.0f};
-  eng::Vec3 colliderFront{0.0f};
-  eng::Vec3 colliderBack{0.0f};
-  eng::Vec3 colliderLeft{0.0f};
-  eng::Vec3 colliderRight{0.0f};
-  // climbing
-  bool currentlyClimbingWall = false;
-  bool turnBack = false;
-  bool back2 = false;
-  bool pullingUp = false;
-  float climbJumpOffTimer = 1.0f;    // seconds since the last let-go
-  int noClimbableContactTimer = 10;  // physics steps since the ladder was last touched
-  eng::Ref<eng::GameObject> climbTarget;
-  // moving platform
-  int noCollisionWithPlatformTimer = 0;
-  eng::Ref<eng::GameObject> oldParent;
-  eng::Ref<eng::GameObject> emptyObject;  // the "PlatformPlayerConnector"
-  eng::Ref<eng::GameObject> emptyObjectParent;
-  // physics bodies
-  eng::Animator* animator = nullptr;
-  eng::CharacterController* characterController = nullptr;
-  eng::Rigidbody* rigidBody = nullptr;
-  bool rbUsesGravity = false;
-  bool canChangeRbGravity = false;
-  bool playerUsesCC = false;
-  // water contact
-  bool collidingWithWater = false;
-  int noCollisionWithWaterSplashTimer = 5;
-  int ranThroughUpdateCount = 0;
-  int noWaterCollisionLayers = -21;
-  // misc
-  int updateFrame = 2;
+  // --- Working state, section by section ---------------------------------------------------
+  // What the controller worked out in its last steps (read by tests and the benchmark).
+  const controller::State& state() const { return state_; }
+  // Sets up a situation in tests; the game never writes the working state from outside.
+  controller::State& editState() { return state_; }
+  // On a ladder, or turning on or off one.
+  bool IsClimbing() const {
+    return state_.climb.currentlyClimbingWall || state_.climb.turnBack || state_.climb.back2;
+  }
 
   // The flight height: world y where the character is held while it has gas or is grounded.
   static constexpr float kFlightHeight = 3.0f;
@@ -367,17 +229,19 @@ class PlayerController : public eng::Behaviour {
   // Layer of water volumes.
   static constexpr int kWaterLayer = 4;
 
+  // The probes of the last physics step that the show* settings ask to draw.
+  const std::vector<eng::render::DebugLine>& probeLines() const { return probeLines_; }
+
   // Physics steps run so far (for tests and the benchmark).
   int fixedSteps() const { return fixedSteps_; }
 
  private:
-  // [lifecycle]
+  // player_controller.cpp
   void ChooseMover();
   void RefreshWorkingCopies();
   NewPlayerController* Balloon() const;
   bool WinStopped() const;
   bool IsGrounded() const { return grounded.currentlyGrounded; }
-  bool IsClimbing() const { return currentlyClimbingWall || turnBack || back2; }
   bool ccEnabled() const;
   float dt() const;
   void SetPosition(eng::Vec3 p);
@@ -390,8 +254,26 @@ class PlayerController : public eng::Behaviour {
   void WaterSplash();
   void GroundedCleanUp();
 
-  // [ground]
+  // controller_probes.cpp, controller_ground.cpp
+  // Which switch shows a probe as a line: the ground rays, the wall detectors, or none.
+  enum class Probe { Ground, Wall, Other };
+  // Sets the kind of the probes made while it lives.
+  struct ProbeScope {
+    ProbeScope(const PlayerController& c, Probe kind) : c_(c), before_(c.probing_) {
+      c.probing_ = kind;
+    }
+    ~ProbeScope() { c_.probing_ = before_; }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+
+   private:
+    const PlayerController& c_;
+    Probe before_;
+  };
+  bool ShowingProbes(Probe kind) const;
+  // A line test that skips the character's own colliders; drawn when its kind is shown.
   bool Line(eng::Vec3 from, eng::Vec3 to, eng::RaycastHit* out, int mask) const;
+  bool LineTest(eng::Vec3 from, eng::Vec3 to, eng::RaycastHit* out, int mask) const;
   bool Ray(eng::Vec3 origin, eng::Vec3 dir, float len, eng::RaycastHit* out, int mask) const;
   static float SlopeOf(const eng::RaycastHit& h);
   void DecideGrounded();
@@ -399,7 +281,8 @@ class PlayerController : public eng::Behaviour {
   void TroughTest();
   void SlopeSliding();
 
-  // [movement]
+  // controller_movement.cpp, controller_crouch.cpp, controller_platform.cpp,
+  // controller_contacts.cpp
   void DirectionVector();
   void Rotate();
   void SetSpeed();
@@ -420,15 +303,16 @@ class PlayerController : public eng::Behaviour {
   void FirstPersonSwitch();
   void MoveBody(eng::Vec3 displacement);
 
-  // [jump]
+  // controller_jump.cpp
   void JumpFramePart();
   void DoubleJump();
   void LiftAndGravity();
   void RaceAnimations();
 
-  // [wall]
+  // controller_wall.cpp
   bool IsWall(eng::Vec3 n) const;
   void ColliderExtremes();
+  void LetGoOfWallFacedSquarely();
   void WallDirectionFactors();
   void WallDetectorsAndStick();
   void BackDetector();
@@ -437,13 +321,22 @@ class PlayerController : public eng::Behaviour {
   void RigidbodyWallContact();
   eng::Vec3 DetectorBase() const;
 
-  // [climb]
+  // controller_climb.cpp
   void GatherClimbing();
   void ClimbSteps();
 
-  // [triggers]
+  // controller_triggers.cpp
   void RunFinish(eng::GameObject* marker);
 
+  // Probe drawing (switched by the show* settings, F3 toggles them all): the last physics step's
+  // probes, handed to the renderer every frame.
+  void ToggleProbeDrawing();
+  void DrawClimbingDetectors() const;
+  void SubmitProbeLines() const;
+  mutable Probe probing_ = Probe::Ground;
+  mutable std::vector<eng::render::DebugLine> probeLines_;
+
+  controller::State state_;
   bool badStickLogged_ = false;
   int fixedSteps_ = 0;
 };

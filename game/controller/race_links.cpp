@@ -1,10 +1,10 @@
 #include "game/controller/race_links.h"
 
 #include "engine/core/engine.h"
-#include "game/race/new_player_controller.h"
-#include "game/race/test_dist.h"
+#include "game/race/balloon_gas.h"
+#include "game/race/distance_tracker.h"
 
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -42,31 +42,33 @@ void DisableBalloon(NewPlayerController* balloon) {
 }
 
 bool GameWon() {
-  return playArea::instance && playArea::instance->IS_gameWin;
+  return flow::GameWon();
 }
 void SetGameWon(bool won) {
-  if (playArea::instance) playArea::instance->IS_gameWin = won;
-}
-bool WinDialog() {
-  return playArea::instance && playArea::instance->IS_WIN_Dialog;
-}
-void SetWinDialog(bool open) {
-  if (playArea::instance) playArea::instance->IS_WIN_Dialog = open;
-}
-void ShowExtraRewards() {
-  if (!playArea::instance) return;
-  for (eng::GameObject* o : playArea::instance->LVL_Extra_Reward_Obj) {
-    if (o) o->SetActive(true);
+  if (won) {
+    flow::ReachedWin();
+  } else {
+    flow::LeftWin();
   }
 }
+bool WinDialog() {
+  return flow::ResultDecided();
+}
+void SetWinDialog(bool open) {
+  // The result, once decided, stays so until the reset.
+  if (open) flow::DecideResult();
+}
+void ShowExtraRewards() {
+  flow::ShowExtraRewards();
+}
 void LevelComplete() {
-  if (playArea::instance) playArea::instance->LevelComplete_Dialog();
+  flow::LevelComplete();
 }
 void LevelFailed() {
-  if (playArea::instance) playArea::instance->LevelFailed_Dialog();
+  flow::LevelFailed();
 }
 void ResetPlayer() {
-  if (playArea::instance) playArea::instance->RESET_Player();
+  flow::ResetPlayer();
 }
 
 int Rank(const eng::GameObject* character) {

@@ -22,7 +22,8 @@ void SetOnAir(bool onAir);
 void SetLastWinStop(NewPlayerController* balloon, eng::GameObject* marker);
 void DisableBalloon(NewPlayerController* balloon);
 
-// Race controller flags and dialogs.
+// Race controller flags and dialogs. The flags mirror the race phase: setting one moves the phase
+// (won: Racing -> Won, not won: Won -> Racing, the result decided: -> Finished).
 bool GameWon();
 void SetGameWon(bool won);
 bool WinDialog();

@@ -18,15 +18,17 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
+#include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/diamond_journal.h"
 #include "game/flow/saved_keys.h"
+#include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
-#include "game/race/new_player_controller.h"
-#include "game/race/test_dist.h"
+#include "game/race/balloon_gas.h"
+#include "game/race/distance_tracker.h"
 
 namespace game {
 
@@ -64,17 +66,6 @@ std::int32_t Truncated(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-void AddDiamonds(std::int32_t v) {
-  std::int64_t total = static_cast<std::int64_t>(S().GetInt(keys::TOTAL_DIAMOND)) + v;
-  if (total > std::numeric_limits<std::int32_t>::max()) {
-    total = std::numeric_limits<std::int32_t>::max();
-  }
-  if (total < std::numeric_limits<std::int32_t>::min()) {
-    total = std::numeric_limits<std::int32_t>::min();
-  }
-  S().SetInt(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
-}
-
 }  // namespace
 
 // ============================================================================================
@@ -91,6 +82,11 @@ NewPlayerController* playArea::balloon() const {
 
 TEST_Dist* playArea::tracker() const {
   return Main_Player ? Main_Player->GetComponent<TEST_Dist>() : nullptr;
+}
+
+ScoreBoard* playArea::scoreBoard() const {
+  if (auto* board = gameObject()->GetComponent<ScoreBoard>()) return board;
+  return eng::FindObjectOfType<ScoreBoard>();
 }
 
 CameraController* playArea::cameraController() const {
@@ -120,53 +116,65 @@ int playArea::WrapLevel(int level, int levelCount) {
   return first + (level - first) % span;
 }
 
+void playArea::SetPhase(RacePhase next) {
+  if (next == phase_) return;
+  eng::log::Dev("Race phase ", PhaseName(phase_), " -> ", PhaseName(next));
+  phase_ = next;
+  isGameStart_ = GameStarted(next);
+  isGameWin_ = GameWon(next);
+  isWinDialog_ = ResultDecided(next);
+  homeClick_ = next == RacePhase::Home;
+}
+
+void playArea::ReachedWin() {
+  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Won);
+}
+
+void playArea::LeftWin() {
+  if (phase_ == RacePhase::Won) SetPhase(RacePhase::Racing);
+}
+
+void playArea::DecideResult() {
+  if (phase_ == RacePhase::Racing || phase_ == RacePhase::Won) SetPhase(RacePhase::Finished);
+}
+
 bool playArea::countdownRunning() const {
   return countdown_.valid() && eng::engine().IsRunning(countdown_);
 }
 
+void playArea::RegisterRewardRoutes() {
+  // The shop asks for the free diamonds; the home screen's pop-up that pays them is ours.
+  rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::FreeDiamonds,
+                                             [this] { Collect_Diamond_Anim_HomeScreen(500); }));
+  rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::DoubleReward, [this] {
+    double_reward = true;
+    BT_Balloon_Collect_Reward();
+  }));
+  rewardRoutes_.push_back(
+      FBAds::OnCompleted(RewardRoute::Revive, [this] { Bt_Revive_TO_ContinueGame(); }));
+}
+
 void playArea::Start() {
   instance = this;
+  RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
   if (std::int32_t late = diamond_journal::Settle(); late != 0) {
     eng::log::Info("Paid ", late, " diamonds still owed from the last session");
   }
   if (Main_Player) P_START_POS = Main_Player->transform()->position();
-  IS_gameWin = false;
-  IS_WIN_Dialog = false;
+  SetPhase(RacePhase::Home);
   eng::services::KeepScreenAwake(true);
   double_reward = false;
-  Bonanza_reward = false;
-  IS_Water_IN_BALL = false;
-
-  if (S().GetInt(keys::NEXT_TARGET_DISTANCE) <= 0) S().SetInt(keys::NEXT_TARGET_DISTANCE, 2000);
-  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
-  Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+  if (ScoreBoard* board = scoreBoard()) board->StartWithRace();
 
   int env = S().GetInt(keys::SELECTED_ENVIRONMENT);
   S().SetInt(keys::SELECTED_ENVIRONMENT, env < 3 ? env + 1 : 1);
 
-  SetActive(Capture_cam_Obj, false);
   if (FBAds::instance) FBAds::instance->Show_Banner_ADS();
 
   std::string name = S().GetString(keys::Player_NAME);
   if (Player_Name_Input) Player_Name_Input->text = name;
   if (Player_Name_3D) Player_Name_3D->text = name;
-
-  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
-  if (LVL_UPG_Tips_TXT) {
-    if (t >= 0 && t < static_cast<int>(All_Tips_String.size())) {
-      LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
-    } else {
-      eng::log::Warning("LVL_UP_TIPS_ID ", t, " has no tip text; tip left as it is");
-    }
-  }
-  if (LVL_UPG_Icon) {
-    if (t >= 0 && t < static_cast<int>(LVL_UPG_All_Img.size())) {
-      LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
-    } else {
-      eng::log::Warning("LVL_UP_TIPS_ID ", t, " has no tip icon; icon left as it is");
-    }
-  }
 
   if (S().GetInt(keys::GAME_LEVEL) == 0) S().SetInt(keys::GAME_LEVEL, 1);
   int level = S().GetInt(keys::GAME_LEVEL);
@@ -187,6 +195,7 @@ void playArea::Start() {
 }
 
 void playArea::OnDestroy() {
+  rewardRoutes_.clear();
   if (instance == this) instance = nullptr;
 }
 
@@ -206,13 +215,6 @@ void playArea::Update() {
       }
     }
   }
-
-  int best = S().GetInt(keys::BEST_DISTANCE);
-  SetText(Best_Score_TXT, std::to_string(best));
-  if (Best_Score_Slider) Best_Score_Slider->set_value(static_cast<float>(best));
-
-  SetText(Target_UP_TXT,
-          "Reach  <color=green>" + std::to_string(Next_Target) + "</color>  meters to level up");
 
   if (HomeScren_Can && HomeScren_Can->activeSelf() &&
       !(RateUS_Dialog && RateUS_Dialog->activeSelf())) {
@@ -294,9 +296,7 @@ void playArea::RESET_Player() {
     ALL_GAS_POINT_OBJ->SetActive(false);
     ALL_GAS_POINT_OBJ->SetActive(true);
   }
-  IS_gameStart = false;
-  IS_gameWin = false;
-  IS_WIN_Dialog = false;
+  SetPhase(RacePhase::Home);
   SetText(Start_Counting_TXT, "");
   if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(false);
 
@@ -355,18 +355,12 @@ eng::Routine playArea::Wait_Reset_DATA() {
 // ============================================================================================
 
 void playArea::PlayObjectAnimation(eng::GameObject* obj) {
-  if (!obj) return;
-  if (auto* anim = obj->GetComponent<eng::Animation>()) {
-    anim->Stop();
-    anim->Play();
-  } else {
-    eng::ui::PopIn(obj);
-  }
+  diamonds::PlayFromStart(obj);
 }
 
 void playArea::Play_BTN() {
   if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
-  Home_Click = false;
+  SetPhase(RacePhase::Countdown);
   if (countdown_.valid()) StopSequence(countdown_);
   countdown_ = StartSequence(Wait_GameStart());
 }
@@ -381,11 +375,11 @@ eng::Routine playArea::Wait_GameStart() {
   SetText(Start_Counting_TXT, "GO !");
   if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
   if (Sound()) Sound()->Count_Down_GO_Sound();
-  if (!Home_Click) {
+  if (phase_ == RacePhase::Countdown) {
     if (PlayerController* pc = playerController()) pc->set_enabled(true);
     CameraController* cam = cameraController();
     if (cam) cam->follow.cameraHeight = 2.5f;
-    IS_gameStart = true;
+    SetPhase(RacePhase::Racing);
     if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
@@ -411,7 +405,6 @@ void playArea::BT_Resume_Game() {
 }
 
 void playArea::BT_Balloon_HomeScreen() {
-  Home_Click = true;
   RESET_Player();
   SetMasterVolumeFromSettings();
 }
@@ -462,6 +455,7 @@ eng::Routine playArea::Wait_Comp_Dialog() {
   co_await eng::Seconds(3.0f);
   if (Sound()) Sound()->ScoreBoard_Sound();
   SetActive(ScoreBord_Can, true);
+  if (phase_ == RacePhase::Finished) SetPhase(RacePhase::ResultsShown);
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
@@ -543,7 +537,7 @@ void playArea::RateRule() {
 }
 
 void playArea::WatchVideo_To_2X_Reward() {
-  S().SetInt(keys::REWARD_ADS_CALL, 3);
+  StoreRewardRoute(RewardRoute::DoubleReward);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
@@ -553,22 +547,13 @@ void playArea::BT_Collect_Reward_2X_Double() {
 }
 
 void playArea::WatchVideo_To_REVIVE_CALL() {
-  S().SetInt(keys::REWARD_ADS_CALL, 6);
+  StoreRewardRoute(RewardRoute::Revive);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
 void playArea::Diamond_Anim(int val) {
-  if (Diamond_Anim_Obj) {
-    if (auto* t = Diamond_Anim_Obj->GetComponentInChildren<eng::ui::Text>(true)) {
-      t->SetText("+" + std::to_string(val));
-    }
-  }
-  AddDiamonds(val);
-  if (Diamond_Anim_Obj) {
-    Diamond_Anim_Obj->SetActive(false);
-    Diamond_Anim_Obj->SetActive(true);
-    PlayObjectAnimation(Diamond_Anim_Obj);
-  }
+  diamonds::Credit(val);
+  diamonds::ShowPopup(Diamond_Anim_Obj, diamonds::PopupText(val));
 }
 
 void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
@@ -576,14 +561,7 @@ void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
     eng::log::Warning("Diamond credit of ", val, " is not a number; nothing credited");
     val = 0.0f;
   }
-  if (Diamond_Anim_Obj_Home_SC) {
-    if (auto* t = Diamond_Anim_Obj_Home_SC->GetComponentInChildren<eng::ui::Text>(true)) {
-      t->SetText("+" + Rounded(val));
-    }
-    Diamond_Anim_Obj_Home_SC->SetActive(false);
-    Diamond_Anim_Obj_Home_SC->SetActive(true);
-    PlayObjectAnimation(Diamond_Anim_Obj_Home_SC);
-  }
+  diamonds::ShowPopup(Diamond_Anim_Obj_Home_SC, "+" + Rounded(val));
   // Journal first, so the credit survives whatever happens during the wait.
   int id = diamond_journal::Add(Truncated(val));
   ++pendingCredits_;
@@ -606,6 +584,7 @@ void playArea::Vibrate_Call() {
 // ============================================================================================
 
 void playArea::LevelFailed_Dialog() {
+  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Failed);
   if (PlayerController* pc = playerController()) pc->set_enabled(false);
   haptics::Success();
   if (Sound()) {
@@ -645,6 +624,7 @@ void playArea::Bt_Revive_TO_ContinueGame() {
   SetActive(Revive_Option_Obj, false);
   SetActive(Retry_Button, true);
   SetActive(LevelFail_Dialog, false);
+  if (phase_ == RacePhase::Failed) SetPhase(RacePhase::Racing);
 }
 
 // ============================================================================================
@@ -652,92 +632,27 @@ void playArea::Bt_Revive_TO_ContinueGame() {
 // ============================================================================================
 
 void playArea::Show_ScoreBoard() {
-  SetActive(ScoreBord_Can, true);
-  if (Sound()) Sound()->ScoreBoard_Sound();
-  const float d = 100.0f;
-  SetText(Distance_TXT, Rounded(d) + " <size=35>Mtr</size>");
-  SetText(Reward_TXT, Rounded(d * 0.5f));
-  SetActive(Capture_cam_Obj, true);
-  if (d >= static_cast<float>(S().GetInt(keys::NEXT_TARGET_DISTANCE))) {
-    int t = static_cast<int>(std::floor(d / 1000.0f)) * 1000 + 1000;
-    eng::log::Dev("Next Target : ", t);
-    S().SetInt(keys::NEXT_TARGET_DISTANCE, t);
-    ShowLevelUP = true;
-  }
-  if (d > static_cast<float>(S().GetInt(keys::BEST_DISTANCE))) {
-    S().SetInt(keys::BEST_DISTANCE, static_cast<int>(d));
-    Best_Distance = S().GetInt(keys::BEST_DISTANCE);
-  }
-  SetActive(Normal_Score_BTN_Obj, false);
-  SetActive(Best_Score_BTN_Obj, true);
-  SetActive(Stamp_Anim_Obj, false);
-  SetActive(Cap_Best_Dist_Obj, false);
+  if (ScoreBoard* board = scoreBoard()) board->Show_ScoreBoard();
 }
 
 void playArea::BT_Collect_Reward() {
-  Vibrate_Call();
-  if (double_reward) {
-    double_reward = false;
-    eng::log::Dev("Double Collect...");
-    Collect_Diamond_Anim_HomeScreen(100.0f);
-  } else if (Bonanza_reward) {
-    Bonanza_reward = false;
-    AddDiamonds(50);
-    Collect_Diamond_Anim_HomeScreen(Slot_Reward_Val);
-  } else {
-    Collect_Diamond_Anim_HomeScreen(50.0f);
-    if (!IS_Water_IN_BALL) FB_INS_ADS_Show();
-  }
-  SetActive(ScoreBord_Can, false);
-  SetActive(PlayArea_Can, false);
-  SetActive(HomeScren_Can, true);
-  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
-  if (ShowLevelUP) {
-    ShowLevelUP = false;
-    StartSequence(Wait_For_LevelUP_Dialog());
-  }
-  if (Sound()) Sound()->Coin_Collect_Button_Sound();
-  SetActive(Capture_cam_Obj, false);
+  if (ScoreBoard* board = scoreBoard()) board->BT_Collect_Reward();
 }
 
 void playArea::BT_Retry_game() {
-  SetActive(ScoreBord_Can, false);
-  SetActive(PlayArea_Can, false);
-  SetActive(HomeScren_Can, true);
-  IS_Water_IN_BALL = false;
-  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
-  SetActive(Capture_cam_Obj, false);
-  FB_INS_ADS_Show();
+  if (ScoreBoard* board = scoreBoard()) board->BT_Retry_game();
 }
 
 void playArea::BT_Level_UPDialog__OK_Button() {
   RateRule();
 }
 
-eng::Routine playArea::Wait_For_LevelUP_Dialog() {
-  co_await eng::Seconds(0.2f);
-  SetActive(Level_UP_Dialog, true);
-  if (Sound()) Sound()->Crowd_New_Record_Sound();
-  co_await eng::Seconds(0.3f);
-  if (LevelUP_Effect) LevelUP_Effect->Play();
-  Vibrate_Call();
-
-  int icons = static_cast<int>(LVL_UPG_All_Img.size());
-  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
-  t = t < icons - 1 ? t + 1 : 0;
-  S().SetInt(keys::LVL_UP_TIPS_ID, t);
-  if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
-    LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
-  }
-  if (LVL_UPG_Icon && t < icons) LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
-}
-
 void playArea::WatchVideo_To_BONANZA_Reward() {
-  S().SetInt(keys::REWARD_ADS_CALL, 4);
+  StoreRewardRoute(RewardRoute::BonusSpin);
 }
 
 void playArea::WatchVideo_To_NormalCollect() {
-  S().SetInt(keys::REWARD_ADS_CALL, 5);
+  StoreRewardRoute(RewardRoute::NormalCollect);
 }
 
 void playArea::Bonanza_Video_Success() {
@@ -746,8 +661,7 @@ void playArea::Bonanza_Video_Success() {
 }
 
 void playArea::BT_Bonanza_Reward_Collect() {
-  Bonanza_reward = true;
-  BT_Collect_Reward();
+  if (ScoreBoard* board = scoreBoard()) board->BT_Bonanza_Reward_Collect();
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // The race controller of the play scene and the hub the other parts of the game read and call:
 // restores the saved level at start, lays out the level's objects, puts the character back on the
 // start line, runs the 3-2-1-GO countdown, the pause, home and quit dialogs, the results (win
-// table, rewards, collect, double by video), the fail dialog with its one revive, the diamond
-// pop-ups and the ball mode's score board and level-up panel.
+// table, rewards, collect, double by video), the fail dialog with its one revive and the diamond
+// pop-ups. The ball mode's score board and level-up panel live in game/ballmode/; the calls of
+// that half are kept here by name and forwarded.
 //
 // Sections of play_area.cpp:
 //   [start]     first run, frame update, back key
@@ -10,7 +11,7 @@
 //   [countdown] Play_BTN, Wait_GameStart, pause, resume, home, restart, quit
 //   [results]   win table and reward, collect, rate prompt, diamond pop-ups
 //   [fail]      fail dialog, revive
-//   [ballmode]  score board, level-up panel, slot-machine bonus
+//   [ballmode]  the ball mode's score board (forwarded), slot-machine bonus
 #pragma once
 
 #include <string>
@@ -19,7 +20,8 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
-#include "engine/render/draw2d.h"
+#include "game/ads/ad_manager.h"
+#include "game/flow/race_phase.h"
 
 namespace eng {
 class Material;
@@ -27,9 +29,7 @@ class ParticleSystem;
 class TextMesh;
 namespace ui {
 class Text;
-class Slider;
 class InputField;
-class RawImage;
 }  // namespace ui
 }  // namespace eng
 
@@ -39,6 +39,7 @@ class PlayerController;
 class NewPlayerController;
 class TEST_Dist;
 class CameraController;
+class ScoreBoard;
 
 class playArea : public eng::Behaviour {
  public:
@@ -54,45 +55,20 @@ class playArea : public eng::Behaviour {
   eng::GameObject* LevelFail_Dialog = nullptr;
   eng::GameObject* Quit_Dialog = nullptr;
   eng::GameObject* Pause_Dialog = nullptr;
-  eng::GameObject* Distance_Anim_Obj = nullptr;
-  eng::GameObject* Best_Dist_Obj = nullptr;
-  eng::GameObject* Perfect_Anim_Obj = nullptr;
-  eng::GameObject* Level_UP_Dialog = nullptr;
   eng::GameObject* RateUS_Dialog = nullptr;
   // "+N" pop-ups: a Text somewhere under the object; an eng::Animation on it is played if present.
   eng::GameObject* Diamond_Anim_Obj = nullptr;
   eng::GameObject* Diamond_Anim_Obj_Home_SC = nullptr;
   eng::GameObject* Bonanza_Reward_Slot_Dialog = nullptr;
-  eng::GameObject* Goal_Success_Anim = nullptr;
-  eng::GameObject* Normal_Score_BTN_Obj = nullptr;
-  eng::GameObject* Best_Score_BTN_Obj = nullptr;
-  eng::GameObject* Stamp_Anim_Obj = nullptr;
-  eng::GameObject* Capture_cam_Obj = nullptr;  // optional
-  eng::GameObject* Cap_Best_Dist_Obj = nullptr;
   eng::GameObject* Swipe_Tutorial_Obj = nullptr;
   eng::GameObject* Joystic_Can_Obj = nullptr;  // optional
-  eng::ui::Text* Distance_TXT = nullptr;
-  eng::ui::Text* Reward_TXT = nullptr;
-  eng::ui::Text* Target_UP_TXT = nullptr;  // optional
-  eng::ui::Slider* Distance_Slider = nullptr;
-  eng::ui::Slider* Best_Score_Slider = nullptr;  // optional
-  eng::ui::Text* Best_Score_TXT = nullptr;       // optional
 
-  // --- Ball-mode copies of saved values -------------------------------------------------------
-  int Next_Target = 0;    // copy of "NEXT_TARGET_DISTANCE"
-  int Best_Distance = 0;  // copy of "BEST_DISTANCE"
-  bool ShowLevelUP = false;
-
+  // --- Shared by both halves of the results screen ------------------------------------------
+  // The ball mode's half (score board, level-up panel and their fields) is the ScoreBoard
+  // component (game/ballmode/score_board.h); the methods below of that half forward to it.
   eng::ParticleSystem* LevelUP_Effect = nullptr;
-  bool double_reward = false;
-  bool Bonanza_reward = false;
-  float Slot_Reward_Val = 0.0f;
-  bool IS_Water_IN_BALL = false;
-
-  eng::ui::RawImage* LVL_UPG_Icon = nullptr;  // optional
-  std::vector<eng::render::TextureId> LVL_UPG_All_Img;
-  eng::ui::Text* LVL_UPG_Tips_TXT = nullptr;  // optional
-  std::vector<std::string> All_Tips_String;
+  bool double_reward = false;    // the next collect pays double (set by the video's route)
+  float Slot_Reward_Val = 0.0f;  // the slot machine's last bonus
 
   eng::ui::InputField* Player_Name_Input = nullptr;
   eng::TextMesh* Player_Name_3D = nullptr;
@@ -123,11 +99,12 @@ class playArea : public eng::Behaviour {
   eng::GameObject* Retry_Button = nullptr;
   eng::ui::Text* Start_Counting_TXT = nullptr;  // an eng::Animation on its object is played
 
-  // --- Race flags -------------------------------------------------------------------------------
-  bool IS_gameStart = false;   // the race runs (set at "GO !")
-  bool IS_gameWin = false;     // the end of the path or a win marker was reached
-  bool IS_WIN_Dialog = false;  // the result is decided
-  bool Home_Click = false;     // left to the home screen; a running countdown must not start
+  // --- Race phase and the flags that mirror it --------------------------------------------------
+  // Read-only views; only SetPhase changes them.
+  const bool& IS_gameStart = isGameStart_;   // the race runs (from "GO !" until the reset)
+  const bool& IS_gameWin = isGameWin_;       // the end of the path or a win marker was reached
+  const bool& IS_WIN_Dialog = isWinDialog_;  // the result is decided
+  const bool& Home_Click = homeClick_;       // on the home screen: a countdown must not start
 
   std::vector<std::string> ALL_AI_PlayerName;  // opponent name pool
   eng::GameObject* ALL_GAS_POINT_OBJ = nullptr;
@@ -187,9 +164,10 @@ class playArea : public eng::Behaviour {
   void Diamond_Anim(int val);
   // "+val" pop-up on the home screen; diamonds credited 1.2 s later (journaled meanwhile).
   void Collect_Diamond_Anim_HomeScreen(float val);
-  // Ball mode: score board with the fixed distance 100.
+  // Ball mode (forwarded to the ScoreBoard): score board with the fixed distance 100.
   void Show_ScoreBoard();
-  // Ball mode: pays the score board (plain, doubled or slot bonus), may open the level-up panel.
+  // Ball mode (forwarded): pays the score board (plain, doubled or slot bonus), may open the
+  // level-up panel.
   void BT_Collect_Reward();
   void BT_Retry_game();
   void BT_Level_UPDialog__OK_Button();
@@ -202,7 +180,16 @@ class playArea : public eng::Behaviour {
   eng::Routine Wait_Comp_Dialog();
   eng::Routine Wait_Fail_Dialog();
   eng::Routine Wait_Collect_Diamond(float val, int journalId);
-  eng::Routine Wait_For_LevelUP_Dialog();
+
+  // --- Race phase ------------------------------------------------------------------------------
+  RacePhase phase() const { return phase_; }
+  // The one place the phase changes (and the flags with it); each change is a developer log line.
+  void SetPhase(RacePhase next);
+  // The race-actor events that move the phase, each only from the phases where it means something
+  // (a win marker passed while the race runs, the final line, the fall into the water, ...).
+  void ReachedWin();    // a win marker or the end of the path: Racing -> Won
+  void LeftWin();       // the auto-restart volume, just before the reset: Won -> Racing
+  void DecideResult();  // the finish runs: Racing or Won -> Finished
 
   // --- Helpers for callers and tests ----------------------------------------------------------
   // The reward factor of a win-marker multiplier: 1 below 2, else 1 + (m - 1) / 5.
@@ -221,13 +208,23 @@ class playArea : public eng::Behaviour {
   NewPlayerController* balloon() const;
   TEST_Dist* tracker() const;
   CameraController* cameraController() const;
+  // The ball mode's score board: on this object, else the scene's only one.
+  ScoreBoard* scoreBoard() const;
+  // The rate-prompt rule, run after a race collect and by the level-up panel's OK.
+  void RateRule();
 
  private:
-  void RateRule();
   void SetMasterVolumeFromSettings();
   void PlayObjectAnimation(eng::GameObject* obj);
   void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
   void ApplyFollowDefaults();
+  void RegisterRewardRoutes();
+  std::vector<RewardRegistration> rewardRoutes_;
+  RacePhase phase_ = RacePhase::Home;
+  bool isGameStart_ = false;
+  bool isGameWin_ = false;
+  bool isWinDialog_ = false;
+  bool homeClick_ = true;
   eng::Material* currentSky_ = nullptr;
   eng::SequenceHandle countdown_;
   int pendingCredits_ = 0;

@@ -75,5 +75,8 @@ inline constexpr const char* UPG_COINCOUNT_MAX = "UPG_COINCOUNT_MAX";
 // string: diamond credits shown to the player but not yet added to "TOTAL_DIAMOND" (see
 // game/flow/diamond_journal.h). Settled at the next start if the game stopped before paying.
 inline constexpr const char* PENDING_DIAMOND_CREDITS = "PENDING_DIAMOND_CREDITS";
+// int: frames a second the player chose for the desktop window: 30 (saves battery) or 0 (the
+// display's rate, 60 where it does not say).
+inline constexpr const char* FRAME_RATE_LIMIT = "FRAME_RATE_LIMIT";
 
 }  // namespace game::keys

@@ -45,40 +45,40 @@ void Sound_Manager::PlayEffect(eng::AudioSource* src) {
 }
 
 void Sound_Manager::BT_CLICK_Sound() {
-  PlayEffect(BT_Sound);
+  PlayEffect(BT_Sound.get());
 }
 void Sound_Manager::BT_BUY_CLICK_Sound() {
-  PlayEffect(BT_Buy_Sound);
+  PlayEffect(BT_Buy_Sound.get());
 }
 void Sound_Manager::BT_upgrade_Sound() {
-  PlayEffect(upgrade_Sound);
+  PlayEffect(upgrade_Sound.get());
 }
 void Sound_Manager::ScoreBoard_Sound() {
-  PlayEffect(Win_Dialog);
+  PlayEffect(Win_Dialog.get());
 }
 void Sound_Manager::Fail_Dialog_Sound() {
-  PlayEffect(Fail_dialog);
+  PlayEffect(Fail_dialog.get());
 }
 void Sound_Manager::Coin_Collect_Button_Sound() {
-  PlayEffect(Coin_Collect_Button);
+  PlayEffect(Coin_Collect_Button.get());
 }
 void Sound_Manager::Crowd_New_Record_Sound() {
-  PlayEffect(Crowd_New_Record);
+  PlayEffect(Crowd_New_Record.get());
 }
 void Sound_Manager::PlayerInWater_Sound() {
-  PlayEffect(Water_Splash);
+  PlayEffect(Water_Splash.get());
 }
 void Sound_Manager::CollectGas_Sound() {
-  PlayEffect(Collect_Gas);
+  PlayEffect(Collect_Gas.get());
 }
 void Sound_Manager::PlayerJUMP_Sound() {
-  PlayEffect(Player_Jump);
+  PlayEffect(Player_Jump.get());
 }
 void Sound_Manager::Count_Down_321_Sound() {
-  PlayEffect(Count_Down_321);
+  PlayEffect(Count_Down_321.get());
 }
 void Sound_Manager::Count_Down_GO_Sound() {
-  PlayEffect(Count_Down_go);
+  PlayEffect(Count_Down_go.get());
 }
 
 void Sound_Manager::StartLoop(eng::AudioSource* start, eng::AudioSource* other) {
@@ -93,11 +93,11 @@ void Sound_Manager::StartLoop(eng::AudioSource* start, eng::AudioSource* other) 
 }
 
 void Sound_Manager::PlayerWALK_Sound() {
-  StartLoop(Player_Walk, Player_Fly);
+  StartLoop(Player_Walk.get(), Player_Fly.get());
 }
 
 void Sound_Manager::PlayerFly_Sound() {
-  StartLoop(Player_Fly, Player_Walk);
+  StartLoop(Player_Fly.get(), Player_Walk.get());
 }
 
 void Sound_Manager::STOP_Player_FLY_WALK_Sound() {

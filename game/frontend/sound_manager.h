@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace eng {
 class AudioSource;
@@ -18,21 +19,22 @@ class Sound_Manager : public eng::Behaviour {
   static inline Sound_Manager* instance = nullptr;
 
   // One player per sound, wired by the scene (any of them may be missing: its cue is skipped).
-  eng::AudioSource* Playarea_BG = nullptr;          // background music
-  eng::AudioSource* BT_Sound = nullptr;             // button click
-  eng::AudioSource* BT_Buy_Sound = nullptr;         // purchase done
-  eng::AudioSource* upgrade_Sound = nullptr;        // upgrade bought
-  eng::AudioSource* Win_Dialog = nullptr;           // results screen opens
-  eng::AudioSource* Fail_dialog = nullptr;          // fail dialog opens
-  eng::AudioSource* Coin_Collect_Button = nullptr;  // diamonds credited
-  eng::AudioSource* Crowd_New_Record = nullptr;     // crowd cheer
-  eng::AudioSource* Water_Splash = nullptr;         // splash into water
-  eng::AudioSource* Collect_Gas = nullptr;          // gas bottle picked up
-  eng::AudioSource* Player_Jump = nullptr;          // jump
-  eng::AudioSource* Player_Walk = nullptr;          // running on the ground (looping)
-  eng::AudioSource* Player_Fly = nullptr;           // floating under the balloon (looping)
-  eng::AudioSource* Count_Down_321 = nullptr;       // countdown digit
-  eng::AudioSource* Count_Down_go = nullptr;        // countdown "GO !"
+  // The manager outlives scene loads, its players may not: a player destroyed reads as missing.
+  eng::Ref<eng::AudioSource> Playarea_BG;          // background music
+  eng::Ref<eng::AudioSource> BT_Sound;             // button click
+  eng::Ref<eng::AudioSource> BT_Buy_Sound;         // purchase done
+  eng::Ref<eng::AudioSource> upgrade_Sound;        // upgrade bought
+  eng::Ref<eng::AudioSource> Win_Dialog;           // results screen opens
+  eng::Ref<eng::AudioSource> Fail_dialog;          // fail dialog opens
+  eng::Ref<eng::AudioSource> Coin_Collect_Button;  // diamonds credited
+  eng::Ref<eng::AudioSource> Crowd_New_Record;     // crowd cheer
+  eng::Ref<eng::AudioSource> Water_Splash;         // splash into water
+  eng::Ref<eng::AudioSource> Collect_Gas;          // gas bottle picked up
+  eng::Ref<eng::AudioSource> Player_Jump;          // jump
+  eng::Ref<eng::AudioSource> Player_Walk;          // running on the ground (looping)
+  eng::Ref<eng::AudioSource> Player_Fly;           // floating under the balloon (looping)
+  eng::Ref<eng::AudioSource> Count_Down_321;       // countdown digit
+  eng::Ref<eng::AudioSource> Count_Down_go;        // countdown "GO !"
 
   // Volume of the background music while it is on (0 ... 1).
   static constexpr float kMusicVolume = 0.03f;

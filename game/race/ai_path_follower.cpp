@@ -8,9 +8,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
+#include "game/race/distance_tracker.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
 
 namespace game {
 
@@ -53,13 +53,10 @@ void AIPathFollower::OnEnable() {
   }
   UpdateGauge();
   if (AI_Player_Anim) AI_Player_Anim->Play("idle");
-  if (playArea* pa = playArea::instance) {
-    const auto& pool = pa->ALL_AI_PlayerName;
-    if (!pool.empty()) {
-      AI_PlayerName =
-          pool[static_cast<size_t>(eng::random().Range(0, static_cast<int>(pool.size())))];
-      if (OP_Name_3D) OP_Name_3D->text = AI_PlayerName;
-    }
+  if (const std::vector<std::string>& pool = flow::OpponentNamePool(); !pool.empty()) {
+    AI_PlayerName =
+        pool[static_cast<size_t>(eng::random().Range(0, static_cast<int>(pool.size())))];
+    if (OP_Name_3D) OP_Name_3D->text = AI_PlayerName;
   }
   StartSequence(Wait_For_AI_NAMESET_RANK_Wise());
 }
@@ -69,8 +66,7 @@ void AIPathFollower::FixedUpdate() {
     float s = AI_GAS <= 0.0f ? 1.0f : (AI_GAS <= 10.0f ? 1.0f + AI_GAS / 33.0f : 1.3f);
     GAS_BalloonSize->transform()->SetLocalScale(eng::Vec3(s));
   }
-  playArea* pa = playArea::instance;
-  if (!splinePath || gameOver || !pa || !pa->IS_gameStart) return;
+  if (!splinePath || gameOver || !flow::RaceStarted()) return;
 
   const float dt = eng::time().deltaTime;
   distanceTravelled += speed * dt;
@@ -98,8 +94,7 @@ void AIPathFollower::Check_Animtioin() {
 }
 
 void AIPathFollower::OnTriggerEnter(eng::Collider& other) {
-  playArea* pa = playArea::instance;
-  if (!pa || !pa->IS_gameStart) return;
+  if (!flow::RaceStarted()) return;
   eng::GameObject* go = other.gameObject();
   if (!go || go->destroyPending()) return;
   if (go->CompareTag("gas")) {
@@ -122,16 +117,16 @@ void AIPathFollower::OnTriggerEnter(eng::Collider& other) {
 eng::Routine AIPathFollower::Wait_For_AI_NAMESET_RANK_Wise() {
   for (;;) {
     co_await eng::Seconds(1.0f);
-    playArea* pa = playArea::instance;
     TEST_Dist* d = GetComponent<TEST_Dist>();
-    if (!pa || !d || d->RANK_NUMBER <= 0) continue;
+    const int rows = flow::FinisherRows();
+    if (rows < 0 || !d || d->RANK_NUMBER <= 0) continue;
     size_t slot = static_cast<size_t>(d->RANK_NUMBER - 1);
-    if (slot < pa->AI_PlayerName.size()) {
-      pa->AI_PlayerName[slot] = AI_PlayerName;
+    if (slot < static_cast<size_t>(rows)) {
+      flow::SetFinisherName(slot, AI_PlayerName);
     } else if (!warnedSlot_) {
       warnedSlot_ = true;
       eng::log::Warning("Opponent rank ", d->RANK_NUMBER, " has no row in the results name table (",
-                        pa->AI_PlayerName.size(), " rows); name not written");
+                        rows, " rows); name not written");
     }
   }
 }

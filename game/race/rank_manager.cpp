@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "game/flow/play_area.h"
-#include "game/race/test_dist.h"
+#include "game/flow/flow_links.h"
+#include "game/race/distance_tracker.h"
 
 namespace game {
 
@@ -17,7 +17,8 @@ void Rank_Manager::Start() {
 eng::Routine Rank_Manager::WaitFor_RankUpdate() {
   for (;;) {
     co_await eng::Seconds(0.2f);
-    if (playArea::instance && !playArea::instance->IS_gameWin) RankPass();
+    // Ranks freeze once the race is won, and wait for a race controller.
+    if (flow::Present() && !flow::GameWon()) RankPass();
   }
 }
 

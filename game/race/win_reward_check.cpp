@@ -1,6 +1,6 @@
 #include "game/race/win_reward_check.h"
 
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ int Win_Reward_Check::Multiplier() const {
 
 void Win_Reward_Check::OnTriggerEnter(eng::Collider&) {
   int m = Multiplier();
-  if (m > 0 && playArea::instance) playArea::instance->Cur_Reward_Multiply = m;
+  if (m > 0) flow::SetRewardMultiply(m);
 }
 
 }  // namespace game

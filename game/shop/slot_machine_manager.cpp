@@ -5,8 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
-#include "game/ads/fb_ads.h"
-#include "game/flow/play_area.h"
+#include "game/ads/ad_manager.h"
+#include "game/flow/flow_links.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -56,7 +56,7 @@ void SlotMachine_Manager::StopOnClick() {
   }
   Slot_Value = DigitOf(get_1) * 100 + DigitOf(get_2) * 10 + DigitOf(get_3);
   eng::log::Dev("Slot Machine Score : ", Slot_Value);
-  if (playArea::instance) playArea::instance->Slot_Reward_Val = static_cast<float>(Slot_Value);
+  flow::SetSlotReward(static_cast<float>(Slot_Value));
 }
 
 eng::Routine SlotMachine_Manager::Wait_For_Stop_() {
@@ -65,26 +65,31 @@ eng::Routine SlotMachine_Manager::Wait_For_Stop_() {
   if (Collect) Collect->interactable = true;
 }
 
-void Bonanza_Video_Link::BT_Watch_Bonanza_Video() {
-  if (!playArea::instance || !FBAds::instance) return;
-  playArea::instance->WatchVideo_To_BONANZA_Reward();
-  seenVideos_ = FBAds::instance->completedVideos;
-  waiting_ = true;
-  FBAds::instance->ShowRewardedVideo();
+void Bonanza_Video_Link::Awake() {
+  // Only a video watched for this button's request opens the bonus.
+  onVideo_ = FBAds::OnCompleted(RewardRoute::BonusSpin, [this] {
+    if (!waiting_) return;
+    waiting_ = false;
+    videoDone_ = true;
+  });
 }
 
 void Bonanza_Video_Link::Update() {
-  if (!waiting_) return;
-  FBAds* ads = FBAds::instance;
-  if (!ads) {
-    waiting_ = false;
-    return;
-  }
-  if (ads->completedVideos == seenVideos_) return;
-  waiting_ = false;
-  // Only a video watched for this request opens the bonus.
-  if (ads->lastCompletedCode == 4 && playArea::instance)
-    playArea::instance->Bonanza_Video_Success();
+  // Opened in the frame update rather than inside the ad's event, so the reels start (and draw
+  // their digits) on the same frame whatever the ad service's event timing.
+  if (!videoDone_) return;
+  videoDone_ = false;
+  flow::OpenBonusSpin();
+}
+
+void Bonanza_Video_Link::OnDestroy() {
+  onVideo_.reset();
+}
+
+void Bonanza_Video_Link::BT_Watch_Bonanza_Video() {
+  if (!FBAds::instance || !flow::RequestBonusSpin()) return;
+  waiting_ = true;
+  FBAds::instance->ShowRewardedVideo();
 }
 
 }  // namespace game

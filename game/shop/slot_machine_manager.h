@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/ads/ad_manager.h"
 
 namespace eng::ui {
 class Text;
@@ -33,13 +34,16 @@ class SlotMachine_Manager : public eng::Behaviour {
 // the slot machine once that video has been watched to the end.
 class Bonanza_Video_Link : public eng::Behaviour {
  public:
-  void BT_Watch_Bonanza_Video();
+  void Awake() override;
+  void OnDestroy() override;
   void Update() override;
+  void BT_Watch_Bonanza_Video();
   bool waiting() const { return waiting_; }
 
  private:
   bool waiting_ = false;
-  int seenVideos_ = 0;
+  bool videoDone_ = false;  // the video ended; the slot machine opens at the next frame update
+  RewardRegistration onVideo_;
 };
 
 }  // namespace game

@@ -20,10 +20,10 @@
 #include "engine/physics/world.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
+#include "game/race/distance_tracker.h"
+#include "game/race/gas_path.h"
 #include "game/race/opponent_lineup.h"
-#include "game/race/path_line_drow.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
 #include "game/race/win_reward_check.h"
 
 namespace {
@@ -52,6 +52,25 @@ bool OverTrack(const LevelData& L, float x, float z) {
         g.center.y + g.size.y / 2 < 3.05f && OverPiece(g, x, z)) {
       return true;
     }
+  }
+  return false;
+}
+
+// A point a moving platform carries racers over wherever it is on its way: the middle of a
+// sliding deck's sweep the deck always covers, and a turning square always covers the circle
+// inside it.
+bool Carried(const LevelData& L, float x, float z) {
+  for (const auto& p : L.platforms) {
+    const float half = std::min(p.size.x, p.size.z) / 2;
+    if (p.start == p.end) {
+      if (std::hypot(x - p.start.x, z - p.start.z) <= half) return true;
+      continue;
+    }
+    content::levels::GroundPiece sweep;
+    sweep.center = (p.start + p.end) * 0.5f;
+    sweep.size = {p.size.x + glm::distance(p.start, p.end), 1, p.size.z};
+    sweep.yaw = p.yaw;
+    if (OverPiece(sweep, x, z)) return true;
   }
   return false;
 }
@@ -190,7 +209,7 @@ TEST_F(EveryLevel, EveryGapCanBeCrossedWithTheGasOnOffer) {
       if (s.d > finish) break;
       while (b < gas.size() && gas[b] <= s.d) g += 1.0f, ++b;
       while (p < pads.size() && pads[p] <= s.d) g += 2.0f, ++p;
-      if (!OverTrack(L, s.p.x, s.p.z)) {
+      if (!OverTrack(L, s.p.x, s.p.z) && !Carried(L, s.p.x, s.p.z)) {
         g -= kDrain * 0.25f / kFlightSpeed;
         gap += 0.25f;
         low = std::min(low, g);
@@ -433,7 +452,7 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   const size_t taking = r.levels[0].opponents.size();
   for (size_t i = 0; i < rigs.size(); ++i) EXPECT_EQ(rigs[i].root->activeSelf(), i < taking);
   h.AdvanceSeconds(0.5);
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   float mostGas = 0;
   for (int i = 0; i < 50 * 60; ++i) {
     h.Step(1);
@@ -450,6 +469,76 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
     EXPECT_GE(rigs[k].tracker->RANK_NUMBER, 0);
   }
   game::playArea::instance = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// --- Building only the level shown ------------------------------------------------------------
+
+TEST(LevelsOnDemand, OnlyTheShownEnvironmentHasItsObjects) {
+  eng::Harness h;
+  eng::InstallPhysics(h.engine());
+  content::RegisterRaceEffects(h.engine());
+  auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
+  ASSERT_GE(r.levels.size(), 2u);
+  const std::vector<LevelData> two(r.levels.begin(), r.levels.begin() + 2);
+  content::levels::BuiltLevels b;
+  std::vector<std::vector<eng::GameObject*>> shownBonus;
+  h.Build([&] {
+    eng::GameObject* env = eng::CreateGameObject("Env");
+    eng::GameObject* gas = eng::CreateGameObject("Gas");
+    eng::GameObject* ai = eng::CreateGameObject("AI");
+    b = content::levels::BuildLevelsOnDemand(
+        two, env->transform(), gas->transform(), ai->transform(), {},
+        [&](const std::vector<eng::GameObject*>& bonus) { shownBonus.push_back(bonus); });
+  });
+  h.Step(1);
+  ASSERT_EQ(b.environments.size(), 2u);
+  // Nothing of an environment exists before it is shown; the paths are there from the start.
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_FALSE(b.environments[i]->activeSelf()) << i;
+    EXPECT_EQ(b.environments[i]->transform()->childCount(), 0) << i;
+    auto* drow = b.gasPaths[i]->GetComponent<game::Path_Line_Drow>();
+    ASSERT_NE(drow, nullptr);
+    EXPECT_EQ(drow->_waypointsPositions.size(), two[i].gasPath.waypoints.size()) << i;
+    EXPECT_EQ(b.aiPaths[i]->GetComponent<game::OpponentLineup>()->spawnPoints.size(),
+              two[i].opponents.size())
+        << i;
+  }
+  EXPECT_TRUE(eng::engine().FindGameObjectsWithTag("win").empty());
+  EXPECT_TRUE(shownBonus.empty());
+
+  // The way the race controller shows a level: every entry off, then the chosen one on.
+  auto show = [&](size_t k) {
+    for (eng::GameObject* e : b.environments) e->SetActive(false);
+    b.environments[k]->SetActive(true);
+    h.Step(1);  // destroyed objects go at the end of the frame
+  };
+  struct Case {
+    size_t show;
+    bool rebuilt;  // a new set of objects, with the bonus list handed on
+  };
+  const Case cases[] = {{0, true}, {1, true}, {1, false}, {0, true}};
+  std::uint64_t lastFirstChild = 0;
+  for (const Case& c : cases) {
+    const size_t calls = shownBonus.size();
+    show(c.show);
+    const size_t other = 1 - c.show;
+    EXPECT_GT(b.environments[c.show]->transform()->childCount(), 0) << c.show;
+    EXPECT_EQ(b.environments[other]->transform()->childCount(), 0) << "released " << other;
+    EXPECT_EQ(eng::engine().FindGameObjectsWithTag("win").size(), two[c.show].winMarkers.size());
+    const std::uint64_t first =
+        b.environments[c.show]->transform()->GetChild(0)->gameObject()->instanceId();
+    EXPECT_EQ(first != lastFirstChild, c.rebuilt) << c.show;
+    ASSERT_EQ(shownBonus.size(), calls + (c.rebuilt ? 1 : 0)) << c.show;
+    EXPECT_EQ(shownBonus.back().size(), two[c.show].bonus.size());
+    for (eng::GameObject* o : shownBonus.back()) {
+      EXPECT_TRUE(o->transform()->IsChildOf(b.environments[c.show]->transform()));
+    }
+    lastFirstChild = first;
+  }
 }
 
 }  // namespace

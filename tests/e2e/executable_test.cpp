@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/storage/store.h"
 
@@ -30,10 +32,13 @@ struct GameRun {
   std::string output;
 };
 
-GameRun RunGame(const std::string& args) {
+// env: extra variables for the run; stderr: where the game's stderr goes ("/dev/null", or "&1"
+// to read it in output).
+GameRun RunGame(const std::string& args, const std::string& env = "",
+                const std::string& stderrTo = "/dev/null") {
   GameRun r;
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
-                          Executable().string() + "' " + args + " 2>/dev/null";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + env + " '" +
+                          Executable().string() + "' " + args + " 2>" + stderrTo;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -81,10 +86,12 @@ TEST_F(ExecutableTest, FreshInstallSummaryThenTheEnvironmentAdvances) {
   EXPECT_EQ(s["vibrate"], 0);
   EXPECT_EQ(s["frames"], 300);
   EXPECT_NEAR(s["sim_seconds"].get<double>(), 5.0, 0.05);
-  for (const char* key : {"wall_ms", "home_ms", "peak_rss_mb"}) {
+  for (const char* key : {"wall_ms", "home_ms", "peak_rss_mb", "first_frame_ms"}) {
     ASSERT_TRUE(s.contains(key)) << key;
     EXPECT_GT(s[key].get<double>(), 0.0) << key;
   }
+  EXPECT_LT(s["first_frame_ms"].get<double>(), s["home_ms"].get<double>())
+      << "the first frame comes before the home screen";
 
   GameRun b = RunGame("--headless --seconds 5 --data-dir " + DataDir());
   ASSERT_TRUE(b.summary.is_object()) << b.output;
@@ -97,7 +104,15 @@ TEST_F(ExecutableTest, LevelOptionActsAsAHandEditOfTheStore) {
   ASSERT_TRUE(r.summary.is_object()) << r.output;
   EXPECT_EQ(r.summary["level"], 7);
   EXPECT_EQ(r.summary["display_level"], 7);
-  GameRun wrapped = RunGame("--headless --seconds 3 --level 90 --data-dir " + DataDir("w"));
+  // Beyond the last level a hand edit of the store wraps; the option itself refuses it.
+  EXPECT_EQ(RunGame("--headless --seconds 3 --level 90 --data-dir " + DataDir("w")).exitCode, 2);
+  {
+    fs::create_directories(DataDir("w"));
+    std::unique_ptr<eng::Store> edit = eng::Store::Open(eng::StoreFileIn(DataDir("w")));
+    edit->SetInt("GAME_LEVEL", 90);
+    edit->SetInt("DISPLAY_LVL_NUMBER", 90);
+  }
+  GameRun wrapped = RunGame("--headless --seconds 3 --data-dir " + DataDir("w"));
   ASSERT_TRUE(wrapped.summary.is_object()) << wrapped.output;
   EXPECT_EQ(wrapped.summary["level"], 21);
   EXPECT_EQ(wrapped.summary["display_level"], 90);
@@ -127,7 +142,8 @@ TEST_F(ExecutableTest, AutoplayWinsAndRepeatsExactly) {
   EXPECT_GE(s["place"].get<int>(), 1);
   EXPECT_GT(s["race_seconds"].get<double>(), 5.0);
   json x = a.summary, y = b.summary;
-  for (const char* varies : {"wall_ms", "home_ms", "peak_rss_mb", "frame_ms_avg"}) {
+  for (const char* varies :
+       {"wall_ms", "home_ms", "peak_rss_mb", "frame_ms_avg", "first_frame_ms"}) {
     x.erase(varies);
     y.erase(varies);
   }
@@ -150,4 +166,128 @@ TEST_F(ExecutableTest, BadOptionsExitWithUsage) {
   EXPECT_EQ(r.exitCode, 2);
 }
 
+TEST_F(ExecutableTest, NonsenseOptionsExitTwoWithALineNamingTheOption) {
+  struct Case {
+    const char* args;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"--headless --at 3", "--at"},  // a time for a screenshot that is never taken
+      {"--headless --autoplay banana", "banana"},
+      {"--headless --level 0", "--level"},
+      {"--headless --level 22", "--level"},
+      {"--headless --level -1", "--level"},
+      {"--headless --level 2x", "--level"},
+      {"--headless --frobnicate", "--frobnicate"},
+  };
+  for (const Case& c : cases) {
+    GameRun r = RunGame(std::string(c.args) + " --data-dir " + DataDir(), "", "&1");
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.named), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("{\""), std::string::npos) << c.args << ": the game did not run";
+  }
+  EXPECT_FALSE(fs::exists(DataDir())) << "nothing was written";
+}
+
+TEST_F(ExecutableTest, HelpDescribesEveryOptionAndAutoplayMode) {
+  GameRun r = RunGame("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* expected : {"--headless", "--seconds", "--seed", "--data-dir", "--screenshot",
+                               "--at", "--size", "--autoplay [MODE]", "--level N", "--gallery",
+                               "fail", "settings", "quit", "pause", "bonus"}) {
+    EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
+  }
+}
+
+TEST_F(ExecutableTest, TestRunsWithoutADataDirPlayOnAFreshTemporaryStore) {
+  // The player's folder lies under XDG_DATA_HOME; a player's save is already there.
+  const fs::path home = dir_ / "home";
+  const fs::path playerFolder = home / "BalloonRaceStudio" / "BalloonRace";
+  fs::create_directories(playerFolder);
+  {
+    std::unique_ptr<eng::Store> save = eng::Store::Open(eng::StoreFileIn(playerFolder.string()));
+    save->SetInt("GAME_LEVEL", 5);
+    save->SetInt("TOTAL_DIAMOND", 1234);
+  }
+  const std::string env = "XDG_DATA_HOME='" + home.string() + "' TMPDIR='" + dir_.string() + "'";
+  GameRun r = RunGame("--headless --autoplay --seed 7", env, "&1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("temporary store"), std::string::npos) << "says so in one line";
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  EXPECT_EQ(r.summary["level"], 2) << "a fresh store: level 1 won";
+  // The save is as it was, and the temporary folder is gone.
+  std::unique_ptr<eng::Store> save = eng::Store::Open(eng::StoreFileIn(playerFolder.string()));
+  EXPECT_EQ(save->GetInt("GAME_LEVEL"), 5);
+  EXPECT_EQ(save->GetInt("TOTAL_DIAMOND"), 1234);
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) left += e.path().filename() != "home";
+  EXPECT_EQ(left, 0) << "the temporary store is removed at exit";
+}
+
 }  // namespace
+
+// The shop through the host's test hooks: a buy end to end, an upgrade the next race feels, and
+// a button that never comes.
+TEST_F(ExecutableTest, PressedButtonsBuyAnItemAndTheSummaryCarriesTheStore) {
+  GameRun r = RunGame(
+      "--headless --press BT_Shop,Main_Button_Select_1,BT_Unlock_Random --seconds 20 "
+      "--store-json --data-dir " +
+      DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  EXPECT_EQ(r.summary["pressed"], 3);
+  const json& st = r.summary["store"];
+  ASSERT_TRUE(st.is_object()) << r.output;
+  int owned = 0;
+  int other = 0;
+  for (int n = 1; n <= 10; ++n) {
+    const int v = st["BAT_" + std::to_string(n) + "_BUY"].get<int>();
+    owned += v;
+    if (v == 1 && n != 1) other = n;
+  }
+  EXPECT_EQ(owned, 2);
+  EXPECT_EQ(st["PLAYER_SELECTED_BAT"], other);
+  EXPECT_EQ(st["BAT_BUY_SLOT"], 1);
+  EXPECT_LT(st["TOTAL_DIAMOND"].get<int>(), 500);
+  EXPECT_EQ(st["TOTAL_DIAMOND"], r.summary["diamonds"]);
+  // Floats come back as the shortest text of the same value.
+  EXPECT_EQ(st["UPG_BALLOON_POWER"].get<double>(), 2.1);
+}
+
+TEST_F(ExecutableTest, ABalloonUpgradeSlowsTheNextRacesDrain) {
+  const std::string race = " --autoplay --level 3 --seed 7 --data-dir ";
+  // Both stores seeded, then given the diamonds of one balloon level.
+  for (const char* d : {"plain", "bought"}) {
+    ASSERT_EQ(RunGame("--headless --seconds 3 --data-dir " + DataDir(d)).exitCode, 0);
+    std::unique_ptr<eng::Store> edit = eng::Store::Open(eng::StoreFileIn(DataDir(d)));
+    edit->SetInt("TOTAL_DIAMOND", 630);
+  }
+  GameRun plain = RunGame("--headless" + race + DataDir("plain"));
+  GameRun bought = RunGame("--headless --press BT_Upgrades,BT_UPG_Ballons,BT_Upgrades_Back" + race +
+                           DataDir("bought"));
+  ASSERT_EQ(bought.exitCode, 0) << bought.output;
+  ASSERT_TRUE(plain.summary.is_object() && bought.summary.is_object()) << bought.output;
+  EXPECT_EQ(plain.summary["result"], "win");
+  EXPECT_EQ(bought.summary["result"], "win");
+  EXPECT_NEAR(plain.summary["balloon_drain"].get<double>(), 2.1, 1e-6);
+  EXPECT_NEAR(bought.summary["balloon_drain"].get<double>(), 2.056, 1e-5);
+  EXPECT_NEAR(bought.summary["balloon_size"].get<double>(), 1.02, 1e-5);
+  // The race's flights drained at the bought rate.
+  for (const GameRun* r : {&plain, &bought}) {
+    const double seconds = r->summary["drain_seconds"].get<double>();
+    ASSERT_GT(seconds, 1.0) << r->output;
+    EXPECT_NEAR(r->summary["gas_used"].get<double>() / seconds,
+                r->summary["balloon_drain"].get<double>(), 1e-3);
+  }
+  EXPECT_EQ(bought.summary["diamonds"].get<int>() - bought.summary["reward"].get<int>(), 0);
+}
+
+TEST_F(ExecutableTest, APressOfAButtonThatNeverComesExitsOneNamingIt) {
+  GameRun r = RunGame("--headless --press BT_Shop,BT_No_Such --seconds 60 --data-dir " + DataDir());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  EXPECT_EQ(r.summary["pressed"], 1);
+  EXPECT_NE(r.summary["press_error"].get<std::string>().find("BT_No_Such"), std::string::npos);
+  EXPECT_LT(r.summary["sim_seconds"].get<double>(), 15.0);
+  EXPECT_EQ(RunGame("--headless --press , --data-dir " + DataDir()).exitCode, 2);
+}

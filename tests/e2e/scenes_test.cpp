@@ -18,7 +18,7 @@
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"

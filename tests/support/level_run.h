@@ -16,7 +16,7 @@
 #include "engine/ui/joystick.h"
 #include "game/controller/autopilot.h"
 #include "game/controller/player_controller.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 
 namespace testscene {
 

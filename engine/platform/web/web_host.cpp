@@ -23,6 +23,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/data_folder.h"
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -38,8 +39,8 @@ using Clock = std::chrono::steady_clock;
 
 // Where the page mounts the browser's saved copy of the store.
 constexpr const char* kWebDataDir = "/data";
-// Said when another tab already owns the store.
-constexpr const char* kSharedStoreToast = "Open in another tab: progress here is not kept";
+// Run time by which the not-saved toast shows even if the home screen never did, seconds.
+constexpr double kNotSavedToastLatest = 4.0;
 
 struct WebRun {
   HostOptions options;
@@ -59,6 +60,7 @@ struct WebRun {
   bool backHeld = false;
   int cssW = 0, cssH = 0;
   double dpr = 0.0;
+  bool notSavedToastDue = false;
 };
 
 WebRun* g_run = nullptr;
@@ -150,7 +152,7 @@ void OneFrame() {
   auto t0 = Clock::now();
   // Scripted runs step a fixed 1/60 s a frame, as the desktop's headless runs do, so a seeded
   // race ends the same in the browser as there.
-  double dt = r.options.autoplay ? 1.0 / 60.0 : std::chrono::duration<double>(t0 - r.last).count();
+  double dt = r.options.scripted ? 1.0 / 60.0 : std::chrono::duration<double>(t0 - r.last).count();
   r.last = t0;
   if (dt > 0.25) dt = 0.25;
   if (dt < 0.0) dt = 0.0;
@@ -160,6 +162,11 @@ void OneFrame() {
   r.window->Swap();
   r.frameMsSum += MsSince(t0);
   SaveStoreIfChanged(r);
+  if (r.notSavedToastDue &&
+      (r.homeMs >= 0 || engine.time.unscaledTime + 1e-9 >= kNotSavedToastLatest)) {
+    services::ShowToast(kNotSavedToast);
+    r.notSavedToastDue = false;
+  }
   if (r.limit > 0 && engine.time.unscaledTime + 1e-9 >= r.limit) engine.Quit();
 }
 
@@ -197,7 +204,9 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   }
   r.savedCommits = store().commits();
 
-  r.window = Window::Open("Balloon Race", options.width, options.height, false);
+  // The size is the page's: the first frame follows the canvas.
+  r.window = Window::Open(hooks.app, options.width > 0 ? options.width : 360,
+                          options.height > 0 ? options.height : 640, false);
   if (!r.window) {
     log::Error("Cannot start WebGL 2 in this browser");
     EM_ASM({
@@ -222,7 +231,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   if (hooks.setup) hooks.setup(engine, options);
   if (!engine.HasScene(0)) RegisterDemoScene(engine);
   engine.LoadSceneNow(0);
-  if (!owner) services::ShowToast(kSharedStoreToast);
+  r.notSavedToastDue = !store().persistent();
   r.limit = options.seconds;
   r.start = Clock::now();
   r.last = r.start;
@@ -231,11 +240,15 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   return 0;
 }
 
-int Main(int argc, char** argv, const GameHooks& hooks) {
+int Main(int argc, char** argv, GameHooks hooks) {
   HostOptions o;
   std::string err;
-  if (!ParseHostOptions(argc, argv, &o, &err)) {
-    std::fprintf(stderr, "balloon_race: %s\n%s", err.c_str(), HostUsage().c_str());
+  if (!ParseOptions(argc, argv, hooks, &o, &err)) {
+    std::fprintf(stderr, "%s: %s\n", hooks.app.executable.c_str(), err.c_str());
+    return 2;
+  }
+  if (hooks.configure && !hooks.configure(o, &err)) {
+    std::fprintf(stderr, "%s: %s\n", hooks.app.executable.c_str(), err.c_str());
     return 2;
   }
   return RunHost(o, hooks);

@@ -11,7 +11,7 @@
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,65 +16,156 @@
 
 namespace {
 
+using eng::platform::GameHooks;
+using eng::platform::GameOption;
 using eng::platform::HostOptions;
 
-bool Parse(std::vector<const char*> args, HostOptions* o, std::string* err) {
-  args.insert(args.begin(), "balloon_race");
-  return eng::platform::ParseHostOptions(static_cast<int>(args.size()), args.data(), o, err);
+bool Parse(std::vector<const char*> args, HostOptions* o, std::string* err,
+           const GameHooks& hooks = {}) {
+  args.insert(args.begin(), "game");
+  return eng::platform::ParseOptions(static_cast<int>(args.size()), args.data(), hooks, o, err);
 }
 
-TEST(HostOptionsTest, ParsesEveryOption) {
+// A game with one option of each shape; what each was given is recorded.
+struct RecordingGame {
+  std::vector<std::string> taken;
+  GameHooks hooks;
+  RecordingGame() {
+    auto take = [this](const char* name) {
+      return [this, name](const std::string& v, std::string* error) {
+        if (v == "bad") {
+          *error = std::string(name) + ": 'bad' is not a value";
+          return false;
+        }
+        taken.push_back(std::string(name) + "=" + v);
+        return true;
+      };
+    };
+    hooks.options = {{"--mode", "MODE", true, "a word, or nothing", take("--mode")},
+                     {"--count", "N", false, "a number", take("--count")},
+                     {"--flag", "", false, "on or off", take("--flag")}};
+  }
+};
+
+TEST(HostOptionsTest, ParsesEveryHostOption) {
   HostOptions o;
   std::string err;
-  ASSERT_TRUE(Parse({"--headless", "--autoplay", "fail", "--seconds", "12.5", "--seed", "42",
-                     "--data-dir", "/tmp/x", "--screenshot", "a.png", "--at", "3", "--level", "7",
-                     "--gallery", "--size", "720x1280"},
+  ASSERT_TRUE(Parse({"--headless", "--seconds", "12.5", "--seed", "42", "--data-dir", "/tmp/x",
+                     "--screenshot", "a.png", "--at", "3", "--size", "720x1280"},
                     &o, &err))
       << err;
   EXPECT_TRUE(o.headless);
-  EXPECT_TRUE(o.autoplay);
-  EXPECT_EQ(o.autoplayMode, "fail");
   EXPECT_DOUBLE_EQ(o.seconds, 12.5);
   EXPECT_EQ(o.seed, 42u);
   EXPECT_TRUE(o.seedGiven);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.screenshot, "a.png");
   EXPECT_DOUBLE_EQ(o.at, 3.0);
-  EXPECT_EQ(o.level, 7);
-  EXPECT_TRUE(o.gallery);
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
-  // --autoplay without a mode leaves the next option alone.
-  ASSERT_TRUE(Parse({"--autoplay", "--headless"}, &o, &err));
-  EXPECT_TRUE(o.autoplay);
-  EXPECT_TRUE(o.autoplayMode.empty());
-  EXPECT_TRUE(o.headless);
+  EXPECT_FALSE(o.scripted) << "only the game marks a run as scripted";
+  ASSERT_TRUE(Parse({}, &o, &err));
+  EXPECT_EQ(o.width, 0) << "no --size: the window fits the screen";
 }
 
-TEST(HostOptionsTest, RejectsBadInputWithAMessage) {
-  const std::vector<std::vector<const char*>> bad = {
-      {"--frobnicate"},     {"--seconds"},    {"--seconds", "abc"}, {"--seconds", "-1"},
-      {"--seconds", "nan"}, {"--seed", "-3"}, {"--seed", "12x"},    {"--level", "1.5"},
-      {"--at", "inf"},      {"--screenshot"}, {"--size", "100"},    {"--size", "10x10"},
-      {"--data-dir"},       {"headless"},
+TEST(HostOptionsTest, HandsTheGamesOptionsToItsHooks) {
+  RecordingGame game;
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(
+      Parse({"--mode", "fail", "--count", "7", "--flag", "--headless"}, &o, &err, game.hooks))
+      << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(game.taken, (std::vector<std::string>{"--mode=fail", "--count=7", "--flag="}));
+  // An optional value left out leaves the next option alone, also at the end.
+  game.taken.clear();
+  ASSERT_TRUE(Parse({"--mode", "--headless", "--mode"}, &o, &err, game.hooks)) << err;
+  EXPECT_EQ(game.taken, (std::vector<std::string>{"--mode=", "--mode="}));
+  // The host's own options are unknown to a parse without the game.
+  EXPECT_FALSE(Parse({"--count", "7"}, &o, &err));
+}
+
+TEST(HostOptionsTest, RejectsBadInputWithAMessageNamingTheOption) {
+  RecordingGame game;
+  struct Case {
+    std::vector<const char*> args;
+    const char* named;  // the message names this
   };
-  for (const auto& args : bad) {
+  const std::vector<Case> bad = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--seconds"}, "--seconds"},
+      {{"--seconds", "abc"}, "--seconds"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--seed", "-3"}, "--seed"},
+      {{"--seed", "12x"}, "--seed"},
+      {{"--at", "inf", "--screenshot", "a.png"}, "--at"},
+      {{"--at", "3"}, "--screenshot"},  // a time for a screenshot that is never taken
+      {{"--screenshot"}, "--screenshot"},
+      {{"--size", "100"}, "--size"},
+      {{"--size", "10x10"}, "--size"},
+      {{"--size", "540x960x2"}, "--size"},
+      {{"--data-dir"}, "--data-dir"},
+      {{"headless"}, "headless"},
+      {{"--count"}, "--count"},  // a game option's required value
+      {{"--count", "bad"}, "'bad'"},
+      {{"--mode", "bad"}, "'bad'"},
+  };
+  for (const Case& c : bad) {
     HostOptions o;
-    o.level = 99;
+    o.seconds = 99;
     std::string err;
-    EXPECT_FALSE(Parse(args, &o, &err)) << args[0];
-    EXPECT_FALSE(err.empty()) << args[0];
-    EXPECT_EQ(o.level, 99) << "options untouched on error";
+    EXPECT_FALSE(Parse(c.args, &o, &err, game.hooks)) << c.args[0];
+    EXPECT_NE(err.find(c.named), std::string::npos) << c.args[0] << ": " << err;
+    EXPECT_EQ(o.seconds, 99) << "options untouched on error";
   }
 }
 
-TEST(HostOptionsTest, MainExitsWithTwoOnBadOptions) {
+TEST(HostOptionsTest, UsageDescribesTheHostsAndTheGamesOptions) {
+  RecordingGame game;
+  game.hooks.app.executable = "my_game";
+  const std::string usage = eng::platform::Usage(game.hooks);
+  for (const char* expected :
+       {"usage: my_game", "--headless", "--seconds N", "--seed N", "--data-dir DIR",
+        "--screenshot FILE", "--at SECONDS", "--size WxH", "--help", "--mode [MODE]",
+        "a word, or nothing", "--count N", "--flag"}) {
+    EXPECT_NE(usage.find(expected), std::string::npos) << expected << "\n" << usage;
+  }
+  // Fits a terminal: long help texts go on to lines of their own.
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST(HostOptionsTest, MainExitsWithTwoOnBadOptionsAndZeroAfterHelp) {
   const char* argv[] = {"balloon_race", "--nope"};
   testing::internal::CaptureStderr();
   int code = eng::platform::Main(2, const_cast<char**>(argv), {});
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 2);
   EXPECT_NE(err.find("--nope"), std::string::npos);
+
+  // The game's own checks after parsing exit 2 too, before anything runs.
+  GameHooks refusing;
+  bool ran = false;
+  refusing.configure = [](HostOptions&, std::string* e) {
+    *e = "--thing needs --other";
+    return false;
+  };
+  refusing.setup = [&](eng::Engine&, const HostOptions&) { ran = true; };
+  const char* plain[] = {"game", "--headless"};
+  testing::internal::CaptureStderr();
+  code = eng::platform::Main(2, const_cast<char**>(plain), refusing);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.find("--thing needs --other"), std::string::npos) << err;
+  EXPECT_FALSE(ran);
+
+  const char* help[] = {"game", "--help"};
+  testing::internal::CaptureStdout();
+  code = eng::platform::Main(2, const_cast<char**>(help), refusing);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("--seconds"), std::string::npos);
 }
 
 TEST(SummaryTest, OneLineOfValidJson) {

@@ -47,7 +47,7 @@ class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     leaks = std::make_unique<GlLeakScope>();
-    window = platform::Window::Open("test", 270, 480, true);
+    window = platform::Window::Open(platform::AppIdentity{}, 270, 480, true);
     if (!window) GTEST_SKIP() << "no GL window available here";
   }
   void TearDown() override {
@@ -141,7 +141,7 @@ TEST(ScreenshotXvfbTest, KnownSceneUnderXvfb) {
 TEST_F(ScreenshotTest, EsContextDrawsTheSame) {
   window.reset();
   setenv("BR_GLES", "1", 1);
-  window = platform::Window::Open("test", 270, 480, true);
+  window = platform::Window::Open(platform::AppIdentity{}, 270, 480, true);
   unsetenv("BR_GLES");
   if (!window || window->glVersion().find("OpenGL ES") == std::string::npos) {
     GTEST_SKIP() << "no ES context here";

@@ -191,6 +191,35 @@ TEST_F(StoreTest, NonFiniteFloatsAreRefusedAndTheOldValueStays) {
   EXPECT_EQ(s->GetFloat("UPG_POWER"), 150.0f);
 }
 
+TEST_F(StoreTest, BatchesLandWholeOrAreRefusedWhole) {
+  {
+    auto s = Store::Open(File());
+    s->SetInt("TOTAL_DIAMOND", 500);
+    EXPECT_TRUE(s->SetAll({{"TOTAL_DIAMOND", std::int32_t{400}},
+                           {"BAT_6_BUY", std::int32_t{1}},
+                           {"UPG_BALLOON", 1.02f},
+                           {"Player_NAME", std::string("Ann")}}));
+    lines_.clear();
+    // One change a single set would refuse: none of them is made.
+    EXPECT_FALSE(s->SetAll({{"TOTAL_DIAMOND", std::int32_t{0}},
+                            {"UPG_BALLOON", std::numeric_limits<float>::quiet_NaN()}}));
+    EXPECT_EQ(Problems().size(), 1u);
+    EXPECT_EQ(s->GetInt("TOTAL_DIAMOND"), 400);
+    EXPECT_TRUE(s->SetAll({}));
+    // Sets after a batch still commit on their own.
+    s->SetInt("BAT_7_BUY", 1);
+  }
+  auto s = Store::Open(File());
+  EXPECT_EQ(s->GetInt("TOTAL_DIAMOND"), 400);
+  EXPECT_EQ(s->GetInt("BAT_6_BUY"), 1);
+  EXPECT_EQ(s->GetInt("BAT_7_BUY"), 1);
+  EXPECT_EQ(s->GetFloat("UPG_BALLOON"), 1.02f);
+  EXPECT_EQ(s->GetString("Player_NAME"), "Ann");
+  auto m = Store::InMemory();
+  EXPECT_TRUE(m->SetAll({{"TOTAL_DIAMOND", std::int32_t{3}}}));
+  EXPECT_EQ(m->GetInt("TOTAL_DIAMOND"), 3);
+}
+
 TEST_F(StoreTest, OversizedStringsAreRefusedAndTheOldValueStays) {
   auto s = Store::Open(File());
   s->SetString("Player_NAME", "Ann");

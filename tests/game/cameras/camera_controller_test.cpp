@@ -192,3 +192,17 @@ TEST(CameraController, CanvasIsLookedUpAgainUntilOneIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraController, ATargetDestroyedLeavesTheCameraWhereItWas) {
+  ControllerScene s(StandingStill());
+  s.Step(2);
+  const Vec3 before = s.cameraObj->transform()->position();
+  eng::Destroy(s.player);
+  s.Step(3);  // the camera's updates run on with no target
+  EXPECT_FALSE(s.cam->player);
+  EXPECT_NEAR(eng::math::Distance(s.cameraObj->transform()->position(), before), 0.0f, 0.5f);
+}
+
+}  // namespace

@@ -42,17 +42,17 @@ TEST(PlayerControllerSteering, TargetYawAndSettledSpeed) {
     s.Step(1);
     s.pc->JUMP_Call_Onetime = !c.fallOffJump;
     s.Step(120);
-    EXPECT_NEAR(s.pc->horizontalmove, 0.7f * c.joystick, 1e-6f) << c.what;
-    EXPECT_EQ(s.pc->verticalmove, c.fallOffJump ? 2.0f : 1.0f) << c.what;
-    EXPECT_NEAR(s.pc->bodyRotation, c.yawOffset, 0.01f) << c.what;
-    EXPECT_NEAR(s.pc->moveSpeed, c.speed, 1e-3f) << c.what;
+    EXPECT_NEAR(s.pc->state().input.horizontalmove, 0.7f * c.joystick, 1e-6f) << c.what;
+    EXPECT_EQ(s.pc->state().input.verticalmove, c.fallOffJump ? 2.0f : 1.0f) << c.what;
+    EXPECT_NEAR(s.pc->state().move.bodyRotation, c.yawOffset, 0.01f) << c.what;
+    EXPECT_NEAR(s.pc->state().move.moveSpeed, c.speed, 1e-3f) << c.what;
     EXPECT_TRUE(s.pc->grounded.currentlyGrounded) << c.what;
     EXPECT_NEAR(s.position().y, 3.0f, 1e-4f) << c.what << ": held at the flight height";
     // The character has turned to the target heading and runs along it.
     EXPECT_NEAR(eng::math::DeltaAngle(s.player->transform()->eulerAngles().y, c.yawOffset), 0.0f,
                 0.05f)
         << c.what;
-    const Vec3 d = s.pc->moveDirection;
+    const Vec3 d = s.pc->state().move.moveDirection;
     EXPECT_NEAR(std::atan2(d.x, d.z) * eng::math::kRad2Deg, c.yawOffset, 0.05f) << c.what;
   }
 }
@@ -60,18 +60,19 @@ TEST(PlayerControllerSteering, TargetYawAndSettledSpeed) {
 TEST(PlayerControllerSteering, AccelerationRampTakesTwoSteps) {
   ControllerScene s(NoAnimator());
   s.Step(1);  // the first step runs before any frame has read the input
-  EXPECT_EQ(s.pc->accelerationRate, 0.0f);
-  EXPECT_EQ(s.pc->moveSpeed, 0.0f);
+  EXPECT_EQ(s.pc->state().move.accelerationRate, 0.0f);
+  EXPECT_EQ(s.pc->state().move.moveSpeed, 0.0f);
   // The speed eases towards h * sideSpeed + v * forwardSpeed, then takes the ramp's share.
-  auto target = [&] { return s.pc->h * 4.0f + s.pc->v * 6.0f; };
+  auto target = [&] { return s.pc->state().input.h * 4.0f + s.pc->state().input.v * 6.0f; };
   s.Step(1);
-  EXPECT_EQ(s.pc->accelerationRate, 0.5f);
+  EXPECT_EQ(s.pc->state().move.accelerationRate, 0.5f);
   const float second = (0.0f + (target() - 0.0f) * 0.16f) * 0.5f;
-  EXPECT_NEAR(s.pc->moveSpeed, second, 1e-5f);
+  EXPECT_NEAR(s.pc->state().move.moveSpeed, second, 1e-5f);
   s.Step(1);
-  EXPECT_EQ(s.pc->accelerationRate, 1.0f);
-  EXPECT_NEAR(s.pc->moveSpeed, second + (target() - second) * 0.16f, 1e-5f);
-  EXPECT_EQ(s.pc->moveSpeedAndFriction, s.pc->moveSpeed) << "friction 0 is off";
+  EXPECT_EQ(s.pc->state().move.accelerationRate, 1.0f);
+  EXPECT_NEAR(s.pc->state().move.moveSpeed, second + (target() - second) * 0.16f, 1e-5f);
+  EXPECT_EQ(s.pc->state().move.moveSpeedAndFriction, s.pc->state().move.moveSpeed)
+      << "friction 0 is off";
 }
 
 TEST(PlayerControllerSteering, MoveDirectionFollowsTargetWhileBodyStillTurns) {
@@ -81,7 +82,7 @@ TEST(PlayerControllerSteering, MoveDirectionFollowsTargetWhileBodyStillTurns) {
   s.Step(4);
   const float facing = s.player->transform()->eulerAngles().y;
   EXPECT_LT(facing, 30.0f) << "the body turns over several steps";
-  const Vec3 d = s.pc->moveDirection;
+  const Vec3 d = s.pc->state().move.moveDirection;
   EXPECT_NEAR(std::atan2(d.x, d.z) * eng::math::kRad2Deg, 34.99f, 0.05f)
       << "on the ground the move runs along the target heading";
 }
@@ -90,9 +91,9 @@ TEST(PlayerControllerSteering, WorkingCopiesRefreshNextFrame) {
   ControllerScene s(NoAnimator());
   s.Step(2);
   s.pc->grounded.maxGroundedRadius = 0.5f;
-  EXPECT_NEAR(s.pc->maxGroundedRadius2, 0.2f - 0.0075f, 1e-6f);
+  EXPECT_NEAR(s.pc->state().ground.maxGroundedRadius2, 0.2f - 0.0075f, 1e-6f);
   s.Step(1);
-  EXPECT_NEAR(s.pc->maxGroundedRadius2, 0.5f - 0.0075f, 1e-6f);
+  EXPECT_NEAR(s.pc->state().ground.maxGroundedRadius2, 0.5f - 0.0075f, 1e-6f);
 }
 
 TEST(PlayerControllerSteering, WinGameDoneFreezesAndResumes) {
@@ -114,9 +115,9 @@ TEST(PlayerControllerSteering, JoystickValueThatIsNotANumberSteersAsCentred) {
   s.cam->set_enabled(false);
   s.SetJoystick(std::nanf(""));
   s.Step(20);
-  EXPECT_EQ(s.pc->horizontalmove, 0.0f);
+  EXPECT_EQ(s.pc->state().input.horizontalmove, 0.0f);
   EXPECT_TRUE(eng::math::IsFinite(s.position()));
-  EXPECT_NEAR(s.pc->bodyRotation, 0.0f, 1e-4f);
+  EXPECT_NEAR(s.pc->state().move.bodyRotation, 0.0f, 1e-4f);
 }
 
 // --- Ground and slopes ------------------------------------------------------------------------
@@ -147,7 +148,7 @@ TEST(PlayerControllerGround, ProbeReachAndWater) {
     s.Step(3);
     EXPECT_EQ(s.pc->grounded.currentlyGrounded, c.grounded) << c.what;
     if (c.grounded) {
-      EXPECT_NEAR(s.pc->raycastSlopeAngle, 0.0f, 0.01f) << c.what;
+      EXPECT_NEAR(s.pc->state().ground.raycastSlopeAngle, 0.0f, 0.01f) << c.what;
     }
     EXPECT_EQ(eng::FindObjectOfType<game::NewPlayerController>()->OnAir, !c.grounded) << c.what;
   }
@@ -192,22 +193,23 @@ TEST(PlayerControllerGround, ThirtyDegreeSlopeSlidesAndJumpDependsOnFacing) {
     o.start = Vec3(0, 3.02f, 0);
     ControllerScene s(o);
     s.player->transform()->SetRotation(eng::math::Euler(0, c.yaw, 0));
-    s.pc->bodyRotation = c.yaw;
+    s.pc->editState().move.bodyRotation = c.yaw;
     AddSlope(30.0f);
     s.pc->movement.forwardSpeed = 0.0f;
     s.pc->movement.sideSpeed = 0.0f;
     bool started = false;
     for (int i = 0; i < 5 && !started; ++i) {
       s.Step(1);
-      started = s.pc->sliding;
+      started = s.pc->state().ground.sliding;
     }
     ASSERT_TRUE(started) << c.what;
-    EXPECT_NEAR(s.pc->raycastSlopeAngle, 30.0f, 0.05f) << c.what;
-    EXPECT_GE(s.pc->slideSpeed, 1.0f) << c.what;
-    EXPECT_LT(s.pc->slideSpeed, 1.5f) << c.what << ": a slide starts at speed factor 1";
-    EXPECT_EQ(s.pc->uphill, c.uphill) << c.what;
-    EXPECT_EQ(s.pc->jumpPossible, c.jumpPossible) << c.what;
-    EXPECT_FALSE(s.pc->inBetweenSlidableSurfaces) << c.what;
+    EXPECT_NEAR(s.pc->state().ground.raycastSlopeAngle, 30.0f, 0.05f) << c.what;
+    EXPECT_GE(s.pc->state().ground.slideSpeed, 1.0f) << c.what;
+    EXPECT_LT(s.pc->state().ground.slideSpeed, 1.5f)
+        << c.what << ": a slide starts at speed factor 1";
+    EXPECT_EQ(s.pc->state().ground.uphill, c.uphill) << c.what;
+    EXPECT_EQ(s.pc->state().jump.jumpPossible, c.jumpPossible) << c.what;
+    EXPECT_FALSE(s.pc->state().ground.inBetweenSlidableSurfaces) << c.what;
   }
 }
 
@@ -228,12 +230,13 @@ TEST(PlayerControllerGround, SlideSpeedGrowsWhileTouchingTheSlope) {
     s.pc->OnControllerColliderHit(hit);
     s.Step(1);
     if (i >= 2) {
-      EXPECT_GT(s.pc->slideSpeed, last) << "step " << i;
+      EXPECT_GT(s.pc->state().ground.slideSpeed, last) << "step " << i;
     }
-    last = s.pc->slideSpeed;
+    last = s.pc->state().ground.slideSpeed;
   }
-  EXPECT_TRUE(s.pc->sliding);
-  EXPECT_LT(s.pc->slideMovement.y, 0.0f) << "the slide direction points down the slope";
+  EXPECT_TRUE(s.pc->state().ground.sliding);
+  EXPECT_LT(s.pc->state().ground.slideMovement.y, 0.0f)
+      << "the slide direction points down the slope";
 }
 
 // Two faces of the given steepness meeting in a crease through (0, 3, 0); alongX puts the
@@ -262,11 +265,12 @@ TEST(PlayerControllerGround, TroughRecognisedOnlyAlongWorldX) {
     s.pc->movement.sideSpeed = 0.0f;
     AddTrough(40.0f, alongX);
     s.Step(2);
-    EXPECT_EQ(s.pc->inBetweenSlidableSurfaces, alongX) << (alongX ? "along x" : "along z");
+    EXPECT_EQ(s.pc->state().ground.inBetweenSlidableSurfaces, alongX)
+        << (alongX ? "along x" : "along z");
     if (alongX) {
-      EXPECT_FALSE(s.pc->uphill);
-      EXPECT_FALSE(s.pc->sliding) << "no slide between two steep faces";
-      EXPECT_TRUE(s.pc->jumpPossible);
+      EXPECT_FALSE(s.pc->state().ground.uphill);
+      EXPECT_FALSE(s.pc->state().ground.sliding) << "no slide between two steep faces";
+      EXPECT_TRUE(s.pc->state().jump.jumpPossible);
     }
   }
 }
@@ -286,11 +290,11 @@ TEST(PlayerControllerJump, HighJumpInTheAirRisesThenFallsBackToFlightHeight) {
   s.pc->OnTriggerEnter(*pad->GetComponent<eng::Collider>());
   EXPECT_EQ(s.balloon->gas, 3.0f);
   EXPECT_TRUE(s.pc->IS_HIGH_JUMP);
-  EXPECT_EQ(s.pc->moveDirection.y, 8.0f);
+  EXPECT_EQ(s.pc->state().move.moveDirection.y, 8.0f);
 
   int fullSpeedSteps = 0;
   float prevY = s.position().y;
-  float prevVy = s.pc->moveDirection.y;
+  float prevVy = s.pc->state().move.moveDirection.y;
   bool decelerating = false;
   int steps = 0;
   while (s.pc->IS_HIGH_JUMP && steps < 200) {
@@ -298,7 +302,7 @@ TEST(PlayerControllerJump, HighJumpInTheAirRisesThenFallsBackToFlightHeight) {
     ++steps;
     const float y = s.position().y;
     if (!decelerating && std::fabs(y - prevY - 0.16f) < 1e-4f) ++fullSpeedSteps;
-    const float vy = s.pc->moveDirection.y;
+    const float vy = s.pc->state().move.moveDirection.y;
     if (vy < prevVy) {
       decelerating = true;
       EXPECT_NEAR(prevVy - vy, 20.0f * 0.02f, 1e-4f) << "gravity 20 units/s^2";
@@ -306,7 +310,7 @@ TEST(PlayerControllerJump, HighJumpInTheAirRisesThenFallsBackToFlightHeight) {
     prevY = y;
     prevVy = vy;
   }
-  EXPECT_EQ(s.pc->moveDirection.y < 8.0f, true);
+  EXPECT_EQ(s.pc->state().move.moveDirection.y < 8.0f, true);
   EXPECT_GE(fullSpeedSteps, 11) << "eleven frames at 8 units/s before gravity starts";
   EXPECT_LE(fullSpeedSteps, 12);
   EXPECT_FALSE(s.pc->IS_HIGH_JUMP);
@@ -326,10 +330,10 @@ TEST(PlayerControllerJump, HighJumpWhileGroundedIsPulledBackTheSameStep) {
   EXPECT_FALSE(s.pc->IS_HIGH_JUMP);
   EXPECT_NEAR(s.position().y, 3.0f, 1e-4f);
   // jumpPerformed keeps the vertical speed until the stuck rule clears it.
-  EXPECT_TRUE(s.pc->jumpPerformed);
-  EXPECT_EQ(s.pc->moveDirection.y, 8.0f);
+  EXPECT_TRUE(s.pc->state().jump.jumpPerformed);
+  EXPECT_EQ(s.pc->state().move.moveDirection.y, 8.0f);
   int frames = 1;
-  while (s.pc->jumpPerformed && frames < 60) {
+  while (s.pc->state().jump.jumpPerformed && frames < 60) {
     s.Step(1);
     ++frames;
     EXPECT_NEAR(s.position().y, 3.0f, 1e-4f);
@@ -346,25 +350,26 @@ TEST(PlayerControllerJump, ComboCountsAndExpires) {
     ControllerScene s;
     s.Step(3);
     s.pc->Jump();
-    EXPECT_EQ(s.pc->currentJumpNumber, 1);
+    EXPECT_EQ(s.pc->state().jump.currentJumpNumber, 1);
     // A clean landing straight away, so every following frame counts as grounded time (and the
     // lapsed request cannot start the next jump on its own).
-    s.pc->jumpPerformed = false;
-    s.pc->inMidAirFromJump = false;
-    s.pc->jumpPressed = false;
+    s.pc->editState().jump.jumpPerformed = false;
+    s.pc->editState().jump.inMidAirFromJump = false;
+    s.pc->editState().jump.jumpPressed = false;
     s.Step(c.groundedFrames);
     s.pc->Jump();
-    EXPECT_EQ(s.pc->currentJumpNumber, c.expectedNumber) << c.groundedFrames << " frames";
+    EXPECT_EQ(s.pc->state().jump.currentJumpNumber, c.expectedNumber)
+        << c.groundedFrames << " frames";
   }
   // Three jumps in a row count 1, 2, 3, then start over.
   ControllerScene s;
   s.Step(3);
   for (int expected : {1, 2, 3, 1}) {
     s.pc->Jump();
-    EXPECT_EQ(s.pc->currentJumpNumber, expected);
-    s.pc->jumpPerformed = false;
-    s.pc->inMidAirFromJump = false;
-    s.pc->jumpPressed = false;
+    EXPECT_EQ(s.pc->state().jump.currentJumpNumber, expected);
+    s.pc->editState().jump.jumpPerformed = false;
+    s.pc->editState().jump.inMidAirFromJump = false;
+    s.pc->editState().jump.jumpPressed = false;
     s.Step(10);
   }
 }
@@ -402,20 +407,20 @@ TEST(PlayerControllerJump, DoubleJumpRules) {
     }
     s.Step(3);
     ASSERT_FALSE(s.pc->grounded.currentlyGrounded) << c.what;
-    s.pc->moveDirection.y = c.verticalSpeed;
+    s.pc->editState().move.moveDirection.y = c.verticalSpeed;
     PressJump();
     s.Step(1);
     ReleaseJump();
-    EXPECT_EQ(s.pc->moveDirection.y == 7.0f, c.jumps) << c.what;
-    EXPECT_EQ(s.pc->doubleJumpPossible, !c.jumps) << c.what;
+    EXPECT_EQ(s.pc->state().move.moveDirection.y == 7.0f, c.jumps) << c.what;
+    EXPECT_EQ(s.pc->state().jump.doubleJumpPossible, !c.jumps) << c.what;
     if (c.jumps) {
       // Only one double jump per flight.
-      s.pc->moveDirection.y = 0.0f;
+      s.pc->editState().move.moveDirection.y = 0.0f;
       s.Step(2);
       PressJump();
       s.Step(1);
       ReleaseJump();
-      EXPECT_EQ(s.pc->moveDirection.y, 0.0f) << c.what << ": second press";
+      EXPECT_EQ(s.pc->state().move.moveDirection.y, 0.0f) << c.what << ": second press";
     }
   }
 }
@@ -429,9 +434,9 @@ TEST(PlayerControllerJump, JumpPressLapsesAfterElevenFrames) {
   s.Step(3);
   PressJump();
   s.Step(1);
-  EXPECT_TRUE(s.pc->jumpPressed);
+  EXPECT_TRUE(s.pc->state().jump.jumpPressed);
   int frames = 0;
-  while (s.pc->jumpPressed && frames < 40) {
+  while (s.pc->state().jump.jumpPressed && frames < 40) {
     s.Step(1);
     ++frames;
   }
@@ -455,13 +460,13 @@ TEST(PlayerControllerRace, ClipsFollowGroundAndGas) {
   fly.Step(5);
   EXPECT_EQ(fly.model->currentClip(), "Idle_fly");
   EXPECT_FALSE(fly.animator->GetBool("grounded"));
-  EXPECT_EQ(fly.pc->verticalmove, 1.0f);
+  EXPECT_EQ(fly.pc->state().input.verticalmove, 1.0f);
   // Gas runs out: the next step plays "jump" once and arms nothing more.
   fly.balloon->gas = 0.0f;
   fly.Step(2);
   EXPECT_EQ(fly.model->currentClip(), "jump");
   EXPECT_FALSE(fly.pc->JUMP_Call_Onetime);
-  EXPECT_EQ(fly.pc->verticalmove, 2.0f);
+  EXPECT_EQ(fly.pc->state().input.verticalmove, 2.0f);
 }
 
 TEST(PlayerControllerRace, FallOffCheckLandingInTimeOrFailing) {
@@ -632,7 +637,7 @@ struct WallScene : ControllerScene {
   bool RunToWall(int maxSteps = 100) {
     for (int i = 0; i < maxSteps; ++i) {
       Step(1);
-      if (pc->currentlyOnWall) return true;
+      if (pc->state().wall.currentlyOnWall) return true;
     }
     return false;
   }
@@ -644,19 +649,19 @@ TEST(PlayerControllerWall, SticksForTheTimeLimitThenDropsOff) {
   ASSERT_TRUE(s.RunToWall());
   int onWall = 1;
   float facing = 0.0f;
-  while (s.pc->currentlyOnWall && onWall < 300) {
+  while (s.pc->state().wall.currentlyOnWall && onWall < 300) {
     facing = s.player->transform()->eulerAngles().y;
     s.Step(1);
-    if (s.pc->currentlyOnWall) ++onWall;
+    if (s.pc->state().wall.currentlyOnWall) ++onWall;
   }
   // The stick step plus 100 handled steps; the 101st handled step lets go.
   EXPECT_EQ(onWall, 101);
-  EXPECT_GT(s.pc->wallJumpTimer, 2.0f);
+  EXPECT_GT(s.pc->state().wall.wallJumpTimer, 2.0f);
   // It turned its back to the wall while sticking.
   EXPECT_NEAR(eng::math::DeltaAngle(facing, 180.0f), 0.0f, 0.1f);
-  EXPECT_NEAR(s.pc->wallNormal.z, -1.0f, 1e-3f);
+  EXPECT_NEAR(s.pc->state().wall.wallNormal.z, -1.0f, 1e-3f);
   s.Step(5);
-  EXPECT_FALSE(s.pc->currentlyOnWall) << "facing away, it does not stick again";
+  EXPECT_FALSE(s.pc->state().wall.currentlyOnWall) << "facing away, it does not stick again";
 }
 
 TEST(PlayerControllerWall, NoStickOnGapsOrTiltedSurfaces) {
@@ -681,7 +686,7 @@ TEST(PlayerControllerWall, NoStickOnGapsOrTiltedSurfaces) {
     WallScene s;
     c.build();
     EXPECT_FALSE(s.RunToWall(60)) << c.what;
-    EXPECT_LT(s.pc->noCollisionTimer, 5) << c.what << ": it did touch the surface";
+    EXPECT_LT(s.pc->state().ground.noCollisionTimer, 5) << c.what << ": it did touch the surface";
   }
 }
 
@@ -690,12 +695,12 @@ TEST(PlayerControllerWall, NoStickWhileHighJumping) {
   ControllerScene::AddBox("Wall", {0, 5, 1.1f}, {6, 10, 1});
   s.Step(1);
   s.pc->Jump();
-  s.pc->moveDirection.y = 0.0f;  // keep it level while it runs into the wall
+  s.pc->editState().move.moveDirection.y = 0.0f;  // keep it level while it runs into the wall
   bool stuck = false;
   for (int i = 0; i < 40; ++i) {
     s.Step(1);
-    s.pc->jumpPressed = true;  // hold the rising phase so IS_HIGH_JUMP stays set
-    stuck = stuck || s.pc->currentlyOnWall;
+    s.pc->editState().jump.jumpPressed = true;  // hold the rising phase so IS_HIGH_JUMP stays set
+    stuck = stuck || s.pc->state().wall.currentlyOnWall;
   }
   EXPECT_FALSE(stuck);
 }
@@ -717,7 +722,7 @@ TEST(PlayerControllerPlatform, AttachesAndReleasesAfterFiveFreeSteps) {
   for (int i = 0; i < 2; ++i) {  // two contacts in one step share the connector
     s.pc->OnControllerColliderHit(hit);
   }
-  eng::GameObject* connector = s.pc->emptyObject.get();
+  eng::GameObject* connector = s.pc->state().platform.emptyObject.get();
   ASSERT_NE(connector, nullptr);
   EXPECT_EQ(connector->name, "PlatformPlayerConnector");
   EXPECT_EQ(connector->transform()->parent(), platform->transform());
@@ -737,7 +742,7 @@ TEST(PlayerControllerPlatform, AttachesAndReleasesAfterFiveFreeSteps) {
   EXPECT_EQ(s.player->transform()->parent(), connector->transform()) << "four free steps";
   s.Step(1);
   EXPECT_EQ(s.player->transform()->parent(), nullptr) << "the fifth releases it";
-  EXPECT_FALSE(s.pc->emptyObject);
+  EXPECT_FALSE(s.pc->state().platform.emptyObject);
   const Vec3 p = s.position();
   EXPECT_NEAR(p.y, 3.0f, 1e-4f);
 }
@@ -757,15 +762,16 @@ TEST(PlayerControllerClimb, RunningIntoALadderClimbsItOnlyWhenClimbingIsOn) {
     float highest = 0.0f;
     for (int i = 0; i < 150; ++i) {
       s.Step(1);
-      climbed = climbed || s.pc->currentlyClimbingWall;
+      climbed = climbed || s.pc->state().climb.currentlyClimbingWall;
       highest = std::max(highest, s.position().y);
     }
     EXPECT_EQ(climbed, climbingOn);
     if (climbingOn) {
       EXPECT_GT(highest, 4.5f) << "up the ladder";
-      EXPECT_FALSE(s.pc->currentlyClimbingWall) << "over the top and off it";
+      EXPECT_FALSE(s.pc->state().climb.currentlyClimbingWall) << "over the top and off it";
     } else {
-      EXPECT_FALSE(s.pc->turnBack || s.pc->back2 || s.pc->pullingUp);
+      EXPECT_FALSE(s.pc->state().climb.turnBack || s.pc->state().climb.back2 ||
+                   s.pc->state().climb.pullingUp);
       EXPECT_NEAR(highest, 3.0f, 1e-3f) << "pressed against it";
     }
   }
@@ -787,22 +793,71 @@ TEST(PlayerControllerLifecycle, DisableClearsJumpWallAndCrouchState) {
   ControllerScene s(NoAnimator());
   s.Step(5);
   s.pc->Jump();
-  s.pc->currentlyOnWall = true;
-  s.pc->crouching = true;
+  s.pc->editState().wall.currentlyOnWall = true;
+  s.pc->editState().crouch.crouching = true;
   s.pc->set_enabled(false);
-  EXPECT_FALSE(s.pc->inMidAirFromJump);
-  EXPECT_FALSE(s.pc->jumpPressed);
-  EXPECT_FALSE(s.pc->currentlyOnWall);
-  EXPECT_FALSE(s.pc->crouching);
-  EXPECT_TRUE(s.pc->doubleJumpPossible);
-  EXPECT_EQ(s.pc->currentJumpNumber, s.pc->totalJumpNumber);
-  EXPECT_EQ(s.pc->moveDirection.y, 0.0f);
-  EXPECT_EQ(s.pc->moveSpeed, 0.0f);
+  EXPECT_FALSE(s.pc->state().jump.inMidAirFromJump);
+  EXPECT_FALSE(s.pc->state().jump.jumpPressed);
+  EXPECT_FALSE(s.pc->state().wall.currentlyOnWall);
+  EXPECT_FALSE(s.pc->state().crouch.crouching);
+  EXPECT_TRUE(s.pc->state().jump.doubleJumpPossible);
+  EXPECT_EQ(s.pc->state().jump.currentJumpNumber, s.pc->state().jump.totalJumpNumber);
+  EXPECT_EQ(s.pc->state().move.moveDirection.y, 0.0f);
+  EXPECT_EQ(s.pc->state().move.moveSpeed, 0.0f);
   const Vec3 p = s.position();
   s.Step(5);
   EXPECT_EQ(s.position(), p) << "disabled: nothing runs";
   s.pc->set_enabled(true);
-  EXPECT_EQ(s.pc->noCollisionWithWaterSplashTimer, 5);
+  EXPECT_EQ(s.pc->state().body.noCollisionWithWaterSplashTimer, 5);
+}
+
+// --- Probe drawing ---------------------------------------------------------------------------
+
+TEST(PlayerControllerProbeDrawing, OffByDefaultAndF3TogglesEverySwitch) {
+  ControllerScene s(NoAnimator());
+  s.Step(5);
+  EXPECT_TRUE(s.pc->probeLines().empty()) << "nothing is drawn unless asked";
+  auto pressF3 = [&] {
+    eng::input::InjectKey(eng::Key::F3, true);
+    s.Step(1);
+    eng::input::InjectKey(eng::Key::F3, false);
+    s.Step(1);
+  };
+  struct Case {
+    bool on;
+  };
+  for (const Case c : {Case{true}, Case{false}, Case{true}}) {
+    pressF3();
+    EXPECT_EQ(s.pc->grounded.showGroundDetectionRays, c.on);
+    EXPECT_EQ(s.pc->wallJumping.showWallJumpDetectors, c.on);
+    EXPECT_EQ(s.pc->climbing.front().showClimbingDetectors, c.on);
+    s.Step(1);
+    EXPECT_EQ(s.pc->probeLines().empty(), !c.on);
+  }
+  // Standing on flat ground: the ground rays under the feet end where they hit it, in red.
+  const Vec3 feet = s.position();
+  int groundHits = 0;
+  for (const eng::render::DebugLine& l : s.pc->probeLines()) {
+    const bool down = l.to.y < l.from.y && std::fabs(l.to.x - l.from.x) < 1e-4f;
+    if (down && std::fabs(l.to.y - feet.y) < 1e-3f && l.color.r > l.color.g) ++groundHits;
+  }
+  EXPECT_GE(groundHits, 5) << "the ground probes report their hits";
+}
+
+// Only the ground switch on: no wall-detector colours among the lines.
+TEST(PlayerControllerProbeDrawing, EachSwitchDrawsOnlyItsProbes) {
+  ControllerScene s(NoAnimator());
+  s.pc->grounded.showGroundDetectionRays = true;
+  s.Step(5);
+  ASSERT_FALSE(s.pc->probeLines().empty());
+  for (const eng::render::DebugLine& l : s.pc->probeLines()) {
+    EXPECT_TRUE(l.color.g < 0.5f || l.color.b < 0.5f) << "a wall or climbing colour";
+  }
+  s.pc->grounded.showGroundDetectionRays = false;
+  s.pc->climbing.front().showClimbingDetectors = true;
+  s.Step(1);
+  ASSERT_EQ(s.pc->probeLines().size(), 1u) << "the hands' reach only";
+  EXPECT_NEAR(s.pc->probeLines()[0].from.y, s.position().y + 1.0f, 1e-4f);
 }
 
 }  // namespace

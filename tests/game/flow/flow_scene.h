@@ -13,9 +13,10 @@
 #include "engine/input/input.h"
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
+#include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 #include "support/controller_scene.h"
 
 namespace flowtest {
@@ -31,6 +32,7 @@ struct FlowScene {
   eng::ScopedStore store;
   std::unique_ptr<testscene::ControllerScene> cs;
   game::playArea* area = nullptr;
+  game::ScoreBoard* board = nullptr;  // the ball mode's half of the results screen
   game::TEST_Dist* tracker = nullptr;
   eng::GameObject* hub = nullptr;
   FlowOptions options;
@@ -63,7 +65,9 @@ struct FlowScene {
       if (!tracker) tracker = cs->player->AddComponent<game::TEST_Dist>();
       hub = eng::CreateGameObject("playArea");
       area = hub->AddComponent<game::playArea>();
+      board = hub->AddComponent<game::ScoreBoard>();
       game::playArea& a = *area;
+      game::ScoreBoard& b = *board;
       a.Main_Player = cs->player;
       a.HomeScren_Can = Obj("HomeScren_Can");
       a.PlayArea_Can = Obj("PlayArea_Can", false);
@@ -72,7 +76,7 @@ struct FlowScene {
       a.Quit_Dialog = Obj("Quit_Dialog", false);
       a.Pause_Dialog = Obj("Pause_Dialog", false);
       a.RateUS_Dialog = Obj("RateUS_Dialog", false);
-      a.Level_UP_Dialog = Obj("Level_UP_Dialog", false);
+      b.Level_UP_Dialog = Obj("Level_UP_Dialog", false);
       a.Bonanza_Reward_Slot_Dialog = Obj("Bonanza_Reward_Slot_Dialog", false);
       a.Revive_Option_Obj = Obj("Revive_Option_Obj");
       a.Retry_Button = Obj("Retry_Button", false);
@@ -87,12 +91,12 @@ struct FlowScene {
       a.TEST_LVL_No_TXT = Txt("TEST_LVL_No_TXT");
       a.Collect_Reward_TXT = Txt("Collect_Reward_TXT");
       a.CollectBonus_2x_TXT = Txt("CollectBonus_2x_TXT");
-      a.Distance_TXT = Txt("Distance_TXT");
-      a.Reward_TXT = Txt("Reward_TXT");
-      a.Target_UP_TXT = Txt("Target_UP_TXT");
-      a.LVL_UPG_Tips_TXT = Txt("LVL_UPG_Tips_TXT");
-      a.All_Tips_String = {"tip A", "tip B", "tip C"};
-      a.LVL_UPG_All_Img = {11, 12, 13};
+      b.Distance_TXT = Txt("Distance_TXT");
+      b.Reward_TXT = Txt("Reward_TXT");
+      b.Target_UP_TXT = Txt("Target_UP_TXT");
+      b.LVL_UPG_Tips_TXT = Txt("LVL_UPG_Tips_TXT");
+      b.All_Tips_String = {"tip A", "tip B", "tip C"};
+      b.LVL_UPG_All_Img = {11, 12, 13};
       a.Rank_STR = {"st", "nd", "rd", "th"};
       a.ALL_GAS_POINT_OBJ = Obj("ALL_GAS_POINT_OBJ");
       for (int i = 0; i < options.places; ++i) {

@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/storage/store.h"
 #include "game/controller/player_controller.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST_P(StartSequence, SeedsLevelKeysAndShowsTheLevel) {
   EXPECT_EQ(f.st().GetInt(keys::GAME_LEVEL), c.wantLevel);
   EXPECT_EQ(f.st().GetInt(keys::DISPLAY_LVL_NUMBER), c.wantDisplay);
   EXPECT_EQ(f.st().GetInt(keys::NEXT_TARGET_DISTANCE), c.wantTarget);
-  EXPECT_EQ(f.area->Next_Target, c.wantTarget);
+  EXPECT_EQ(f.board->Next_Target, c.wantTarget);
   EXPECT_EQ(f.st().GetInt(keys::SELECTED_ENVIRONMENT), c.wantEnvironment);
   const std::string label = "LEVEL " + std::to_string(c.wantDisplay);
   EXPECT_EQ(f.Text(f.area->Current_LEVEL_TXT_Home_SC), label);
@@ -239,14 +239,14 @@ TEST(FrameUpdateTest, RankTextsFollowThePlaceAndIgnoreUnranked) {
 TEST(FrameUpdateTest, TargetTextShowsTheCopyOfTheNextTarget) {
   FlowScene f;
   f.Step(1);
-  EXPECT_EQ(f.Text(f.area->Target_UP_TXT), "Reach  <color=green>2000</color>  meters to level up");
+  EXPECT_EQ(f.Text(f.board->Target_UP_TXT), "Reach  <color=green>2000</color>  meters to level up");
   // The field is a copy: a later store change shows only once the copy is refreshed.
   f.st().SetInt(keys::NEXT_TARGET_DISTANCE, 3000);
   f.Step(1);
-  EXPECT_EQ(f.Text(f.area->Target_UP_TXT), "Reach  <color=green>2000</color>  meters to level up");
+  EXPECT_EQ(f.Text(f.board->Target_UP_TXT), "Reach  <color=green>2000</color>  meters to level up");
   f.area->BT_Retry_game();
   f.Step(1);
-  EXPECT_EQ(f.Text(f.area->Target_UP_TXT), "Reach  <color=green>3000</color>  meters to level up");
+  EXPECT_EQ(f.Text(f.board->Target_UP_TXT), "Reach  <color=green>3000</color>  meters to level up");
 }
 
 void PressBack(FlowScene& f) {

@@ -4,7 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "game/controller/player_controller.h"
-#include "game/race/new_player_controller.h"
+#include "game/race/balloon_gas.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace {
@@ -261,17 +261,17 @@ TEST(ScoreBoardTest, FirstScoreBoardSetsTheBestButNotTheTarget) {
   f.Step(1);
   f.area->Show_ScoreBoard();
   EXPECT_TRUE(f.area->ScoreBord_Can->activeSelf());
-  EXPECT_EQ(f.Text(f.area->Distance_TXT), "100 <size=35>Mtr</size>");
-  EXPECT_EQ(f.Text(f.area->Reward_TXT), "50");
+  EXPECT_EQ(f.Text(f.board->Distance_TXT), "100 <size=35>Mtr</size>");
+  EXPECT_EQ(f.Text(f.board->Reward_TXT), "50");
   EXPECT_EQ(f.st().GetInt(keys::BEST_DISTANCE), 100);
-  EXPECT_EQ(f.area->Best_Distance, 100);
+  EXPECT_EQ(f.board->Best_Distance, 100);
   EXPECT_EQ(f.st().GetInt(keys::NEXT_TARGET_DISTANCE), 2000);
-  EXPECT_FALSE(f.area->ShowLevelUP);
+  EXPECT_FALSE(f.board->ShowLevelUP);
   f.area->BT_Collect_Reward();
   EXPECT_TRUE(f.area->HomeScren_Can->activeSelf());
   f.Seconds(1.3);
   EXPECT_EQ(f.Diamonds(), 50);
-  EXPECT_FALSE(f.area->Level_UP_Dialog->activeSelf());
+  EXPECT_FALSE(f.board->Level_UP_Dialog->activeSelf());
 }
 
 TEST(ScoreBoardTest, ReachedTargetLevelsUpWithTheNextTip) {
@@ -281,17 +281,17 @@ TEST(ScoreBoardTest, ReachedTargetLevelsUpWithTheNextTip) {
   f.Step(1);
   f.area->Show_ScoreBoard();
   EXPECT_EQ(f.st().GetInt(keys::NEXT_TARGET_DISTANCE), 1000);
-  EXPECT_TRUE(f.area->ShowLevelUP);
+  EXPECT_TRUE(f.board->ShowLevelUP);
   f.area->BT_Collect_Reward();
-  EXPECT_EQ(f.area->Next_Target, 1000);
-  EXPECT_FALSE(f.area->ShowLevelUP);
+  EXPECT_EQ(f.board->Next_Target, 1000);
+  EXPECT_FALSE(f.board->ShowLevelUP);
   f.Seconds(0.1);
-  EXPECT_FALSE(f.area->Level_UP_Dialog->activeSelf());
+  EXPECT_FALSE(f.board->Level_UP_Dialog->activeSelf());
   f.Seconds(0.12);
-  EXPECT_TRUE(f.area->Level_UP_Dialog->activeSelf());
+  EXPECT_TRUE(f.board->Level_UP_Dialog->activeSelf());
   f.Seconds(0.32);
   EXPECT_EQ(f.st().GetInt(keys::LVL_UP_TIPS_ID), 2);
-  EXPECT_EQ(f.Text(f.area->LVL_UPG_Tips_TXT), "tip C");
+  EXPECT_EQ(f.Text(f.board->LVL_UPG_Tips_TXT), "tip C");
 
   // From the last tip it wraps to the first.
   f.st().SetInt(keys::NEXT_TARGET_DISTANCE, 100);
@@ -299,7 +299,7 @@ TEST(ScoreBoardTest, ReachedTargetLevelsUpWithTheNextTip) {
   f.area->BT_Collect_Reward();
   f.Seconds(0.6);
   EXPECT_EQ(f.st().GetInt(keys::LVL_UP_TIPS_ID), 0);
-  EXPECT_EQ(f.Text(f.area->LVL_UPG_Tips_TXT), "tip A");
+  EXPECT_EQ(f.Text(f.board->LVL_UPG_Tips_TXT), "tip A");
 }
 
 TEST(ScoreBoardTest, CollectPathsPayTheirAmounts) {
@@ -326,7 +326,7 @@ TEST(ScoreBoardTest, CollectPathsPayTheirAmounts) {
     f.Seconds(1.3);
     EXPECT_EQ(f.Diamonds(), c.later) << c.name;
     EXPECT_FALSE(f.area->double_reward);
-    EXPECT_FALSE(f.area->Bonanza_reward);
+    EXPECT_FALSE(f.board->Bonanza_reward);
   }
 }
 

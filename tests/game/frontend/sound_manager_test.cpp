@@ -37,7 +37,7 @@ class SoundManagerTest : public ::testing::Test {
 struct EffectCue {
   const char* name;
   void (Sound_Manager::*cue)();
-  eng::AudioSource* Sound_Manager::*source;
+  eng::Ref<eng::AudioSource> Sound_Manager::*source;
 };
 
 const EffectCue kEffects[] = {
@@ -58,12 +58,12 @@ const EffectCue kEffects[] = {
 };
 
 TEST_F(SoundManagerTest, EveryPlayerIsWiredToAClip) {
-  for (eng::AudioSource* s :
+  for (const eng::Ref<eng::AudioSource>& s :
        {sm->Playarea_BG, sm->BT_Sound, sm->BT_Buy_Sound, sm->upgrade_Sound, sm->Win_Dialog,
         sm->Fail_dialog, sm->Coin_Collect_Button, sm->Crowd_New_Record, sm->Water_Splash,
         sm->Collect_Gas, sm->Player_Jump, sm->Player_Walk, sm->Player_Fly, sm->Count_Down_321,
         sm->Count_Down_go}) {
-    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s);
     EXPECT_NE(s->clip, nullptr);
     EXPECT_FALSE(s->isPlaying());
   }
@@ -74,12 +74,34 @@ TEST_F(SoundManagerTest, EffectsPlayOnlyWithSoundOn) {
   for (bool on : {false, true}) {
     SetSound(on);
     for (const EffectCue& c : kEffects) {
-      eng::AudioSource* src = m.*c.source;
+      eng::AudioSource* src = (m.*c.source).get();
       src->Stop();
       std::invoke(c.cue, m);
       EXPECT_EQ(src->isPlaying(), on) << c.name << " sound " << (on ? "on" : "off");
     }
   }
+}
+
+TEST_F(SoundManagerTest, APlayerDestroyedWithItsSceneIsSkipped) {
+  // The manager survives scene loads; players wired from a scene object may not.
+  SetSound(true);
+  eng::GameObject* holder = nullptr;
+  h.Build([&] {
+    holder = eng::CreateGameObject("ScenePlayers");
+    auto* click = holder->AddComponent<eng::AudioSource>();
+    click->clip = sm->BT_Sound->clip;
+    sm->BT_Sound = click;
+    sm->Player_Walk = holder->AddComponent<eng::AudioSource>();
+  });
+  sm->BT_CLICK_Sound();
+  EXPECT_TRUE(sm->BT_Sound->isPlaying());
+  eng::Destroy(holder);
+  h.Step(1);
+  EXPECT_FALSE(sm->BT_Sound);
+  sm->BT_CLICK_Sound();
+  sm->PlayerWALK_Sound();
+  sm->STOP_Player_FLY_WALK_Sound();
+  EXPECT_FALSE(sm->Player_Walk);
 }
 
 TEST_F(SoundManagerTest, MusicStartRestartsTrackAndStopOnlySilences) {

@@ -9,7 +9,8 @@
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
-#include "game/race/new_player_controller.h"
+#include "game/flow/saved_keys.h"
+#include "game/race/balloon_gas.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ class BalloonGas : public ::testing::Test {
  protected:
   void SetUp() override {
     h.set_frameTime(0.02);  // one physics step per frame
-    store.get().SetFloat("UPG_BALLOON", 1.0f);
-    store.get().SetFloat("UPG_BALLOON_POWER", 2.1f);
+    store.get().SetFloat(game::keys::UPG_BALLOON, 1.0f);
+    store.get().SetFloat(game::keys::UPG_BALLOON_POWER, 2.1f);
     h.Build([&] {
       player = eng::CreateGameObject("Player");
       controller = player->AddComponent<game::PlayerController>();
@@ -87,10 +88,10 @@ TEST_F(BalloonGas, DisplaysFollowTheGasAmount) {
 }
 
 TEST_F(BalloonGas, BalloonUpgradeScalesTheBalloonEveryStep) {
-  store.get().SetFloat("UPG_BALLOON", 1.48f);
+  store.get().SetFloat(game::keys::UPG_BALLOON, 1.48f);
   h.Step(2);
   EXPECT_FLOAT_EQ(sizeObj->transform()->localScale().z, 1.48f);
-  store.get().SetFloat("UPG_BALLOON", 1.02f);
+  store.get().SetFloat(game::keys::UPG_BALLOON, 1.02f);
   h.Step(2);
   EXPECT_FLOAT_EQ(sizeObj->transform()->localScale().x, 1.02f);
 }
@@ -107,7 +108,7 @@ TEST_F(BalloonGas, DrainsInTheAirAtTheUpgradeRateButNotDuringAHighJump) {
   EXPECT_TRUE(animator->GetBool("increment"));
   EXPECT_FALSE(animator->GetBool("decrement"));
 
-  store.get().SetFloat("UPG_BALLOON_POWER", 1.044f);
+  store.get().SetFloat(game::keys::UPG_BALLOON_POWER, 1.044f);
   npc->gas = 10.0f;
   s0 = steps();
   h.Step(50);

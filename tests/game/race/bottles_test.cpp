@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/harness.h"
-#include "game/race/path_line_drow.h"
+#include "game/race/distance_tracker.h"
+#include "game/race/gas_path.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/render/components.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
+#include "game/race/distance_tracker.h"
 #include "game/race/spline_path.h"
-#include "game/race/test_dist.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_F(Opponents, WaitsAtTheSpawnUntilTheRaceStartsThenRidesThePath) {
   EXPECT_FLOAT_EQ(follower->distanceTravelled, 0.0f);
   EXPECT_FLOAT_EQ(ai->transform()->position().z, -2.0f);
 
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   const auto s0 = eng::time().fixedStepCount;
   h.Step(50);
   const float t = static_cast<float>(eng::time().fixedStepCount - s0) * 0.02f;
@@ -136,7 +136,7 @@ TEST_F(Opponents, PathLoopsPastItsEnd) {
 }
 
 TEST_F(Opponents, KeepsGasOnTheGroundAndLosesTwoPerSecondInTheAir) {
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   Restart();
   h.Step(50);  // about 6 m: over the ground
   EXPECT_TRUE(follower->isGrounded());
@@ -178,7 +178,7 @@ TEST_F(Opponents, TakesBottlesAndStopsForGoodAtAWinMarker) {
   follower->OnTriggerEnter(*bottle->GetComponent<eng::Collider>());
   EXPECT_FLOAT_EQ(follower->aiGas(), 2.0f);
 
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   follower->OnTriggerEnter(*bottle->GetComponent<eng::Collider>());
   EXPECT_FLOAT_EQ(follower->aiGas(), 3.0f);
   EXPECT_EQ(bursts, 1);
@@ -223,7 +223,7 @@ TEST_F(Opponents, WithoutAPathItNeverMoves) {
   path->gameObject()->tag = "Untagged";
   follower->splinePath = nullptr;
   Restart();
-  area.IS_gameStart = true;
+  area.SetPhase(game::RacePhase::Racing);
   h.Step(20);
   EXPECT_FLOAT_EQ(follower->distanceTravelled, 0.0f);
 }

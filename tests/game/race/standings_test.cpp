@@ -6,8 +6,8 @@
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
 #include "game/flow/play_area.h"
+#include "game/race/distance_tracker.h"
 #include "game/race/rank_manager.h"
-#include "game/race/test_dist.h"
 #include "game/race/win_reward_check.h"
 
 namespace {
@@ -41,7 +41,7 @@ class Standings : public ::testing::Test {
 
   eng::Harness h;
   game::playArea area;
-  std::vector<eng::Transform*> path;
+  std::vector<eng::Ref<eng::Transform>> path;
   game::Rank_Manager* manager = nullptr;
 };
 
@@ -82,7 +82,7 @@ TEST_F(Standings, RemainingDistanceFollowsThePolyline) {
 
 TEST_F(Standings, TrailingRacersCatchUpWaypointsTheLeaderTakesOneByOne) {
   // Only waypoints 7 and 9 lie within reach of the racers; 5 does not.
-  std::vector<eng::Transform*> custom;
+  std::vector<eng::Ref<eng::Transform>> custom;
   h.Build([&] {
     for (int i = 0; i < 12; ++i) {
       eng::GameObject* w = eng::CreateGameObject("C_" + std::to_string(i));
@@ -107,6 +107,7 @@ TEST_F(Standings, TrailingRacersCatchUpWaypointsTheLeaderTakesOneByOne) {
 TEST_F(Standings, PlayerWithinFiveOfTheEndWinsAndTheRanksFreeze) {
   game::TEST_Dist* player = Racer("Player", {0, 3, 0}, true);
   game::TEST_Dist* other = Racer("AI", {0, 3, 20});
+  area.SetPhase(game::RacePhase::Racing);
   auto walk = [&](game::TEST_Dist* t, float from, float to) {
     for (float z = from; z <= to; z += 5.0f) {
       t->transform()->SetPosition({0, 3, z});
@@ -137,9 +138,50 @@ TEST_F(Standings, PlayerWithinFiveOfTheEndWinsAndTheRanksFreeze) {
   h.AdvanceSeconds(1.0);
   EXPECT_FLOAT_EQ(player->Remain_Distance, frozen);
   EXPECT_EQ(player->RANK_NUMBER, 2);
-  area.IS_gameWin = false;
+  area.SetPhase(game::RacePhase::Racing);  // the win undone: ranking resumes
   h.AdvanceSeconds(0.3);
   EXPECT_EQ(player->RANK_NUMBER, 1);
+}
+
+// A waypoint destroyed while a tracker heads along the path (a level unloaded under it) leaves the
+// path; it is never read again (this read freed memory before).
+TEST(TrackerWaypoints, ADestroyedWaypointLeavesThePath) {
+  struct Case {
+    const char* name;
+    float racerZ;                // the racer's place on the z axis; waypoints at 100 and 200
+    std::vector<int> destroyed;  // waypoint indices
+    size_t left;                 // waypoints still in the path
+    int currentPoint;            // afterwards
+    float remain;                // metres, afterwards
+  };
+  const Case cases[] = {
+      {"the next one", 0.0f, {0}, 1, 0, 200.0f},
+      {"the last one", 0.0f, {1}, 1, 0, 100.0f},
+      {"one already passed", 90.0f, {0}, 1, 0, 110.0f},
+      {"both: the distance stays as it was", 0.0f, {0, 1}, 0, 0, 200.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Harness h;
+    std::vector<eng::GameObject*> wps;
+    game::TEST_Dist* t = nullptr;
+    h.Build([&] {
+      for (float z : {100.0f, 200.0f}) {
+        wps.push_back(eng::CreateGameObject("WP"));
+        wps.back()->transform()->SetPosition({0, 3, z});
+      }
+      eng::GameObject* g = eng::CreateGameObject("Racer");
+      g->transform()->SetPosition({0, 3, c.racerZ});
+      t = g->AddComponent<game::TEST_Dist>();
+      for (eng::GameObject* w : wps) t->path.push_back(w->transform());
+    });
+    h.Step(1);
+    for (int i : c.destroyed) eng::Destroy(wps[static_cast<size_t>(i)]);
+    h.Step(2);  // removed at the end of the first frame, tracked without it in the second
+    EXPECT_EQ(t->path.size(), c.left);
+    EXPECT_EQ(t->currentPoint, c.currentPoint);
+    EXPECT_FLOAT_EQ(t->Remain_Distance, c.remain);
+  }
 }
 
 TEST_F(Standings, TrackerWithoutWaypointsKeepsItsDistance) {

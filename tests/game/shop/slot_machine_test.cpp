@@ -11,6 +11,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
 #include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
 #include "game/shop/slot_machine_manager.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(SlotMachine, AnEarlyStopFixesTheBonusAndTheTimedStopKeepsIt) {
 }
 
 TEST_F(SlotMachine, EveryShowingSpinsAnewAndHapticsFollowTheSetting) {
-  store.get().SetInt("VibrateOnOff", 1);
+  store.get().SetInt(game::keys::VibrateOnOff, 1);
   dialog->SetActive(true);
   h.AdvanceSeconds(6.2);
   EXPECT_EQ(Vibrations(), 0);

@@ -1,11 +1,59 @@
-#include "game/ads/fb_ads.h"
+// FBAds, the ad manager: loads, shows and the reward hand-over.
+#include "game/ads/ad_manager.h"
+
+#include <algorithm>
 
 #include "engine/core/engine.h"
 #include "engine/services/services.h"
-#include "engine/storage/store.h"
-#include "game/flow/play_area.h"
 
 namespace game {
+
+namespace {
+
+struct Route {
+  int id;
+  RewardRoute code;
+  std::function<void()> callback;
+};
+
+std::vector<Route>& Routes() {
+  static std::vector<Route> routes;
+  return routes;
+}
+
+int nextRouteId = 1;
+
+}  // namespace
+
+RewardRegistration& RewardRegistration::operator=(RewardRegistration&& o) noexcept {
+  if (this != &o) {
+    reset();
+    id_ = o.id_;
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+void RewardRegistration::reset() {
+  if (id_ == 0) return;
+  std::vector<Route>& routes = Routes();
+  routes.erase(
+      std::remove_if(routes.begin(), routes.end(), [this](const Route& r) { return r.id == id_; }),
+      routes.end());
+  id_ = 0;
+}
+
+RewardRegistration FBAds::OnCompleted(RewardRoute code, std::function<void()> callback) {
+  const int id = nextRouteId++;
+  Routes().push_back({id, code, std::move(callback)});
+  return RewardRegistration(id);
+}
+
+int FBAds::Registered(RewardRoute code) {
+  const std::vector<Route>& routes = Routes();
+  return static_cast<int>(std::count_if(routes.begin(), routes.end(),
+                                        [code](const Route& r) { return r.code == code; }));
+}
 
 void FBAds::Awake() {
   eng::engine().DontDestroyOnLoad(gameObject());
@@ -158,20 +206,22 @@ void FBAds::LoadRewardedVideo() {
 }
 
 void FBAds::RouteReward() {
-  const int c = eng::store().GetInt("REWARD_ADS_CALL");
-  if (playArea* pa = playArea::instance) {
-    if (c == 1) {
-      pa->Collect_Diamond_Anim_HomeScreen(500);
-    } else if (c == 3) {
-      pa->double_reward = true;
-      pa->BT_Balloon_Collect_Reward();
-    } else if (c == 6) {
-      pa->Bt_Revive_TO_ContinueGame();
-    }
+  const RewardRoute c = StoredRewardRoute();
+  // A handler may register or unregister others: run the ones registered now that are still
+  // registered when their turn comes.
+  std::vector<int> ids;
+  for (const Route& r : Routes()) {
+    if (r.code == c && c != RewardRoute::None) ids.push_back(r.id);
   }
-  eng::store().SetInt("REWARD_ADS_CALL", 0);
-  lastCompletedCode = c;
-  ++completedVideos;
+  for (int id : ids) {
+    std::vector<Route>& routes = Routes();
+    auto it =
+        std::find_if(routes.begin(), routes.end(), [id](const Route& r) { return r.id == id; });
+    if (it == routes.end()) continue;
+    std::function<void()> callback = it->callback;
+    if (callback) callback();
+  }
+  StoreRewardRoute(RewardRoute::None);
 }
 
 void Call_FB_ADS::BT_Show_Banner_ADS() {

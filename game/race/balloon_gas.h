@@ -1,3 +1,4 @@
+// NewPlayerController, the player's balloon gas.
 // The player's gas: shown as a number, a gauge and a balloon size, drained while the character is
 // in the air, and the stop on the last win marker passed once it runs out there.
 #pragma once
@@ -31,6 +32,10 @@ class NewPlayerController : public eng::Behaviour {
   // Gauge length for a gas amount with the full length gasfull (no lower bound).
   static float GaugeLength(float gas, float gasfull);
   float gaugeLength() const { return gasobjectsize; }
+  // Gas drained by flight since the component was made, and the seconds of flight that drained
+  // it (a purchased balloon drains less a second).
+  float gasUsed() const { return gasUsed_; }
+  float drainSeconds() const { return drainSeconds_; }
 
  private:
   void UpdateGauge();
@@ -40,6 +45,8 @@ class NewPlayerController : public eng::Behaviour {
   float gasfull = 3.0f;
   // Set by the stop on a marker until the race has seen the character there.
   bool handOverPending_ = false;
+  float gasUsed_ = 0.0f;
+  float drainSeconds_ = 0.0f;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
-#include "game/race/new_player_controller.h"
+// NewPlayerController, the player's balloon gas.
+#include "game/race/balloon_gas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,8 @@
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
+#include "game/flow/saved_keys.h"
 
 namespace game {
 
@@ -59,14 +61,13 @@ void NewPlayerController::FixedUpdate() {
   // see arrive) would stand there for good: the race's win handling is run for it directly.
   if (handOverPending_) {
     handOverPending_ = false;
-    playArea* pa = playArea::instance;
     eng::Collider* marker =
         Last_WinStop_OBJ ? Last_WinStop_OBJ->GetComponent<eng::Collider>() : nullptr;
     PlayerController* pc = GetComponent<PlayerController>();
-    if (pa && !pa->IS_WIN_Dialog && marker && pc) pc->OnTriggerEnter(*marker);
+    if (flow::Present() && !flow::ResultDecided() && marker && pc) pc->OnTriggerEnter(*marker);
   }
   if (BalloonSize_Obj) {
-    float s = eng::store().GetFloat("UPG_BALLOON", 0.0f);
+    float s = eng::store().GetFloat(keys::UPG_BALLOON, 0.0f);
     BalloonSize_Obj->transform()->SetLocalScale(eng::Vec3(s));
   }
   if (GAS_BalloonSize) {
@@ -83,7 +84,11 @@ void NewPlayerController::FixedUpdate() {
     PlayerController* pc = GetComponent<PlayerController>();
     if (!pc) pc = eng::FindObjectOfType<PlayerController>();
     if (!(pc && pc->IS_HIGH_JUMP)) {
-      gas -= eng::store().GetFloat("UPG_BALLOON_POWER", 0.0f) * eng::time().deltaTime;
+      const float drained =
+          eng::store().GetFloat(keys::UPG_BALLOON_POWER, 0.0f) * eng::time().deltaTime;
+      gas -= drained;
+      gasUsed_ += drained;
+      drainSeconds_ += eng::time().deltaTime;
     }
     SetBalloonState(true);
   } else if (OnAir) {

@@ -1,16 +1,38 @@
+// FBAds, the ad manager (with Call_FB_ADS, its button handlers, and ToastExample).
 // The ad manager: keeps a banner, an interstitial and a rewarded video loaded, shows them on
-// request, and hands the reward of a completed video to the feature that asked for it through the
-// saved request code "REWARD_ADS_CALL".
+// request, and hands the reward of a completed video to the feature that asked for it: a feature
+// stores its request (game/ads/reward_route.h), asks for a video, and the handler it registered
+// for that request runs when a video is watched to the end. The ad manager knows no feature.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/services/ads.h"
+#include "game/ads/reward_route.h"
 
 namespace game {
+
+// A handler registered for completed videos of one request; unregisters when destroyed (or
+// reset), so a feature's handler never outlives it.
+class RewardRegistration {
+ public:
+  RewardRegistration() = default;
+  explicit RewardRegistration(int id) : id_(id) {}
+  RewardRegistration(RewardRegistration&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+  RewardRegistration& operator=(RewardRegistration&& o) noexcept;
+  RewardRegistration(const RewardRegistration&) = delete;
+  RewardRegistration& operator=(const RewardRegistration&) = delete;
+  ~RewardRegistration() { reset(); }
+  void reset();
+  bool active() const { return id_ != 0; }
+
+ private:
+  int id_ = 0;
+};
 
 class FBAds : public eng::Behaviour {
  public:
@@ -26,9 +48,6 @@ class FBAds : public eng::Behaviour {
   std::string Rewardvideoid;
   bool isLoaded = false;  // the rewarded video is loaded and not yet shown
   bool didClose = false;
-  // Every completed video so far and the request code it carried, for features that wait on one.
-  int completedVideos = 0;
-  int lastCompletedCode = 0;
 
   static constexpr const char* kTestPrefix = "IMG_16_9_APP_INSTALL#";
   static constexpr const char* kVideoTestPrefix = "VID_HD_16_9_15S_APP_INSTALL#";
@@ -46,8 +65,16 @@ class FBAds : public eng::Behaviour {
   void LoadInterstitial();
   void LoadRewardedVideo();
 
-  // The completed-video handler: pays the stored request code and clears it.
+  // The completed-video handler: runs the handlers registered for the stored request, then
+  // clears it.
   void RouteReward();
+
+  // Registers what a completed video of `code` pays. Registrations do not depend on an ad manager
+  // being present (features may start before it); several for one code run in registration order.
+  [[nodiscard]] static RewardRegistration OnCompleted(RewardRoute code,
+                                                      std::function<void()> callback);
+  // How many handlers are registered for `code`.
+  static int Registered(RewardRoute code);
 
  private:
   // Ads replaced inside their own event handlers are kept until the next frame.

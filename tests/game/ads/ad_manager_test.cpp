@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/harness.h"
 #include "engine/services/ads.h"
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
-#include "game/ads/fb_ads.h"
+#include "game/ads/ad_manager.h"
 #include "game/flow/play_area.h"
-#include "game/race/new_player_controller.h"
+#include "game/flow/saved_keys.h"
+#include "game/race/balloon_gas.h"
 #include "game/shop/slot_machine_manager.h"
 
 namespace {
@@ -75,7 +78,7 @@ class Ads : public ::testing::Test {
     eng::ads::PressClose();
     h.Step(2);
   }
-  int Diamonds() { return store.get().GetInt("TOTAL_DIAMOND"); }
+  int Diamonds() { return store.get().GetInt(game::keys::TOTAL_DIAMOND); }
 
   eng::Harness h;
   eng::ScopedStore store;
@@ -150,10 +153,10 @@ TEST_F(Ads, CompletedVideoPaysTheStoredRequestAndClearsIt) {
     area->Ballon_Collect_RWD_Value = 310;
     npc->gas = 0.0f;
     revive->SetActive(true);
-    store.get().SetInt("REWARD_ADS_CALL", c.code);
+    store.get().SetInt(game::keys::REWARD_ADS_CALL, c.code);
     const int before = Diamonds();
     WatchVideo();
-    EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 0);
+    EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 0);
     EXPECT_FALSE(area->double_reward);
     h.AdvanceSeconds(1.4);
     EXPECT_EQ(Diamonds() - before, c.diamonds);
@@ -166,12 +169,12 @@ TEST_F(Ads, VideoLeftBeforeTheEndPaysNothingAndKeepsTheRequest) {
   MakeRace();
   MakeAds();
   h.AdvanceSeconds(0.5);
-  store.get().SetInt("REWARD_ADS_CALL", 1);
+  store.get().SetInt(game::keys::REWARD_ADS_CALL, 1);
   ads->ShowRewardedVideo();
   h.AdvanceSeconds(0.3);
   eng::ads::DestroyActivity();
   h.AdvanceSeconds(1.5);
-  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 1);
+  EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 1);
   EXPECT_EQ(Diamonds(), 0);
 }
 
@@ -180,11 +183,11 @@ TEST_F(Ads, AFreeDiamondRequestWithNoVideoPaysOnALaterVideoThroughTheButtons) {
   MakeRace();
   MakeAds();
   h.AdvanceSeconds(0.5);
-  store.get().SetInt("REWARD_ADS_CALL", 1);
+  store.get().SetInt(game::keys::REWARD_ADS_CALL, 1);
   game::Call_FB_ADS buttons;
   buttons.BT_Show_Reward_ADS();
   EXPECT_EQ(LastToast(), "Video Ad Not Available");
-  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 1);
+  EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 1);
 
   eng::ads::settings().fillRate = 1.0f;
   ads->LoadRewardedVideo();
@@ -209,7 +212,7 @@ TEST_F(Ads, TheBonusButtonOpensTheSlotMachineOnlyAfterItsVideo) {
   });
   h.AdvanceSeconds(0.5);
   link->BT_Watch_Bonanza_Video();
-  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 4);
+  EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 4);
   ASSERT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::Rewarded);
   h.AdvanceSeconds(0.5);
   EXPECT_FALSE(dialog->activeSelf());  // not before the end of the video
@@ -217,7 +220,7 @@ TEST_F(Ads, TheBonusButtonOpensTheSlotMachineOnlyAfterItsVideo) {
   eng::ads::PressClose();
   h.Step(2);
   EXPECT_TRUE(dialog->activeSelf());
-  EXPECT_EQ(store.get().GetInt("REWARD_ADS_CALL"), 0);
+  EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 0);
   EXPECT_FALSE(link->waiting());
 
   // A video left early opens nothing.
@@ -261,6 +264,93 @@ TEST_F(Ads, ASecondManagerRemovesItselfAndTheButtonsNeedOne) {
   game::ToastExample toast;
   toast.Toast();
   EXPECT_EQ(LastToast(), "This is a Toast");
+}
+
+// --- Registrations: what a completed video pays is registered by the feature that asked ---------
+
+TEST(RewardRoutes, KeepTheNumbersTheStoreHasAlwaysHeld) {
+  using game::RewardRoute;
+  const std::pair<RewardRoute, int> table[] = {
+      {RewardRoute::None, 0},      {RewardRoute::FreeDiamonds, 1},
+      {RewardRoute::FreeItem, 2},  {RewardRoute::DoubleReward, 3},
+      {RewardRoute::BonusSpin, 4}, {RewardRoute::NormalCollect, 5},
+      {RewardRoute::Revive, 6}};
+  eng::ScopedStore store;
+  for (const auto& [route, code] : table) {
+    SCOPED_TRACE(code);
+    game::StoreRewardRoute(route);
+    EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), code);
+    EXPECT_EQ(game::StoredRewardRoute(), route);
+  }
+  for (int bad : {-1, 7, 1000}) {  // a hand-edited store: no feature's request
+    store.get().SetInt(game::keys::REWARD_ADS_CALL, bad);
+    EXPECT_EQ(game::StoredRewardRoute(), RewardRoute::None) << bad;
+  }
+}
+
+TEST_F(Ads, RegistrationsRunForTheirOwnRequestInOrderUntilReleased) {
+  using game::RewardRoute;
+  std::vector<std::string> calls;
+  // Registered before any ad manager exists, as a feature that starts first would.
+  game::RewardRegistration a =
+      FBAds::OnCompleted(RewardRoute::FreeItem, [&] { calls.push_back("a"); });
+  game::RewardRegistration b =
+      FBAds::OnCompleted(RewardRoute::FreeItem, [&] { calls.push_back("b"); });
+  game::RewardRegistration other =
+      FBAds::OnCompleted(RewardRoute::NormalCollect, [&] { calls.push_back("other"); });
+  EXPECT_EQ(FBAds::Registered(RewardRoute::FreeItem), 2);
+  MakeAds();
+  h.AdvanceSeconds(0.5);
+
+  game::StoreRewardRoute(RewardRoute::FreeItem);
+  WatchVideo();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(game::StoredRewardRoute(), RewardRoute::None);
+
+  calls.clear();
+  a.reset();
+  {
+    game::RewardRegistration moved = std::move(b);  // the handle moves, the handler stays
+    EXPECT_FALSE(b.active());
+    h.AdvanceSeconds(0.5);
+    game::StoreRewardRoute(RewardRoute::FreeItem);
+    WatchVideo();
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+  }
+  EXPECT_EQ(FBAds::Registered(RewardRoute::FreeItem), 0);
+
+  calls.clear();
+  h.AdvanceSeconds(0.5);
+  store.get().SetInt(game::keys::REWARD_ADS_CALL, 9);  // unknown: nothing runs, cleared
+  WatchVideo();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 0);
+}
+
+TEST_F(Ads, AHandlerThatReleasesAnotherStopsItRunning) {
+  using game::RewardRoute;
+  int second = 0;
+  game::RewardRegistration later;
+  game::RewardRegistration first =
+      FBAds::OnCompleted(RewardRoute::FreeItem, [&] { later.reset(); });
+  later = FBAds::OnCompleted(RewardRoute::FreeItem, [&] { ++second; });
+  MakeAds();
+  h.AdvanceSeconds(0.5);
+  game::StoreRewardRoute(RewardRoute::FreeItem);
+  WatchVideo();
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(FBAds::Registered(RewardRoute::FreeItem), 1);
+}
+
+TEST_F(Ads, TheRaceControllerRegistersItsRoutesWhileItLives) {
+  using game::RewardRoute;
+  MakeRace();
+  for (RewardRoute r : {RewardRoute::FreeDiamonds, RewardRoute::DoubleReward, RewardRoute::Revive})
+    EXPECT_EQ(FBAds::Registered(r), 1) << static_cast<int>(r);
+  eng::Destroy(area->gameObject());
+  h.Step(1);
+  for (RewardRoute r : {RewardRoute::FreeDiamonds, RewardRoute::DoubleReward, RewardRoute::Revive})
+    EXPECT_EQ(FBAds::Registered(r), 0) << static_cast<int>(r);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-#include "game/race/test_dist.h"
+// TEST_Dist, the distance tracker on every racer.
+#include "game/race/distance_tracker.h"
+
+#include <cstddef>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/flow/play_area.h"
+#include "game/flow/flow_links.h"
 
 namespace game {
 
@@ -14,14 +17,20 @@ void TEST_Dist::OnEnable() {
   eng::log::Dev(gameObject()->CompareTag("Player") ? "Player..." : "Opponent...");
 }
 
+void TEST_Dist::DropDestroyedWaypoints() {
+  for (size_t i = path.size(); i-- > 0;) {
+    if (path[i]) continue;
+    path.erase(path.begin() + static_cast<std::ptrdiff_t>(i));
+    if (static_cast<int>(i) < currentPoint) --currentPoint;
+  }
+}
+
 void TEST_Dist::Update() {
-  if (path.empty() || !target) return;
+  if (!target) return;
+  DropDestroyedWaypoints();
+  if (path.empty()) return;
   const int last = static_cast<int>(path.size()) - 1;
   if (currentPoint < 0 || currentPoint > last) currentPoint = currentPoint < 0 ? 0 : last;
-  // A waypoint removed from the scene ends the tracking rather than reading freed memory.
-  for (eng::Transform* w : path) {
-    if (!w) return;
-  }
   const eng::Vec3 here = target->position();
 
   float rest = 0.0f;
@@ -34,9 +43,7 @@ void TEST_Dist::Update() {
         rest + glm::distance(here, path[static_cast<size_t>(currentPoint)]->position());
   }
   if (Remain_Distance <= 5.0f && !Target_Reached) {
-    if (gameObject()->CompareTag("Player") && playArea::instance) {
-      playArea::instance->IS_gameWin = true;
-    }
+    if (gameObject()->CompareTag("Player")) flow::ReachedWin();
     Target_Reached = true;
     eng::log::Dev("Target Comp....");
   }

@@ -1,8 +1,9 @@
-#include "game/race/path_line_drow.h"
+// Path_Line_Drow, a level's gas path.
+#include "game/race/gas_path.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/race/test_dist.h"
+#include "game/race/distance_tracker.h"
 
 namespace game {
 
@@ -39,17 +40,18 @@ void Path_Line_Drow::OnEnable() {
 
 eng::Routine Path_Line_Drow::Wait_Item_Spawn_On_Track() {
   co_await eng::Seconds(0.2f);
-  auto spawnAt = [this](eng::Transform* at) {
+  auto spawnAt = [this](const eng::Ref<eng::Transform>& ref) {
+    eng::Transform* at = ref.get();
     if (!at) return;
     eng::GameObject* bottle =
         eng::Instantiate("GAS_GEN_OBJ", at->position(), at->rotation(), nullptr);
-    if (bottle && Spawn_Parent_Obj) bottle->transform()->SetParent(Spawn_Parent_Obj, true);
+    if (bottle && Spawn_Parent_Obj) bottle->transform()->SetParent(Spawn_Parent_Obj.get(), true);
   };
   const int L = static_cast<int>(_waypointsPositions.size());
   for (int index : BottleIndices(L, Item_Generate_Value)) {
     spawnAt(_waypointsPositions[static_cast<size_t>(index)]);
   }
-  for (eng::Transform* t : _waypointsPositions_Extra_POS) spawnAt(t);
+  for (const eng::Ref<eng::Transform>& t : _waypointsPositions_Extra_POS) spawnAt(t);
 }
 
 }  // namespace game

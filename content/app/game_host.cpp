@@ -1,0 +1,279 @@
+#include "content/app/game_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "content/app/app_icon.h"
+#include "content/app/pause_keys.h"
+#include "content/autopilot_buttons.h"
+#include "content/button_presser.h"
+#include "content/gallery/gallery.h"
+#include "content/levels/level_loader.h"
+#include "content/play_scene.h"
+#include "content/scenes.h"
+#include "content/screen_tour.h"
+#include "engine/core/engine.h"
+#include "engine/services/ads.h"
+#include "engine/services/services.h"
+#include "engine/storage/store.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+#include "game/race/balloon_gas.h"
+
+namespace content {
+
+namespace {
+
+// Game seconds an autoplayed race may take at most, countdown and results included.
+constexpr double kAutoplaySeconds = 240.0;
+// The autopilot's modes besides the plain race; the screen tour's come after.
+constexpr const char* kFailMode = "fail";
+constexpr const char* kTapMode = "tap";
+constexpr const char* kAutoplayModes = "fail, tap, settings, quit, pause, bonus";
+
+// What the options asked for and what drives this run.
+struct GameRun {
+  bool autoplay = false;
+  std::string autoplayMode;
+  int level = -1;  // -1: the saved level
+  bool gallery = false;
+  std::unique_ptr<AutopilotButtons> autopilot;
+  std::unique_ptr<ScreenTour> tour;
+  PauseKeys pauseKeys;
+  bool homeMarked = false;
+  std::unique_ptr<ButtonPresser> presser;
+  bool storeJson = false;
+};
+
+bool Shown(const eng::GameObject* o) {
+  return o && o->activeInHierarchy();
+}
+
+bool ParseLevel(const std::string& v, int* out) {
+  if (v.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(v.c_str(), &end, 10);
+  if (errno != 0 || !end || *end != '\0') return false;
+  if (n < 1 || n > LevelSlotCount()) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Every entry of the store as one JSON object, keys sorted.
+std::string StoreJson(const eng::Store& st) {
+  std::string out = "{";
+  for (const auto& [key, value] : st.Entries()) {
+    if (out.size() > 1) out += ',';
+    out += JsonString(key) + ':';
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      out += std::to_string(*i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // The shortest text that reads back as the same float.
+      char buf[32];
+      for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(*f));
+        if (std::strtof(buf, nullptr) == *f) break;
+      }
+      out += buf;
+    } else {
+      out += JsonString(std::get<std::string>(value));
+    }
+  }
+  return out + "}";
+}
+
+}  // namespace
+
+int LevelSlotCount() {
+  int files = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(levels::DefaultLevelDirectory(), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".json") ++files;
+  }
+  return std::max(files, 21);
+}
+
+eng::platform::GameHooks GameHostHooks() {
+  auto run = std::make_shared<GameRun>();
+  eng::platform::GameHooks hooks;
+  hooks.app.title = "Balloon Race";
+  hooks.app.organisation = "BalloonRaceStudio";
+  hooks.app.appName = "BalloonRace";
+  hooks.app.executable = kExecutableName;
+  hooks.app.icon = DrawAppIcon;
+
+  hooks.options.push_back(
+      {"--autoplay", "MODE", true,
+       "an autopilot presses the buttons and steers through a whole race,\n"
+       "then exits. MODE (none: a race to win):\n"
+       "  fail      steers into the water on purpose (one revive, then retry)\n"
+       "  tap       leaves PLAY to the player's tap, then steers (browser tests)\n"
+       "  settings  stops on the settings panel of the home screen\n"
+       "  quit      stops on the quit dialog (the back key on the home screen)\n"
+       "  pause     stops on the pause dialog, 2 s into the race\n"
+       "  bonus     wins, takes the bonus spin, stops on the slot machine",
+       [run](const std::string& mode, std::string* error) {
+         ScreenTour::Stop stop;
+         if (!mode.empty() && mode != kFailMode && mode != kTapMode &&
+             !ScreenTour::Parse(mode, &stop)) {
+           *error = "--autoplay: unknown mode '" + mode + "' (modes: " + kAutoplayModes + ")";
+           return false;
+         }
+         run->autoplay = true;
+         run->autoplayMode = mode;
+         return true;
+       }});
+  hooks.options.push_back({"--level", "N", false,
+                           "store level N (1 to " + std::to_string(LevelSlotCount()) +
+                               ") as a hand edit of the store would,\nbefore the play scene starts",
+                           [run](const std::string& v, std::string* error) {
+                             if (!ParseLevel(v, &run->level)) {
+                               *error = "--level needs a level number from 1 to " +
+                                        std::to_string(LevelSlotCount()) + ", not '" + v + "'";
+                               return false;
+                             }
+                             return true;
+                           }});
+  hooks.options.push_back({"--press", "NAME[,NAME...]", false,
+                           "once the home screen is up, press these buttons in order as a finger\n"
+                           "would, each within 10 s of showing (else exit 1 naming it)",
+                           [run](const std::string& v, std::string* error) {
+                             std::vector<std::string> names;
+                             if (!ButtonPresser::ParseList(v, &names, error)) return false;
+                             run->presser = std::make_unique<ButtonPresser>(std::move(names));
+                             return true;
+                           }});
+  hooks.options.push_back({"--store-json", "", false,
+                           "add the whole settings store to the exit summary as \"store\"",
+                           [run](const std::string&, std::string*) {
+                             run->storeJson = true;
+                             return true;
+                           }});
+  hooks.options.push_back({"--gallery", "", false, "show every UI widget and picture",
+                           [run](const std::string&, std::string*) {
+                             run->gallery = true;
+                             return true;
+                           }});
+
+  hooks.configure = [run](eng::platform::HostOptions& o, std::string*) {
+    if (run->presser) o.scripted = true;
+    if (!run->autoplay) return true;
+    o.scripted = true;
+    if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds;
+    ScreenTour::Stop stop;
+    if (ScreenTour::Parse(run->autoplayMode, &stop)) {
+      run->tour = std::make_unique<ScreenTour>(stop);
+    }
+    if (!run->tour || run->tour->needsRace()) {
+      run->autopilot = std::make_unique<AutopilotButtons>(
+          run->autoplayMode == kFailMode ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
+      run->autopilot->set_holdAtResults(run->tour && run->tour->holdsResults());
+      run->autopilot->set_playerPressesPlay(run->autoplayMode == kTapMode);
+    }
+    return true;
+  };
+
+  hooks.setup = [run](eng::Engine& e, const eng::platform::HostOptions&) {
+    if (run->gallery) {
+      e.RegisterScene(0, "Gallery", [] { BuildGalleryScene(); });
+      return;
+    }
+    RegisterScenes(e);
+    // Stored as a hand edit of the store would be, before the play scene reads it.
+    if (run->level >= 1) {
+      eng::store().SetInt(game::keys::GAME_LEVEL, run->level);
+      eng::store().SetInt(game::keys::DISPLAY_LVL_NUMBER, run->level);
+    }
+  };
+
+  hooks.onFrame = [run](eng::Engine& e) {
+    game::playArea* area = game::playArea::instance;
+    if (!run->homeMarked && area && Shown(area->HomeScren_Can)) {
+      run->homeMarked = true;
+      eng::platform::MarkHomeShown();
+    }
+    run->pauseKeys.OnFrame();
+    if (run->tour) run->tour->OnFrame(e);
+    if (run->presser) {
+      run->presser->OnFrame(e);
+      if (run->presser->failed()) e.Quit();
+    }
+    if (run->autopilot) {
+      run->autopilot->OnFrame(e);
+      if (run->autopilot->done()) e.Quit();
+    }
+  };
+
+  hooks.onLeave = [](eng::Engine&) { PauseKeys::PauseRunningRace(); };
+
+  hooks.frameRateLimit = [] { return eng::store().GetInt(game::keys::FRAME_RATE_LIMIT); };
+
+  hooks.still = [](eng::Engine&) {
+    // The home screen at rest: nothing animates on it but the slowly turning sky.
+    game::playArea* area = game::playArea::instance;
+    return area && Shown(area->HomeScren_Can) && !area->countdownRunning() &&
+           eng::services::CurrentToast().empty() &&
+           eng::ads::CurrentScreen() == eng::ads::Screen::None;
+  };
+
+  hooks.onExit = [run](eng::Engine& e, eng::platform::Summary& s) {
+    eng::Store& st = eng::store();
+    s.Add("scene", e.activeSceneName());
+    s.Add("level", st.GetInt(game::keys::GAME_LEVEL));
+    s.Add("display_level", st.GetInt(game::keys::DISPLAY_LVL_NUMBER));
+    s.Add("diamonds", st.GetInt(game::keys::TOTAL_DIAMOND));
+    s.Add("selected_environment", st.GetInt(game::keys::SELECTED_ENVIRONMENT));
+    s.Add("sound", st.GetInt(game::keys::SoundOnOff));
+    s.Add("music", st.GetInt(game::keys::MusicOnOff));
+    s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
+    if (run->autopilot) {
+      run->autopilot->AddSummary(s);
+      // What the balloon upgrade changes: the balloon's size, its drain a second, and the gas the
+      // race's flights used.
+      s.Add("balloon_size", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON)));
+      s.Add("balloon_drain",
+            static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON_POWER)));
+      if (game::playArea* area = game::playArea::instance) {
+        if (game::NewPlayerController* b = area->balloon()) {
+          s.Add("gas_used", static_cast<double>(b->gasUsed()));
+          s.Add("drain_seconds", static_cast<double>(b->drainSeconds()));
+        }
+      }
+    }
+    if (run->presser) {
+      s.Add("pressed", run->presser->pressed());
+      if (run->presser->failed()) s.Add("press_error", run->presser->error());
+    }
+    if (run->storeJson) s.AddRaw("store", StoreJson(st));
+  };
+  hooks.exitCode = [run] { return run->presser && run->presser->failed() ? 1 : 0; };
+  return hooks;
+}
+
+}  // namespace content

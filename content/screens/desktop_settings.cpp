@@ -1,0 +1,78 @@
+#include "content/screens/desktop_settings.h"
+
+#include "content/screens/button_names.h"
+#include "content/screens/screen_kit.h"
+#include "engine/storage/store.h"
+#include "engine/ui/ui.h"
+#include "game/flow/saved_keys.h"
+
+namespace content {
+
+namespace {
+
+using namespace kit;
+using eng::Vec2;
+using eng::Vec4;
+
+// The frame rates the switch goes through; 0 is the display's own.
+constexpr int kBatteryFps = 30;
+
+// Keeps the switch's label on the stored choice.
+class FrameRateLabel : public eng::Behaviour {
+ public:
+  eng::ui::Text* label = nullptr;
+  void Update() override {
+    if (!label) return;
+    const bool battery = eng::store().GetInt(game::keys::FRAME_RATE_LIMIT) == kBatteryFps;
+    label->text = battery ? "30 FPS" : "60 FPS";
+  }
+};
+
+// What each key and pad button does, one line each.
+constexpr const char* kControlsText =
+    "<color=#e8590c>Race</color>\n"
+    "Left / Right, A / D, stick: steer\n"
+    "Space, pad A: jump\n"
+    "P, pad Start: pause and resume\n"
+    "<color=#e8590c>Menus</color>\n"
+    "Arrows, d-pad, stick: move the highlight\n"
+    "Return, Space, pad A: press it\n"
+    "Escape, pad B or Back: back\n"
+    "<color=#e8590c>Window</color>\n"
+    "F11, Alt+Enter: fullscreen";
+
+}  // namespace
+
+DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transform* root) {
+  DesktopSettings out;
+  eng::ui::Button* fps = Button(buttons::kFrameRate, panel, kCenter, Vec2(-120, y), Vec2(225, 96),
+                                "60 FPS", color::kPurple, color::kPurpleBottom, {}, 30);
+  fps->onClick.AddListener([] {
+    eng::Store& st = eng::store();
+    const bool battery = st.GetInt(game::keys::FRAME_RATE_LIMIT) == kBatteryFps;
+    st.SetInt(game::keys::FRAME_RATE_LIMIT, battery ? 0 : kBatteryFps);
+  });
+  fps->gameObject()->AddComponent<FrameRateLabel>()->label = ButtonLabel(fps);
+  eng::ui::Button* open = Button(buttons::kControls, panel, kCenter, Vec2(120, y), Vec2(225, 96),
+                                 "CONTROLS", color::kBlue, color::kBlueBottom, {}, 30);
+
+  out.Controls_Dialog = Backdrop("Controls_Dialog", root);
+  auto* box = Panel("Controls_Panel", out.Controls_Dialog->transform(), kCenter, Vec2(0, 0),
+                    Vec2(620, 820));
+  box->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  Ribbon(box->transform(), "CONTROLS", 420);
+  eng::ui::Text* list = Label("Controls_List", box->transform(), kCenter, Vec2(0, -30),
+                              Vec2(560, 640), kControlsText, 28, color::kInk, false);
+  list->alignment = eng::ui::TextAnchor::MiddleLeft;
+  list->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  list->lineSpacing = 1.25f;
+  eng::ui::Button* close = IconButton(buttons::kControlsClose, box->transform(), kTopRight,
+                                      Vec2(-10, -10), 88, "close", color::kRed, color::kRedBottom);
+
+  eng::GameObject* dialog = out.Controls_Dialog;
+  open->onClick.AddListener([dialog] { dialog->SetActive(true); });
+  close->onClick.AddListener([dialog] { dialog->SetActive(false); });
+  return out;
+}
+
+}  // namespace content

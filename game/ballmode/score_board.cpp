@@ -1,0 +1,159 @@
+// ScoreBoard, the ball mode's score board and level-up panel.
+#include "game/ballmode/score_board.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/storage/store.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/flow/flow_links.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/diamond_popup.h"
+#include "game/frontend/haptics.h"
+#include "game/frontend/sound_manager.h"
+
+namespace game {
+
+namespace {
+
+eng::Store& S() {
+  return eng::store();
+}
+
+void SetActive(eng::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void SetText(eng::ui::Text* t, std::string s) {
+  if (t) t->SetText(std::move(s));
+}
+
+Sound_Manager* Sound() {
+  return Sound_Manager::instance;
+}
+
+std::string Rounded(float v) {
+  if (!std::isfinite(v)) return "0";
+  return std::to_string(static_cast<long long>(std::llround(v)));
+}
+
+}  // namespace
+
+void ScoreBoard::StartWithRace() {
+  Bonanza_reward = false;
+  IS_Water_IN_BALL = false;
+  if (S().GetInt(keys::NEXT_TARGET_DISTANCE) <= 0) S().SetInt(keys::NEXT_TARGET_DISTANCE, 2000);
+  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+  SetActive(Capture_cam_Obj, false);
+  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
+  if (LVL_UPG_Tips_TXT) {
+    if (t >= 0 && t < static_cast<int>(All_Tips_String.size())) {
+      LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
+    } else {
+      eng::log::Warning("LVL_UP_TIPS_ID ", t, " has no tip text; tip left as it is");
+    }
+  }
+  if (LVL_UPG_Icon) {
+    if (t >= 0 && t < static_cast<int>(LVL_UPG_All_Img.size())) {
+      LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
+    } else {
+      eng::log::Warning("LVL_UP_TIPS_ID ", t, " has no tip icon; icon left as it is");
+    }
+  }
+}
+
+void ScoreBoard::Update() {
+  int best = S().GetInt(keys::BEST_DISTANCE);
+  SetText(Best_Score_TXT, std::to_string(best));
+  if (Best_Score_Slider) Best_Score_Slider->set_value(static_cast<float>(best));
+  SetText(Target_UP_TXT,
+          "Reach  <color=green>" + std::to_string(Next_Target) + "</color>  meters to level up");
+}
+
+void ScoreBoard::Show_ScoreBoard() {
+  flow::ShowResultsScreen();
+  if (Sound()) Sound()->ScoreBoard_Sound();
+  const float d = 100.0f;
+  SetText(Distance_TXT, Rounded(d) + " <size=35>Mtr</size>");
+  SetText(Reward_TXT, Rounded(d * 0.5f));
+  SetActive(Capture_cam_Obj, true);
+  if (d >= static_cast<float>(S().GetInt(keys::NEXT_TARGET_DISTANCE))) {
+    int t = static_cast<int>(std::floor(d / 1000.0f)) * 1000 + 1000;
+    eng::log::Dev("Next Target : ", t);
+    S().SetInt(keys::NEXT_TARGET_DISTANCE, t);
+    ShowLevelUP = true;
+  }
+  if (d > static_cast<float>(S().GetInt(keys::BEST_DISTANCE))) {
+    S().SetInt(keys::BEST_DISTANCE, static_cast<int>(d));
+    Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+  }
+  SetActive(Normal_Score_BTN_Obj, false);
+  SetActive(Best_Score_BTN_Obj, true);
+  SetActive(Stamp_Anim_Obj, false);
+  SetActive(Cap_Best_Dist_Obj, false);
+}
+
+void ScoreBoard::BT_Collect_Reward() {
+  haptics::Vibrate();
+  if (flow::TakeDoubleReward()) {
+    eng::log::Dev("Double Collect...");
+    flow::CollectOnHomeScreen(100.0f);
+  } else if (Bonanza_reward) {
+    Bonanza_reward = false;
+    diamonds::Credit(50);
+    flow::CollectOnHomeScreen(flow::SlotReward());
+  } else {
+    flow::CollectOnHomeScreen(50.0f);
+    if (!IS_Water_IN_BALL) flow::ShowInterstitial();
+  }
+  flow::ShowHomeScreen();
+  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  if (ShowLevelUP) {
+    ShowLevelUP = false;
+    StartSequence(Wait_For_LevelUP_Dialog());
+  }
+  if (Sound()) Sound()->Coin_Collect_Button_Sound();
+  SetActive(Capture_cam_Obj, false);
+}
+
+void ScoreBoard::BT_Retry_game() {
+  flow::ShowHomeScreen();
+  IS_Water_IN_BALL = false;
+  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  SetActive(Capture_cam_Obj, false);
+  flow::ShowInterstitial();
+}
+
+void ScoreBoard::BT_Level_UPDialog__OK_Button() {
+  flow::RatePrompt();
+}
+
+void ScoreBoard::BT_Bonanza_Reward_Collect() {
+  Bonanza_reward = true;
+  BT_Collect_Reward();
+}
+
+eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
+  co_await eng::Seconds(0.2f);
+  SetActive(Level_UP_Dialog, true);
+  if (Sound()) Sound()->Crowd_New_Record_Sound();
+  co_await eng::Seconds(0.3f);
+  flow::PlayCelebration();
+  haptics::Vibrate();
+
+  int icons = static_cast<int>(LVL_UPG_All_Img.size());
+  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
+  t = t < icons - 1 ? t + 1 : 0;
+  S().SetInt(keys::LVL_UP_TIPS_ID, t);
+  if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
+    LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
+  }
+  if (LVL_UPG_Icon && t < icons) LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+// ScoreBoard: the ball mode's half of the results screen: the score board (distance, reward, best
+// distance, next target) and the level-up panel with its tips. It reaches the race controller's
+// screens and pay-outs through game/flow/flow_links.h, and skips them when there is none.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/draw2d.h"
+
+namespace eng {
+class GameObject;
+namespace ui {
+class Text;
+class Slider;
+class RawImage;
+}  // namespace ui
+}  // namespace eng
+
+namespace game {
+
+class ScoreBoard : public eng::Behaviour {
+ public:
+  // --- Score board --------------------------------------------------------------------------
+  eng::ui::Text* Distance_TXT = nullptr;
+  eng::ui::Text* Reward_TXT = nullptr;
+  eng::ui::Text* Target_UP_TXT = nullptr;  // optional
+  eng::ui::Slider* Distance_Slider = nullptr;
+  eng::ui::Slider* Best_Score_Slider = nullptr;  // optional
+  eng::ui::Text* Best_Score_TXT = nullptr;       // optional
+  eng::GameObject* Distance_Anim_Obj = nullptr;
+  eng::GameObject* Best_Dist_Obj = nullptr;
+  eng::GameObject* Perfect_Anim_Obj = nullptr;
+  eng::GameObject* Goal_Success_Anim = nullptr;
+  eng::GameObject* Normal_Score_BTN_Obj = nullptr;
+  eng::GameObject* Best_Score_BTN_Obj = nullptr;
+  eng::GameObject* Stamp_Anim_Obj = nullptr;
+  eng::GameObject* Capture_cam_Obj = nullptr;  // optional
+  eng::GameObject* Cap_Best_Dist_Obj = nullptr;
+
+  // --- Level-up panel -----------------------------------------------------------------------
+  eng::GameObject* Level_UP_Dialog = nullptr;
+  eng::ui::RawImage* LVL_UPG_Icon = nullptr;  // optional
+  std::vector<eng::render::TextureId> LVL_UPG_All_Img;
+  eng::ui::Text* LVL_UPG_Tips_TXT = nullptr;  // optional
+  std::vector<std::string> All_Tips_String;
+
+  // --- Copies of saved values and the collect's state -----------------------------------------
+  int Next_Target = 0;    // copy of "NEXT_TARGET_DISTANCE"
+  int Best_Distance = 0;  // copy of "BEST_DISTANCE"
+  bool ShowLevelUP = false;
+  bool Bonanza_reward = false;    // the next collect pays the slot machine's bonus
+  bool IS_Water_IN_BALL = false;  // the ball ended in the water: the collect shows no interstitial
+
+  // Run by the race controller's start at the point where it seeds its own keys, so the store sees
+  // the same writes in the same order: seeds the first target, copies the saved values, hides the
+  // capture camera and shows the stored tip.
+  void StartWithRace();
+  // Best distance and next-target labels.
+  void Update() override;
+
+  // Score board with the fixed distance 100.
+  void Show_ScoreBoard();
+  // Pays the score board (plain, doubled or slot bonus), may open the level-up panel.
+  void BT_Collect_Reward();
+  void BT_Retry_game();
+  void BT_Level_UPDialog__OK_Button();
+  void BT_Bonanza_Reward_Collect();
+  eng::Routine Wait_For_LevelUP_Dialog();
+};
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// The few calls the race actors, the character controller's links, the shop and the ball mode make
+// into the race controller, so that none of them needs the controller's header. Each call skips (a
+// read gives the value it has with no race: not started, not won, no reward) when there is no race
+// controller, so those parts also run in scenes without one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "game/flow/race_phase.h"
+
+namespace game::flow {
+
+// --- Race actors and the character controller ---------------------------------------------------
+// The race phase; Home without a race controller.
+RacePhase Phase();
+bool RaceStarted();    // IS_gameStart
+bool GameWon();        // IS_gameWin
+bool ResultDecided();  // IS_WIN_Dialog
+// A race controller is present.
+bool Present();
+// The player reached a win marker or the end of the path.
+void ReachedWin();
+// The player entered the auto-restart volume after a win (the reset follows).
+void LeftWin();
+// The finish runs (a win marker without gas or not in first place, or the final line).
+void DecideResult();
+// The win marker's reward multiplier (Cur_Reward_Multiply).
+void SetRewardMultiply(int multiply);
+// Shows the level's bonus objects after the win marker.
+void ShowExtraRewards();
+void LevelComplete();
+void LevelFailed();
+void ResetPlayer();
+// The opponent name pool (empty without a race controller).
+const std::vector<std::string>& OpponentNamePool();
+// Rows of the results table's name column; -1 without a race controller.
+int FinisherRows();
+// Writes an opponent's name into its finishing place's row (skipped outside the table).
+void SetFinisherName(std::size_t row, const std::string& name);
+
+// --- Ball mode's score board ----------------------------------------------------------------
+// Shows the results screen.
+void ShowResultsScreen();
+// Hides the results and in-race screens, shows the home screen.
+void ShowHomeScreen();
+// A "+val" pop-up on the home screen; the diamonds are credited 1.2 s later.
+void CollectOnHomeScreen(float val);
+// Whether the next collect pays double; reading it clears it.
+bool TakeDoubleReward();
+// The slot machine's last bonus.
+float SlotReward();
+// An interstitial, when the ad manager is present.
+void ShowInterstitial();
+// The rate-prompt rule.
+void RatePrompt();
+// The level-up effect.
+void PlayCelebration();
+
+// --- Shop's slot machine ----------------------------------------------------------------------
+void SetSlotReward(float bonus);
+// The bonus request is stored for the video about to be shown; false with no race controller.
+bool RequestBonusSpin();
+// Opens the slot machine after its video.
+void OpenBonusSpin();
+
+}  // namespace game::flow

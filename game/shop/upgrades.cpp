@@ -1,0 +1,180 @@
+// The upgrades of the shop component: prices and labels, and the five purchases. Each purchase
+// commits its charge, level and value together, so a kill never leaves one without the other.
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/particles.h"
+#include "engine/storage/store.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/text.h"
+#include "game/flow/saved_keys.h"
+#include "game/frontend/sound_manager.h"
+#include "game/shop/purchase_ball_bat.h"
+
+namespace game {
+
+namespace {
+
+void SetText(const eng::Ref<eng::ui::Text>& t, const std::string& s) {
+  if (t) t->SetText(s);
+}
+
+void Show(const eng::Ref<eng::GameObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void Play(const eng::Ref<eng::ParticleSystem>& p) {
+  if (p) p->Play();
+}
+
+std::string LevelLabel(int level) {
+  return "LVL " + std::to_string(level) + "/" +
+         std::to_string(static_cast<int>(Purchase_Ball_Bat::UPG_TOTAL_SLOT));
+}
+
+}  // namespace
+
+Purchase_Ball_Bat::UpgradePrices Purchase_Ball_Bat::PricesFor(int power, int speed, int bounce,
+                                                              int balloons, int coinCount) {
+  // Power, speed and bounce share the factor of the power level; the other two use their own.
+  const int multiply = Multiply_Val_With_LVL * power + 95;
+  UpgradePrices p;
+  p.power = S_Power_Price + power * multiply;
+  p.speed = S_Speed_Price + speed * multiply;
+  p.bounce = S_Bounce_Price + bounce * multiply;
+  p.balloons = S_balloon_Price + balloons * (Multiply_Val_With_LVL * balloons + 95);
+  p.coinCount = S_coincount_Price + coinCount * (Multiply_Val_With_LVL * coinCount + 95);
+  return p;
+}
+
+void Purchase_Ball_Bat::Require_Calculation() {
+  eng::Store& s = eng::store();
+  const int power = s.GetInt(keys::UPG_POWER_LVL);
+  const int speed = s.GetInt(keys::UPG_SPEED_LVL);
+  const int bounce = s.GetInt(keys::UPG_BOUNCE_LVL);
+  const int balloons = s.GetInt(keys::UPG_BALLOON_LVL);
+  const int coins = s.GetInt(keys::UPG_COINCOUNT_LVL);
+  Multiply_Val = Multiply_Val_With_LVL * power + 95;
+  prices_ = PricesFor(power, speed, bounce, balloons, coins);
+
+  SetText(UPG_Ballons_Price_TXT, std::to_string(prices_.balloons));
+  SetText(UPG_CoinCount_Price_TXT, std::to_string(prices_.coinCount));
+  SetText(UPG_balloon_LVL_TXT, LevelLabel(balloons));
+  SetText(UPG_CoinCount_LVL_TXT, LevelLabel(coins));
+  // These three have no last level: their labels show the level alone.
+  SetText(UPG_Power_Price_TXT, std::to_string(prices_.power));
+  SetText(UPG_Speed_Price_TXT, std::to_string(prices_.speed));
+  SetText(UPG_Bounce_Price_TXT, std::to_string(prices_.bounce));
+  SetText(UPG_Power_LVL_TXT, "LVL " + std::to_string(power));
+  SetText(UPG_Speed_LVL_TXT, "LVL " + std::to_string(speed));
+  SetText(UPG_Bounce_LVL_TXT, "LVL " + std::to_string(bounce));
+
+  const int last = static_cast<int>(UPG_TOTAL_SLOT);
+  const bool balloonsOpen = balloons < last;
+  if (_UPG_Ballon_OBJ) _UPG_Ballon_OBJ->interactable = balloonsOpen;
+  Show(_UPG_Ballon_MAX_TXT_OBJ, !balloonsOpen);
+  Show(_UPG_Ballon_PRICE_OBJ, balloonsOpen);
+  const bool coinsOpen = coins < last;
+  if (_UPG_Coincount_OBJ) _UPG_Coincount_OBJ->interactable = coinsOpen;
+  Show(_UPG_Coincount_MAX_TXT_OBJ, !coinsOpen);
+  Show(_UPG_Coincount_PRICE_OBJ, coinsOpen);
+}
+
+bool Purchase_Ball_Bat::Charge(int price, std::vector<eng::Store::Change> changes) {
+  eng::Store& s = eng::store();
+  const int balance = s.GetInt(keys::TOTAL_DIAMOND);
+  if (balance < price) {
+    Show(Not_Enough_Can, true);
+    BT_Button_Click_Sound();
+    return false;
+  }
+  changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - price}});
+  s.SetAll(changes);
+  BT_Upgrade_Sound();
+  return true;
+}
+
+void Purchase_Ball_Bat::BT_UPG_Power() {
+  Require_Calculation();  // the price of the levels stored now
+  eng::Store& s = eng::store();
+  const int level = s.GetInt(keys::UPG_POWER_LVL) + 1;
+  float power = s.GetFloat(keys::UPG_POWER);
+  if (level <= 26)
+    power += (s.GetFloat(keys::UPG_POWER_MAX) - s.GetFloat(keys::UPG_POWER_MIN)) / 50;
+  if (Charge(prices_.power,
+             {{keys::UPG_POWER_LVL, std::int32_t{level}}, {keys::UPG_POWER, power}})) {
+    Play(Particle_Obj_1);
+    eng::log::Dev("Power force :- ", s.GetFloat(keys::UPG_POWER));
+  }
+  Require_Calculation();
+}
+
+void Purchase_Ball_Bat::BT_UPG_Speed() {
+  Require_Calculation();  // the price of the levels stored now
+  eng::Store& s = eng::store();
+  const int level = s.GetInt(keys::UPG_SPEED_LVL) + 1;
+  float power = s.GetFloat(keys::UPG_POWER);
+  if (level <= 26)
+    power += (s.GetFloat(keys::UPG_POWER_MAX) - s.GetFloat(keys::UPG_POWER_MIN)) / 50;
+  if (Charge(prices_.speed,
+             {{keys::UPG_SPEED_LVL, std::int32_t{level}}, {keys::UPG_POWER, power}})) {
+    Play(Particle_Obj_2);
+  }
+  Require_Calculation();
+}
+
+void Purchase_Ball_Bat::BT_UPG_Bounce() {
+  Require_Calculation();  // the price of the levels stored now
+  eng::Store& s = eng::store();
+  const int level = s.GetInt(keys::UPG_BOUNCE_LVL) + 1;
+  float bounce = s.GetFloat(keys::UPG_BOUNCE);
+  if (level <= 29) {
+    bounce += (s.GetFloat(keys::UPG_BOUNCE_MAX) - s.GetFloat(keys::UPG_BOUNCE_MIN)) / 30;
+  }
+  if (Charge(prices_.bounce,
+             {{keys::UPG_BOUNCE_LVL, std::int32_t{level}}, {keys::UPG_BOUNCE, bounce}})) {
+    Play(Particle_Obj_3);
+  }
+  Require_Calculation();
+}
+
+void Purchase_Ball_Bat::BT_UPG_Ballons() {
+  Require_Calculation();  // the price of the levels stored now
+  eng::Store& s = eng::store();
+  const int level = s.GetInt(keys::UPG_BALLOON_LVL);
+  float size = s.GetFloat(keys::UPG_BALLOON);
+  float drain = s.GetFloat(keys::UPG_BALLOON_POWER);
+  if (level < static_cast<int>(UPG_TOTAL_SLOT)) {
+    size +=
+        (s.GetFloat(keys::UPG_BALLOON_MAX) - s.GetFloat(keys::UPG_BALLOON_MIN)) / UPG_TOTAL_SLOT;
+    drain -= (s.GetFloat(keys::UPG_BALLOON_POWER_MAX) - s.GetFloat(keys::UPG_BALLOON_POWER_MIN)) /
+             UPG_TOTAL_SLOT;
+  }
+  if (Charge(prices_.balloons, {{keys::UPG_BALLOON, size},
+                                {keys::UPG_BALLOON_POWER, drain},
+                                {keys::UPG_BALLOON_LVL, std::int32_t{level + 1}}})) {
+    Play(Particle_Obj_1);
+    eng::log::Dev("UPG_BALLOON :- ", s.GetFloat(keys::UPG_BALLOON));
+    eng::log::Dev("UPG_BALLOON_ Power :- ", s.GetFloat(keys::UPG_BALLOON_POWER));
+  }
+  Require_Calculation();
+}
+
+void Purchase_Ball_Bat::BT_UPG_Coin_Counting() {
+  Require_Calculation();  // the price of the levels stored now
+  eng::Store& s = eng::store();
+  const int level = s.GetInt(keys::UPG_COINCOUNT_LVL);
+  float factor = s.GetFloat(keys::UPG_COINCOUNT);
+  if (level < static_cast<int>(UPG_TOTAL_SLOT)) {
+    factor += (s.GetFloat(keys::UPG_COINCOUNT_MAX) - s.GetFloat(keys::UPG_COINCOUNT_MIN)) /
+              UPG_TOTAL_SLOT;
+  }
+  if (Charge(prices_.coinCount,
+             {{keys::UPG_COINCOUNT, factor}, {keys::UPG_COINCOUNT_LVL, std::int32_t{level + 1}}})) {
+    Play(Particle_Obj_2);
+  }
+  Require_Calculation();
+}
+
+}  // namespace game
