@@ -144,8 +144,10 @@ class BrowserGame(unittest.TestCase):
         p.tap_button('BT_Play')
         time.sleep(12)
         p.shot('race')
-        s = p.wait_summary()
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['ScoreBord_Can'])",
+               RACE_TIMEOUT, 'the results screen')
         p.shot('results')
+        s = p.wait_summary()
         self.assertEqual(s['result'], 'win', s)
         self.assertEqual(s['level'], 2, s)
         self.assertTrue(s['store_persistent'], s)
@@ -154,7 +156,6 @@ class BrowserGame(unittest.TestCase):
 
         # A reload reads the saved copy: the level advanced and the diamonds were kept.
         p.open('?seconds=2')
-        p.wait_home()
         again = p.wait_summary(LOAD_TIMEOUT)
         self.assertEqual(again['level'], s['level'], again)
         self.assertEqual(again['diamonds'], s['diamonds'], again)
