@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/anim/character.h"
+#include "content/characters/humanoid.h"
+#include "content/levels/sky_looks.h"
+#include "content/particle_looks.h"
 #include "engine/core/engine.h"
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
@@ -19,7 +21,7 @@ using namespace eng;
 
 void BuildRaceScene() {
   render::ResetSettings();
-  render::Settings().skybox = sky::AllLooks()[1];
+  render::Settings().skybox = content::sky::AllLooks()[1];
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<Camera>()->farClipPlane = 400.0f;
@@ -63,7 +65,7 @@ void BuildRaceScene() {
     auto* racer = CreateGameObject("Racer");
     racer->transform()->SetPosition(
         Vec3(static_cast<float>(i % 4) * 1.5f - 2.0f, 3.0f, 4.0f + static_cast<float>(i) * 3.0f));
-    anim::CharacterParts parts = anim::BuildCharacterModel(racer, palette[i % 3]);
+    content::CharacterParts parts = content::BuildCharacterModel(racer, palette[i % 3]);
     parts.animation->Play(i % 2 ? "running" : "Idle_fly");
     auto* bl = CreateGameObject("Balloon", racer->transform());
     bl->transform()->SetLocalPosition(Vec3(0.3f, 2.6f, 0));
@@ -72,12 +74,13 @@ void BuildRaceScene() {
     label->transform()->SetLocalPosition(Vec3(0, 2.0f, 0));
     label->AddComponent<TextMesh>()->text = "Racer " + std::to_string(i + 1);
   }
-  for (ParticlePreset p :
-       {ParticlePreset::WinAura, ParticlePreset::GoalFire, ParticlePreset::Celebration}) {
+  for (content::ParticlePreset p :
+       {content::ParticlePreset::WinAura, content::ParticlePreset::GoalFire,
+        content::ParticlePreset::Celebration}) {
     auto* fx = CreateGameObject("Fx");
     fx->transform()->SetPosition(Vec3(0, 3, 20));
     auto* ps = fx->AddComponent<ParticleSystem>();
-    ApplyPreset(*ps, p);
+    content::ApplyPreset(*ps, p);
     ps->loop = true;
     ps->Play();
   }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/gallery/gallery.h"
+#include "content/game_assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/harness.h"
 #include "engine/render/screen.h"
@@ -39,10 +40,11 @@ void BM_LayoutRichText(benchmark::State& state) {
 BENCHMARK(BM_LayoutRichText)->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesizeAllClips(benchmark::State& state) {
+  content::RegisterGameAssets();
   for (auto _ : state) {
     size_t samples = 0;
     for (const std::string& n : eng::audio::Clips::Names())
-      samples += eng::audio::Clips::Make(n)->samples.size();
+      samples += eng::audio::Clips::Make(n)->samples().size();
     benchmark::DoNotOptimize(samples);
   }
 }

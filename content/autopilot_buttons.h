@@ -40,6 +40,7 @@ class AutopilotButtons {
   void OnFrame(eng::Engine& e);
   Phase phase() const { return phase_; }
   bool done() const { return phase_ == Phase::Done; }
+  bool won() const { return won_; }
 
   // Leaves the results screen to someone else (a screenshot tour) instead of collecting.
   void set_holdAtResults(bool hold) { holdAtResults_ = hold; }

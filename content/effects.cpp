@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/particle_looks.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
@@ -35,10 +36,10 @@ eng::GameObject* Part(eng::GameObject* parent, const char* name, eng::Mesh* mesh
 
 // A one-shot effect removes itself once its last particle is gone; a looping one is given a
 // life in seconds and marked as timed.
-eng::GameObject* Effect(const char* name, eng::ParticlePreset preset, float loopLife = 0.0f) {
+eng::GameObject* Effect(const char* name, content::ParticlePreset preset, float loopLife = 0.0f) {
   eng::GameObject* g = eng::CreateGameObject(name);
   auto* ps = g->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*ps, preset);
+  content::ApplyPreset(*ps, preset);
   ps->Play();
   if (ps->loop) {
     g->AddComponent<game::PEDestoryTimed>();
@@ -114,17 +115,20 @@ eng::GameObject* MakeGasBottle() {
 void RegisterRaceEffects(eng::Engine& e) {
   e.RegisterPrefab("GAS_GEN_OBJ", [] { return MakeGasBottle(); });
   e.RegisterPrefab("MagicExplosionFire_Collect", [] {
-    return Effect("MagicExplosionFire_Collect", eng::ParticlePreset::PickupBurst);
+    return Effect("MagicExplosionFire_Collect", content::ParticlePreset::PickupBurst);
   });
   e.RegisterPrefab("MagicAuraGreen_Win_Obj", [] {
-    return Effect("MagicAuraGreen_Win_Obj", eng::ParticlePreset::WinAura, 6.0f);
+    return Effect("MagicAuraGreen_Win_Obj", content::ParticlePreset::WinAura, 6.0f);
   });
-  e.RegisterPrefab("JumpLanding_Effect",
-                   [] { return Effect("JumpLanding_Effect", eng::ParticlePreset::LandingPuff); });
-  e.RegisterPrefab("DoubleJump_Effect",
-                   [] { return Effect("DoubleJump_Effect", eng::ParticlePreset::LandingPuff); });
-  e.RegisterPrefab("WaterSplash_Effect",
-                   [] { return Effect("WaterSplash_Effect", eng::ParticlePreset::WaterSplash); });
+  e.RegisterPrefab("JumpLanding_Effect", [] {
+    return Effect("JumpLanding_Effect", content::ParticlePreset::LandingPuff);
+  });
+  e.RegisterPrefab("DoubleJump_Effect", [] {
+    return Effect("DoubleJump_Effect", content::ParticlePreset::LandingPuff);
+  });
+  e.RegisterPrefab("WaterSplash_Effect", [] {
+    return Effect("WaterSplash_Effect", content::ParticlePreset::WaterSplash);
+  });
 }
 
 }  // namespace content

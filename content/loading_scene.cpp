@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game_assets.h"
 #include "content/screens/screen_kit.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -49,6 +50,7 @@ class LoadingText : public eng::Behaviour {
 }  // namespace
 
 game::Sound_Manager* BuildSoundManager() {
+  RegisterGameAssets();
   eng::GameObject* obj = eng::CreateGameObject("Sound_Manager");
   auto* sm = obj->AddComponent<game::Sound_Manager>();
   sm->Playarea_BG = AddPlayer(obj, "music", game::Sound_Manager::kMusicVolume, true);
@@ -105,7 +107,7 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
 
   auto* title = Label("Loading_Title", root, kCenter, Vec2(0, 330), Vec2(680, 130), "BALLOON RACE",
                       80, color::kYellow);
-  title->outlineWidth = 8;
+  title->style.outlineWidth = 8;
   Label("Loading_Subtitle", root, kCenter, Vec2(0, 230), Vec2(600, 70), "3D", 70, color::kWhite);
 
   auto* balloonHolder =

@@ -8,6 +8,7 @@
 #include "content/levels/level_loader.h"
 #include "content/levels/level_skies.h"
 #include "content/loading_scene.h"
+#include "content/particle_looks.h"
 #include "content/racers.h"
 #include "content/scenes.h"
 #include "content/screens/play_screens.h"
@@ -147,7 +148,7 @@ PlayScene BuildPlayScene() {
   celebration->transform()->SetParent(camera->transform(), false);
   celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, -0.5f, 4.0f));
   auto* effect = celebration->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*effect, eng::ParticlePreset::Celebration);
+  content::ApplyPreset(*effect, content::ParticlePreset::Celebration);
 
   eng::GameObject* hub = eng::CreateGameObject("playArea");
   *hubSlot = hub;

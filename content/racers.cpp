@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/items/skin_rig.h"
 #include "content/looks.h"
+#include "content/particle_looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
@@ -69,14 +70,22 @@ struct BalloonRig {
   eng::ParticleSystem* gasEffect = nullptr;
 };
 
-BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
+// The player's own balloon floats off its shoulder and lets the track show through it: from the
+// chase camera it sits right where the next bottles and gaps appear.
+BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour, bool own = false) {
   BalloonRig r;
   r.sizeObj = eng::CreateGameObject("BalloonSize_Obj", root->transform());
-  r.sizeObj->transform()->SetLocalPosition({0.25f, 2.35f, -0.15f});
+  r.sizeObj->transform()->SetLocalPosition(own ? Vec3(0.55f, 2.2f, -0.35f)
+                                               : Vec3(0.25f, 2.35f, -0.15f));
   r.gasSize = eng::CreateGameObject("GAS_BalloonSize", r.sizeObj->transform());
   r.balloon = eng::CreateGameObject("Balloon", r.gasSize->transform());
   r.balloon->AddComponent<eng::Animator>()->SetController(BalloonStates());
-  Part(r.balloon, "Skin", eng::meshes::Sphere(), colour, {0, 0.55f, 0}, {0.9f, 1.05f, 0.9f});
+  if (own) {
+    Part(r.balloon, "Skin", eng::meshes::Sphere(), Vec4(Vec3(colour), 0.55f), {0, 0.55f, 0},
+         {0.8f, 0.95f, 0.8f}, eng::ShaderKind::Transparent);
+  } else {
+    Part(r.balloon, "Skin", eng::meshes::Sphere(), colour, {0, 0.55f, 0}, {0.9f, 1.05f, 0.9f});
+  }
   Part(r.balloon, "Shine", eng::meshes::Sphere(), {1, 1, 1, 0.5f}, {-0.2f, 0.8f, -0.3f},
        {0.18f, 0.25f, 0.1f}, eng::ShaderKind::Transparent);
   Part(r.balloon, "Knot", eng::meshes::Cone(), colour * 0.8f, {0, -0.02f, 0},
@@ -85,7 +94,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
        {-0.1f, -0.5f, 0.05f}, {0.02f, 0.45f, 0.02f});
   r.pop = r.balloon->AddComponent<eng::Animation>();
   r.pop->playAutomatically = false;
-  r.pop->AddClip(eng::anim::BalloonScalePop(Vec3(1.0f)));
+  r.pop->AddClip(BalloonScalePop(Vec3(1.0f)));
 
   // The gas gauge: a glass tank strapped to the back of the torso, so it leans and bobs with
   // the body. Its bar fills upwards from the tank's foot along the holder's z (the controller
@@ -113,7 +122,7 @@ BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour) {
   eng::GameObject* fx = eng::CreateGameObject("GasBottle_Effect", root->transform());
   fx->transform()->SetLocalPosition({0, 1.0f, 0});
   r.gasEffect = fx->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*r.gasEffect, eng::ParticlePreset::PickupBurst);
+  content::ApplyPreset(*r.gasEffect, content::ParticlePreset::PickupBurst);
   r.gasEffect->playOnAwake = false;
   return r;
 }
@@ -160,21 +169,21 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   cc->set_radius(0.35f);
   cc->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = {0.95f, 0.28f, 0.3f, 1};
   look.capColor = {1.0f, 0.85f, 0.2f, 1};
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   rig.model = parts.animation;
   rig.modelObject = parts.model;
   // The humanoid keeps playing the clips; the chosen skin shows in its place.
   items::HideRenderers(parts.model);
 
-  BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1});
+  BalloonRig b = BuildBalloon(root, {1.0f, 0.35f, 0.45f, 1}, true);
   rig.balloonObject = b.balloon;
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
   auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*splashFx, eng::ParticlePreset::WaterSplash);
+  content::ApplyPreset(*splashFx, content::ParticlePreset::WaterSplash);
   splashFx->playOnAwake = false;
 
   auto* pc = root->AddComponent<game::PlayerController>();
@@ -215,11 +224,11 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent, std::shared_ptr<eng
   cap->set_height(1.6f);
   cap->set_center({0, 0.8f, 0});
 
-  eng::anim::CharacterLook look;
+  CharacterLook look;
   look.body = kOpponentColours[c];
   look.legs = kOpponentColours[c] * 0.5f + Vec4(0, 0, 0, 0.5f);
   look.capColor = kBalloonColours[(c + 2) % kMaxOpponents];
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(root, look);
+  CharacterParts parts = BuildCharacterModel(root, look);
   items::HideRenderers(parts.model);
   BalloonRig b = BuildBalloon(root, kBalloonColours[c]);
 

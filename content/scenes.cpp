@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/effects.h"
+#include "content/game_assets.h"
 #include "content/loading_scene.h"
 #include "content/play_scene.h"
 #include "engine/core/engine.h"
@@ -26,6 +27,7 @@ void BuildLoadingScene() {
 }
 
 void RegisterScenes(eng::Engine& e) {
+  RegisterGameAssets();
   RegisterRaceEffects(e);
   e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] { BuildLoadingScene(); });
   e.RegisterScene(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });

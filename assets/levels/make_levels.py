@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the race levels level_01.json ... level_21.json next to this script.
+"""Writes the race levels level_01.json ... level_21.json next to this script (or into the folder
+given as the one argument).
 
 Each level is a track of straights, curves and water gaps starting at the origin along +Z, with
 its gas path, bottles, high-jump pads, opponent lanes, the win-marker row over the water beyond
@@ -10,6 +11,7 @@ import json
 import math
 import os
 import random
+import sys
 
 SURFACE_Y = 3.0
 WATER_Y = 1.5
@@ -600,7 +602,7 @@ def make_level(n, attempt=0):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    here = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     for n in range(1, 22):
         # A plan that overshoots its length by much makes the race too long: draw another.
         for attempt in range(20):

@@ -1,7 +1,10 @@
 #include "content/app/game_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,9 +51,24 @@ struct GameRun {
   std::unique_ptr<ScreenTour> tour;
   PauseKeys pauseKeys;
   bool homeMarked = false;
+  // Chained races (--races N): the autopilot is armed again on the home screen after each one.
+  int races = 1;
+  int racesDone = 0, wins = 0;
+  double rssFirst = 0.0, rssLast = 0.0;
   std::unique_ptr<ButtonPresser> presser;
   bool storeJson = false;
 };
+
+// Resident memory now, in MiB (0 where /proc is not there).
+double ResidentMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0.0;
+  long pages = 0, resident = 0;
+  const int n = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  if (n != 2) return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
 
 bool Shown(const eng::GameObject* o) {
   return o && o->activeInHierarchy();
@@ -160,6 +178,20 @@ eng::platform::GameHooks GameHostHooks() {
                              }
                              return true;
                            }});
+  hooks.options.push_back({"--races", "N", false,
+                           "with --autoplay: N races one after another in this process,\n"
+                           "the autopilot armed again on the home screen after each",
+                           [run](const std::string& v, std::string* error) {
+                             char* end = nullptr;
+                             errno = 0;
+                             long n = std::strtol(v.c_str(), &end, 10);
+                             if (v.empty() || errno != 0 || *end != '\0' || n < 1 || n > 1000000) {
+                               *error = "--races needs a number of races from 1, not '" + v + "'";
+                               return false;
+                             }
+                             run->races = static_cast<int>(n);
+                             return true;
+                           }});
   hooks.options.push_back({"--press", "NAME[,NAME...]", false,
                            "once the home screen is up, press these buttons in order as a finger\n"
                            "would, each within 10 s of showing (else exit 1 naming it)",
@@ -181,15 +213,18 @@ eng::platform::GameHooks GameHostHooks() {
                              return true;
                            }});
 
-  hooks.configure = [run](eng::platform::HostOptions& o, std::string*) {
+  hooks.configure = [run](eng::platform::HostOptions& o, std::string* error) {
+    ScreenTour::Stop stop;
+    const bool tour = ScreenTour::Parse(run->autoplayMode, &stop);
+    if (run->races > 1 && (!run->autoplay || tour)) {
+      *error = "--races needs --autoplay racing (no mode, or fail)";
+      return false;
+    }
     if (run->presser) o.scripted = true;
     if (!run->autoplay) return true;
     o.scripted = true;
-    if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds;
-    ScreenTour::Stop stop;
-    if (ScreenTour::Parse(run->autoplayMode, &stop)) {
-      run->tour = std::make_unique<ScreenTour>(stop);
-    }
+    if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds * run->races;
+    if (tour) run->tour = std::make_unique<ScreenTour>(stop);
     if (!run->tour || run->tour->needsRace()) {
       run->autopilot = std::make_unique<AutopilotButtons>(
           run->autoplayMode == kFailMode ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
@@ -226,7 +261,19 @@ eng::platform::GameHooks GameHostHooks() {
     }
     if (run->autopilot) {
       run->autopilot->OnFrame(e);
-      if (run->autopilot->done()) e.Quit();
+      if (run->autopilot->done()) {
+        ++run->racesDone;
+        if (run->autopilot->won()) ++run->wins;
+        run->rssLast = ResidentMb();
+        if (run->racesDone == 1) run->rssFirst = run->rssLast;
+        if (run->racesDone >= run->races) {
+          e.Quit();
+        } else {
+          run->autopilot = std::make_unique<AutopilotButtons>(run->autoplayMode == kFailMode
+                                                                  ? game::AutopilotMode::Fail
+                                                                  : game::AutopilotMode::Race);
+        }
+      }
     }
   };
 
@@ -265,6 +312,13 @@ eng::platform::GameHooks GameHostHooks() {
           s.Add("drain_seconds", static_cast<double>(b->drainSeconds()));
         }
       }
+    }
+    if (run->races > 1) {
+      s.Add("races", run->races);
+      s.Add("races_done", run->racesDone);
+      s.Add("wins", run->wins);
+      s.Add("rss_first_race_mb", run->rssFirst);
+      s.Add("rss_last_race_mb", run->rssLast);
     }
     if (run->presser) {
       s.Add("pressed", run->presser->pressed());

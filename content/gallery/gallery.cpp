@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/game_assets.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/services/ads.h"
@@ -27,12 +28,12 @@ ui::Text* Label(eng::Transform* parent, const std::string& name, const std::stri
   eng::GameObject* go = ui::CreateUIObject(name, parent, anchor, pos, size);
   auto* t = go->AddComponent<ui::Text>();
   t->text = text;
-  t->fontSize = fontSize;
+  t->style.fontSize = fontSize;
   t->color = color;
-  t->bold = true;
-  t->outline = outline;
-  t->outlineColor = Hex(0x1b2a6b);
-  t->outlineWidth = 3;
+  t->style.bold = true;
+  t->style.outline = outline;
+  t->style.outlineColor = Hex(0x1b2a6b);
+  t->style.outlineWidth = 3;
   return t;
 }
 
@@ -69,7 +70,7 @@ ui::Button* MakeButton(eng::Transform* parent, const std::string& name, Vec2 pos
     float iconW = icon ? size.y * 0.7f : 0;
     ui::Text* t = Label(go->transform(), name + "_Text", text, Vec2(0.5f), Vec2(iconW * 0.5f, 0),
                         Vec2(size.x - iconW, size.y), size.y * 0.42f);
-    t->outlineColor = Hex(bottom) * Vec4(0.5f, 0.5f, 0.5f, 1);
+    t->style.outlineColor = Hex(bottom) * Vec4(0.5f, 0.5f, 0.5f, 1);
   }
   if (icon) {
     float s = size.y * 0.66f;
@@ -114,6 +115,7 @@ class GalleryDriver : public eng::Behaviour {
 }  // namespace
 
 void BuildGalleryScene() {
+  RegisterGameAssets();
   eng::GameObject* canvasObj = ui::CreateCanvas("Gallery_Canvas");
   eng::Transform* root = canvasObj->transform();
 
@@ -162,9 +164,9 @@ void BuildGalleryScene() {
     }
     ui::Text* t = Label(icons->transform(), "IconName_" + names[i], names[i], Vec2(0.5f),
                         Vec2(x, y - 30), Vec2(80, 18), 13, Hex(0x1b2a6b), false);
-    t->bestFit = true;
-    t->minSize = 8;
-    t->horizontalOverflow = ui::HorizontalWrap::Overflow;
+    t->style.bestFit = true;
+    t->style.minSize = 8;
+    t->style.horizontalOverflow = ui::HorizontalWrap::Overflow;
   }
 
   // Buttons.
@@ -191,8 +193,8 @@ void BuildGalleryScene() {
   ui::Text* target =
       Label(tt, "Target_Text", "Reach  <color=green>2000</color>  meters to level up", Vec2(0, 1),
             Vec2(200, -16), Vec2(470, 90), 30);
-  target->outline = false;
-  target->shadow = true;
+  target->style.outline = false;
+  target->style.shadow = true;
   Label(tt, "Rich_Text",
         "<b>Bold</b> <color=#ff4fa3>pink</color> <i>italic</i> "
         "<color=yellow><size=44>BIG</size></color>",
@@ -203,7 +205,7 @@ void BuildGalleryScene() {
       Label(tt, "Wrapped_Text",
             "Wrapped text flows onto the next line when it runs out of room in its box.",
             Vec2(0.5f, 1), Vec2(0, -186), Vec2(460, 40), 17, Hex(0xdfe6ff), false);
-  wrapped->bold = false;
+  wrapped->style.bold = false;
 
   // Sliders, fills, input field, ring, counter.
   ui::Image* inputs = Panel(root, "Inputs_Panel", Vec2(0.5f, 1), Vec2(0, -834), Vec2(690, 190),
@@ -259,7 +261,7 @@ void BuildGalleryScene() {
   dia->AddComponent<ui::Image>()->sprite = ui::Icons::Get("diamond");
   ui::Text* count = Label(it, "Total_Coin_TXT", "0", Vec2(0.5f), Vec2(280, -30), Vec2(110, 44), 32,
                           Hex(0x38d3ff));
-  count->horizontalOverflow = ui::HorizontalWrap::Overflow;
+  count->style.horizontalOverflow = ui::HorizontalWrap::Overflow;
 
   // The joystick bottom left, a raw image (a checker) bottom right, a dialog between them.
   eng::GameObject* joy =

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/characters/humanoid.h"
 #include "content/looks.h"
 #include "engine/anim/animation.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
@@ -193,8 +193,8 @@ void BuildBall(int n, eng::GameObject* b) {
   }
 }
 
-eng::anim::CharacterLook LookOf(int n) {
-  eng::anim::CharacterLook l;
+CharacterLook LookOf(int n) {
+  CharacterLook l;
   l.cap = false;
   switch (n) {
     case 1:  // the racer everyone starts with
@@ -365,7 +365,7 @@ eng::GameObject* BuildBallModel(int n, eng::Transform* parent) {
 eng::GameObject* BuildSkinModel(int n, eng::Transform* parent) {
   n = Clamp(n);
   eng::GameObject* s = eng::CreateGameObject("Skin_" + std::to_string(n), parent);
-  eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(s, LookOf(n));
+  CharacterParts parts = BuildCharacterModel(s, LookOf(n));
   if (parts.animation) {
     parts.animation->playAutomatically = false;
     parts.animation->Stop();

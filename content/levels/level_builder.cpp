@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/looks.h"
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -480,12 +480,12 @@ void BuildSpectators(eng::Transform* parent, const LevelData& L, const Palette& 
       eng::GameObject* fan =
           Child(stand->transform(), "Spectator_" + std::to_string(++k),
                 stand->transform()->position() + fwd * along, first.yaw - 90.0f * side);
-      eng::anim::CharacterLook look;
+      CharacterLook look;
       look.body = pal.decor[static_cast<size_t>(k) % pal.decor.size()];
       look.legs = Shade(pal.trackSide, 0.8f);
       look.capColor = pal.accent;
       look.cap = k % 2 == 0;
-      eng::anim::CharacterParts parts = eng::anim::BuildCharacterModel(fan, look);
+      CharacterParts parts = BuildCharacterModel(fan, look);
       if (parts.model) parts.model->AddComponent<game::Random_Dance_Anim>();
     }
   }
@@ -546,7 +546,7 @@ void SetUpLayers() {
 
 void ApplyLevelLook(const LevelData& L) {
   eng::RenderSettings& rs = eng::render::Settings();
-  const auto& looks = eng::sky::AllLooks();
+  const auto& looks = content::sky::AllLooks();
   const auto i = static_cast<size_t>(L.sky);
   if (i < looks.size()) rs.skybox = looks[i];
   rs.fogColor = L.palette.fog;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "content/levels/sky_looks.h"
 #include "engine/core/math.h"
-#include "engine/render/material.h"
 
 namespace content::levels {
 
@@ -89,7 +89,7 @@ struct GasPath {
 struct LevelData {
   std::string file;  // where it came from (for messages)
   std::string name;
-  eng::sky::Look sky = eng::sky::Look::ClearDay;
+  content::sky::Look sky = content::sky::Look::ClearDay;
   Palette palette;
   eng::Vec3 playerStart{0.0f, kSurfaceY, 0.0f};
   std::vector<GroundPiece> ground;

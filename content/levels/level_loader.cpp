@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,16 @@ namespace content::levels {
 namespace {
 
 using nlohmann::json;
+
+// Far above any real level (the largest has about 130 waypoints and 100 decorations), low
+// enough that a hand-made or damaged file cannot take the memory or the start-up time.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} << 20;  // 4 MiB
+constexpr size_t kMaxGround = 1000;
+constexpr size_t kMaxDecorations = 5000;
+constexpr size_t kMaxPoints = 5000;  // waypoints, extra bottles, each opponent path
+constexpr size_t kMaxVolumes = 200;  // high jumps, win markers
+constexpr size_t kMaxBonus = 1000;
+constexpr size_t kMaxColours = 64;
 
 // A bad field: what the message names.
 struct FieldError {
@@ -42,11 +53,23 @@ class Reader {
 
   float Number(std::string_view key) const { return ToNumber(Require(key), Field(key)); }
   float Number(std::string_view key, float def) const { return Has(key) ? Number(key) : def; }
-  int Integer(std::string_view key, int def) const {
+  // Checked against [lo, hi] before narrowing, so 4294967296 is not read as 0.
+  // problem, when given, is what a number outside the range is told.
+  int Integer(std::string_view key, int def, int lo, int hi,
+              const std::string& problem = "") const {
     if (!Has(key)) return def;
     const json& v = Require(key);
     if (!v.is_number_integer()) throw FieldError{Field(key), "expected a whole number"};
-    return v.get<int>();
+    const bool fits = v.is_number_unsigned()
+                          ? hi >= 0 && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                          : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+    if (!fits) {
+      throw FieldError{Field(key), (problem.empty() ? "whole number outside " + std::to_string(lo) +
+                                                          ".." + std::to_string(hi)
+                                                    : problem) +
+                                       " (" + v.dump() + ")"};
+    }
+    return static_cast<int>(v.get<std::int64_t>());
   }
   std::string String(std::string_view key) const {
     const json& v = Require(key);
@@ -59,9 +82,14 @@ class Reader {
   eng::Vec3 Vec(std::string_view key) const { return ToVec3(Require(key), Field(key)); }
   eng::Vec3 Vec(std::string_view key, eng::Vec3 def) const { return Has(key) ? Vec(key) : def; }
   eng::Vec4 Colour(std::string_view key) const { return ToColour(Require(key), Field(key)); }
-  const json& Array(std::string_view key) const {
+  // An array of at most cap entries.
+  const json& Array(std::string_view key, size_t cap) const {
     const json& v = Require(key);
     if (!v.is_array()) throw FieldError{Field(key), "expected an array"};
+    if (v.size() > cap) {
+      throw FieldError{Field(key),
+                       std::to_string(v.size()) + " entries, at most " + std::to_string(cap)};
+    }
     return v;
   }
 
@@ -112,7 +140,7 @@ Volume ReadVolume(const json& j, const std::string& field) {
 
 std::vector<eng::Vec3> ReadPoints(const Reader& r, std::string_view key) {
   std::vector<eng::Vec3> out;
-  const json& a = r.Array(key);
+  const json& a = r.Array(key, kMaxPoints);
   for (size_t i = 0; i < a.size(); ++i) out.push_back(Reader::ToVec3(a[i], Item(r.Field(key), i)));
   return out;
 }
@@ -124,11 +152,11 @@ const std::vector<std::string>& DecorationTypes() {
   return kTypes;
 }
 
-eng::sky::Look SkyByName(const std::string& s, const std::string& field) {
-  static const std::pair<const char*, eng::sky::Look> kLooks[] = {
-      {"ClearDay", eng::sky::Look::ClearDay},       {"Sunset", eng::sky::Look::Sunset},
-      {"CandyPink", eng::sky::Look::CandyPink},     {"Twilight", eng::sky::Look::Twilight},
-      {"MintMorning", eng::sky::Look::MintMorning},
+content::sky::Look SkyByName(const std::string& s, const std::string& field) {
+  static const std::pair<const char*, content::sky::Look> kLooks[] = {
+      {"ClearDay", content::sky::Look::ClearDay},       {"Sunset", content::sky::Look::Sunset},
+      {"CandyPink", content::sky::Look::CandyPink},     {"Twilight", content::sky::Look::Twilight},
+      {"MintMorning", content::sky::Look::MintMorning},
   };
   for (auto& [name, look] : kLooks) {
     if (s == name) return look;
@@ -199,7 +227,7 @@ LevelData Parse(const json& root) {
   L.palette.fog = pal.Colour("fog");
   L.palette.light = pal.Colour("light");
   L.palette.decor.clear();
-  const json& decor = pal.Array("decor");
+  const json& decor = pal.Array("decor", kMaxColours);
   for (size_t i = 0; i < decor.size(); ++i) {
     L.palette.decor.push_back(Reader::ToColour(decor[i], Item("palette.decor", i)));
   }
@@ -209,7 +237,7 @@ LevelData Parse(const json& root) {
   L.waterY = r.Number("waterY");
   if (L.waterY >= kSurfaceY) throw FieldError{"waterY", "must lie below the track surface (3)"};
 
-  const json& ground = r.Array("ground");
+  const json& ground = r.Array("ground", kMaxGround);
   for (size_t i = 0; i < ground.size(); ++i) {
     Reader g(ground[i], Item("ground", i));
     GroundPiece p;
@@ -228,7 +256,7 @@ LevelData Parse(const json& root) {
   if (L.ground.empty()) throw FieldError{"ground", "needs at least one piece"};
 
   if (r.Has("decorations")) {
-    const json& d = r.Array("decorations");
+    const json& d = r.Array("decorations", kMaxDecorations);
     for (size_t i = 0; i < d.size(); ++i) {
       Reader g(d[i], Item("decorations", i));
       Decoration dec;
@@ -241,10 +269,8 @@ LevelData Parse(const json& root) {
       dec.yaw = g.Number("yaw", 0.0f);
       dec.scale = g.Number("scale", 1.0f);
       if (dec.scale <= 0) throw FieldError{g.Field("scale"), "must be above 0"};
-      dec.colour = g.Integer("colour", 0);
-      if (dec.colour < 0 || dec.colour >= static_cast<int>(L.palette.decor.size())) {
-        throw FieldError{g.Field("colour"), "index out of range of palette.decor"};
-      }
+      dec.colour = g.Integer("colour", 0, 0, static_cast<int>(L.palette.decor.size()) - 1,
+                             "index out of range of palette.decor");
       L.decorations.push_back(dec);
     }
   }
@@ -254,18 +280,35 @@ LevelData Parse(const json& root) {
   if (L.gasPath.waypoints.size() < 2) {
     throw FieldError{"gasPath.waypoints", "needs at least two waypoints"};
   }
+  // All in one place, the path has no length and the race would never start.
+  const bool spread = std::any_of(
+      L.gasPath.waypoints.begin(), L.gasPath.waypoints.end(),
+      [&](const eng::Vec3& p) { return glm::distance(p, L.gasPath.waypoints.front()) > 0.01f; });
+  if (!spread) throw FieldError{"gasPath.waypoints", "needs at least two distinct points"};
   L.gasPath.itemGenerateValue = gp.Number("itemGenerateValue");
   if (L.gasPath.itemGenerateValue < 0) {
     throw FieldError{"gasPath.itemGenerateValue", "must not be negative"};
   }
   if (gp.Has("extra")) L.gasPath.extra = ReadPoints(gp, "extra");
 
-  const json& opp = r.Array("opponents");
+  const json& opp = r.Array("opponents", 5);
   for (size_t i = 0; i < opp.size(); ++i) {
     Reader o(opp[i], Item("opponents", i));
     OpponentPath p;
     p.tag = o.String("tag");
     if (p.tag.empty()) throw FieldError{o.Field("tag"), "must not be empty"};
+    // The path object carries the tag: one of the race's own would make it a finish line, the
+    // player or a gas bottle to whoever looks that tag up.
+    static const char* kRaceTags[] = {"Player",    "MainCamera",   "win", "win_final",
+                                      "HIGH_JUMP", "Auto_Restart", "gas", "Untagged"};
+    if (std::find(std::begin(kRaceTags), std::end(kRaceTags), p.tag) != std::end(kRaceTags)) {
+      throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is a tag the race itself uses"};
+    }
+    for (const OpponentPath& other : L.opponents) {
+      if (other.tag == p.tag) {
+        throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is already another path's tag"};
+      }
+    }
     p.points = ReadPoints(o, "points");
     if (p.points.size() < 2) throw FieldError{o.Field("points"), "needs at least two points"};
     p.spawn = o.Vec("spawn", p.points.front());
@@ -273,21 +316,21 @@ LevelData Parse(const json& root) {
     p.spawnYaw = o.Number("spawnYaw", std::atan2(d.x, d.z) * eng::math::kRad2Deg);
     L.opponents.push_back(p);
   }
-  if (L.opponents.size() > 5) throw FieldError{"opponents", "at most 5 opponents"};
 
   if (r.Has("highJumps")) {
-    const json& h = r.Array("highJumps");
+    const json& h = r.Array("highJumps", kMaxVolumes);
     for (size_t i = 0; i < h.size(); ++i)
       L.highJumps.push_back(ReadVolume(h[i], Item("highJumps", i)));
   }
-  const json& wm = r.Array("winMarkers");
+  const json& wm = r.Array("winMarkers", kMaxVolumes);
   for (size_t i = 0; i < wm.size(); ++i) {
     WinMarker m;
     m.volume = ReadVolume(wm[i], Item("winMarkers", i));
-    m.multiplier = Reader(wm[i], Item("winMarkers", i)).Integer("multiplier", 1);
     static const int kAllowed[] = {1, 2, 4, 6, 8, 10};
+    const char* allowed = "must be 1, 2, 4, 6, 8 or 10";
+    m.multiplier = Reader(wm[i], Item("winMarkers", i)).Integer("multiplier", 1, 1, 10, allowed);
     if (std::find(std::begin(kAllowed), std::end(kAllowed), m.multiplier) == std::end(kAllowed)) {
-      throw FieldError{Item("winMarkers", i) + ".multiplier", "must be 1, 2, 4, 6, 8 or 10"};
+      throw FieldError{Item("winMarkers", i) + ".multiplier", allowed};
     }
     L.winMarkers.push_back(m);
   }
@@ -296,7 +339,7 @@ LevelData Parse(const json& root) {
   L.autoRestart = ReadVolume(r.Require("autoRestart"), "autoRestart");
 
   if (r.Has("bonus")) {
-    const json& b = r.Array("bonus");
+    const json& b = r.Array("bonus", kMaxBonus);
     for (size_t i = 0; i < b.size(); ++i) {
       Reader o(b[i], Item("bonus", i));
       BonusObject bo;
@@ -312,8 +355,8 @@ LevelData Parse(const json& root) {
     }
   }
   if (r.Has("platforms")) {
-    const json& a = r.Array("platforms");
     constexpr size_t kMaxPlatforms = 64;
+    const json& a = r.Array("platforms", SIZE_MAX);  // counted below, in the platforms' words
     if (a.size() > kMaxPlatforms) {
       throw FieldError{"platforms", std::to_string(a.size()) + " platforms, at most " +
                                         std::to_string(kMaxPlatforms)};
@@ -347,15 +390,30 @@ std::optional<LevelData> ParseLevel(std::string_view text, std::string_view file
 }
 
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::string name = std::filesystem::path(path).filename().string();
-  if (!in) {
-    if (error) *error = name + ": (file): cannot be read";
+  namespace fs = std::filesystem;
+  std::string name = fs::path(path).filename().string();
+  auto fail = [&](const std::string& problem) {
+    if (error) *error = name + ": (file): " + problem;
     return std::nullopt;
+  };
+  // Only a regular file (a link to one is fine): a pipe would wait forever, a device never end.
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return fail("cannot be read");
+  if (!fs::is_regular_file(st)) return fail("not a regular file");
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return fail("cannot be read");
+  if (size > kMaxFileBytes) {
+    return fail(std::to_string(size) + " bytes, at most " + std::to_string(kMaxFileBytes));
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ParseLevel(ss.str(), name, error);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  // Read no more than the cap, even if the file grew since it was measured.
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in.peek() != std::ifstream::traits_type::eof()) return fail("changed while being read");
+  return ParseLevel(text, name, error);
 }
 
 LoadResult LoadLevelDirectory(const std::string& dir) {
@@ -374,10 +432,14 @@ LoadResult LoadLevelDirectory(const std::string& dir) {
   for (const auto& f : files) {
     std::string err;
     if (auto L = LoadLevelFile(f.string(), &err)) {
+      out.slots.push_back(*L);
       out.levels.push_back(std::move(*L));
     } else {
       out.errors.push_back(err);
-      eng::log::Error("Level file left out: ", err);
+      LevelData stand = FallbackLevel();
+      stand.file = f.filename().string() + " (built-in level in its place)";
+      out.slots.push_back(std::move(stand));
+      eng::log::Error("Level file left out, its level plays the built-in one: ", err);
     }
   }
   return out;
@@ -427,7 +489,8 @@ LevelData FallbackLevel() {
 
 std::vector<LevelData> LoadGameLevels(int minCount) {
   LoadResult r = LoadLevelDirectory(DefaultLevelDirectory());
-  std::vector<LevelData> levels = std::move(r.levels);
+  // A file that failed keeps its place, so every later level stays where it was.
+  std::vector<LevelData> levels = r.levels.empty() ? std::vector<LevelData>{} : std::move(r.slots);
   if (levels.empty()) {
     eng::log::Error("No level file loaded from ", DefaultLevelDirectory(),
                     "; playing the built-in practice level");

@@ -1,5 +1,6 @@
 // Reading and validating level files. A broken file is reported in one line naming the file, the
-// field and the problem, and is left out; the game carries on with the levels that loaded.
+// field and the problem; its slot plays the built-in level, so later levels keep their numbers.
+// Only regular files of at most 4 MiB are read, and every array has a cap.
 #pragma once
 
 #include <optional>
@@ -18,8 +19,9 @@ std::optional<LevelData> ParseLevel(std::string_view json, std::string_view file
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error);
 
 struct LoadResult {
-  std::vector<LevelData> levels;    // in file-name order
-  std::vector<std::string> errors;  // one line per file left out
+  std::vector<LevelData> levels;    // the files that loaded, in file-name order
+  std::vector<LevelData> slots;     // one per file, the built-in level where a file failed
+  std::vector<std::string> errors;  // one line per file that failed
 };
 // Every "*.json" of dir in file-name order; each error is also logged.
 LoadResult LoadLevelDirectory(const std::string& dir);
@@ -28,8 +30,8 @@ LoadResult LoadLevelDirectory(const std::string& dir);
 // ./assets/levels.
 std::string DefaultLevelDirectory();
 
-// The levels of the default directory, topped up to at least minCount by repeating the ones that
-// loaded (and by a built-in level when none did), so that every stored level number has a level.
+// The level slots of the default directory, topped up to at least minCount by repeating them
+// (the built-in level alone when no file loaded), so that every stored level number has a level.
 std::vector<LevelData> LoadGameLevels(int minCount = 21);
 
 // A plain straight level used when no file loads.

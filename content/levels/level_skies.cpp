@@ -6,7 +6,7 @@ namespace content::levels {
 
 namespace {
 
-using eng::sky::Look;
+using content::sky::Look;
 
 // Looks that share a time of day and light with each look: fresh daylight goes with fresh
 // daylight, warm evening with warm evening, so the level's palette (fog, light) still fits.
@@ -41,7 +41,7 @@ std::vector<Look> SkyLooksFor(const LevelData& level) {
 }
 
 std::vector<eng::Material*> SkyMaterialsFor(const LevelData& level) {
-  const std::vector<eng::Material*>& all = eng::sky::AllLooks();
+  const std::vector<eng::Material*>& all = content::sky::AllLooks();
   std::vector<eng::Material*> out;
   for (Look l : SkyLooksFor(level)) {
     const auto i = static_cast<size_t>(l);

@@ -11,7 +11,7 @@
 namespace content::levels {
 
 // The level's own look, then one or two related looks (no repeats).
-std::vector<eng::sky::Look> SkyLooksFor(const LevelData& level);
+std::vector<content::sky::Look> SkyLooksFor(const LevelData& level);
 // The same as shared sky materials, for the race controller's sky list.
 std::vector<eng::Material*> SkyMaterialsFor(const LevelData& level);
 

@@ -19,6 +19,7 @@ inline constexpr const char* kRateYes = "BT_Rate_YES";
 inline constexpr const char* kRateNo = "BT_Rate_NO";
 inline constexpr const char* kLevelUpOk = "BT_LevelUp_OK";
 inline constexpr const char* kSlotCollect = "BT_Slot_Collect";
+inline constexpr const char* kNoThanks = "BT_No_Thanks";  // declines the revive offer
 inline constexpr const char* kBonusSpin = "BT_Bonus_Spin";
 inline constexpr const char* kFrameRate = "BT_FrameRate";
 inline constexpr const char* kControls = "BT_Controls";

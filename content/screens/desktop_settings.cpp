@@ -35,7 +35,7 @@ constexpr const char* kControlsText =
     "Space, pad A: jump\n"
     "P, pad Start: pause and resume\n"
     "<color=#e8590c>Menus</color>\n"
-    "Arrows, d-pad, stick: move the highlight\n"
+    "Arrows, d-pad, stick: choose\n"
     "Return, Space, pad A: press it\n"
     "Escape, pad B or Back: back\n"
     "<color=#e8590c>Window</color>\n"
@@ -63,9 +63,9 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
   Ribbon(box->transform(), "CONTROLS", 420);
   eng::ui::Text* list = Label("Controls_List", box->transform(), kCenter, Vec2(0, -30),
                               Vec2(560, 640), kControlsText, 28, color::kInk, false);
-  list->alignment = eng::ui::TextAnchor::MiddleLeft;
-  list->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  list->lineSpacing = 1.25f;
+  list->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+  list->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  list->style.lineSpacing = 1.25f;
   eng::ui::Button* close = IconButton(buttons::kControlsClose, box->transform(), kTopRight,
                                       Vec2(-10, -10), 88, "close", color::kRed, color::kRedBottom);
 

@@ -46,7 +46,7 @@ DialogObjects BuildDialogs() {
   auto* quit = DialogPanel(o.Quit_Dialog, Vec2(580, 460), "QUIT GAME?");
   auto* q = Label("Quit_TXT", quit->transform(), kCenter, Vec2(0, 55), Vec2(480, 110),
                   "Do you really want to quit?", 38, color::kInk, false);
-  q->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  q->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   o.QuitYes = Button(buttons::kQuitYes, quit->transform(), kBottom, Vec2(-125, 95), Vec2(220, 110),
                      "YES", color::kRed, color::kRedBottom);
   o.QuitNo = Button(buttons::kQuitNo, quit->transform(), kBottom, Vec2(125, 95), Vec2(220, 110),
@@ -63,7 +63,7 @@ DialogObjects BuildDialogs() {
   }
   auto* rt = Label("Rate_TXT", rate->transform(), kTop, Vec2(0, -222), Vec2(500, 110),
                    "Enjoying the race? Give us five stars!", 36, color::kInk, false);
-  rt->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  rt->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   o.RateYes = Button(buttons::kRateYes, rate->transform(), kBottom, Vec2(0, 150), Vec2(420, 116),
                      "RATE NOW", color::kYellow, color::kYellowBottom, "star");
   o.RateLater = Button(buttons::kRateNo, rate->transform(), kBottom, Vec2(0, 40), Vec2(300, 90),

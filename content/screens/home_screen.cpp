@@ -52,8 +52,8 @@ eng::ui::Button* SettingRow(const char* name, eng::Transform* panel, float y, co
                   Vec2(66, 66), "sound_on");
   auto* t = Label(std::string(name) + "_Title", obj->transform(), Vec2(0, 0.5f), Vec2(138, 0),
                   Vec2(190, 70), title, 36, color::kInk, false);
-  t->alignment = eng::ui::TextAnchor::MiddleLeft;
-  t->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  t->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+  t->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   *pill = Icon(std::string(name) + "_Pill", obj->transform(), Vec2(1, 0.5f), Vec2(-22, 0),
                Vec2(112, 56), "circle");
   return b;
@@ -110,7 +110,7 @@ HomeScreenObjects BuildHomeScreen() {
   // Title and level.
   auto* title = Label("Title_TXT", root, kTop, Vec2(0, -215), Vec2(640, 120), "BALLOON RACE", 70,
                       color::kYellow);
-  title->outlineWidth = 7;
+  title->style.outlineWidth = 7;
   Icon("Title_Balloon_L", root, kTop, Vec2(-318, -200), Vec2(70, 96), "balloon");
   Icon("Title_Balloon_R", root, kTop, Vec2(318, -200), Vec2(70, 96), "balloon");
   auto* levelPill = Panel("Level_Banner", root, kTop, Vec2(0, -335), Vec2(340, 92), color::kPurple,
@@ -161,8 +161,11 @@ HomeScreenObjects BuildHomeScreen() {
     const Round& r = row[i];
     const float x = -290.0f + 116.0f * static_cast<float>(i);
     *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 100, r.icon, r.top, r.bottom);
-    Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150), Vec2(116, 36), r.caption,
-          22);
+    auto* caption = Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150),
+                          Vec2(108, 36), r.caption, 22);
+    caption->bestFit = true;
+    caption->minSize = 14;
+    caption->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   }
 
   // Settings panel.

@@ -2,6 +2,7 @@
 
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
+#include "content/screens/hud_feedback.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/ui/ui.h"
@@ -24,10 +25,14 @@ RaceScreenObjects BuildRaceScreen() {
   // Joystick layer first, so the read-outs draw over it.
   o.Joystic_Can_Obj = eng::ui::CreateUIObject("Joystic_Can_Obj", root);
   o.Joystic_Can_Obj->GetComponent<eng::ui::RectTransform>()->Stretch();
+  // Below the runner's feet, above the ad banner: a left-right rail, faint until a thumb is on
+  // it. The touch area is larger than what is drawn.
   auto* stick = eng::ui::CreateUIObject("Fixed_Joystick", o.Joystic_Can_Obj->transform(), kBottom,
-                                        Vec2(0, 250), Vec2(300, 300));
+                                        Vec2(0, 120), Vec2(560, 190));
   o.joystick = stick->AddComponent<eng::ui::FixedJoystick>();
   o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
+  o.joystick->handleRange = 0.62f;
+  o.joystick->idleAlpha = 0.45f;
 
   // Level, top centre.
   auto* level = Panel("Level_Pill", root, kTop, Vec2(0, -70), Vec2(300, 82),
@@ -37,8 +42,9 @@ RaceScreenObjects BuildRaceScreen() {
                             Vec2(280, 72), "LEVEL 1", 44);
 
   // Place, top left: the badge is the rank number's own object, hidden until "GO !" is over.
+  // Its corner sits at the anchor: clear of the LEVEL pill with its "st" and caption.
   auto* badge =
-      eng::ui::CreateUIObject("PlayerRANK_TXT", root, kTopLeft, Vec2(105, -115), Vec2(160, 160));
+      eng::ui::CreateUIObject("PlayerRANK_TXT", root, kTopLeft, Vec2(22, -30), Vec2(150, 150));
   auto* badgeBg = badge->AddComponent<eng::ui::Image>();
   badgeBg->color = color::kYellow;
   badgeBg->gradient = true;
@@ -50,15 +56,19 @@ RaceScreenObjects BuildRaceScreen() {
   badgeBg->raycastTarget = false;
   o.PlayerRANK_TXT = badge->AddComponent<eng::ui::Text>();
   o.PlayerRANK_TXT->text = "1";
-  o.PlayerRANK_TXT->fontSize = 92;
-  o.PlayerRANK_TXT->bold = true;
-  o.PlayerRANK_TXT->outline = true;
-  o.PlayerRANK_TXT->outlineColor = color::kOutline;
-  o.PlayerRANK_TXT->outlineWidth = 6;
-  o.PlayerRANK_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  o.PlayerRANK_TXT->style.fontSize = 92;
+  o.PlayerRANK_TXT->style.bold = true;
+  o.PlayerRANK_TXT->style.outline = true;
+  o.PlayerRANK_TXT->style.outlineColor = color::kOutline;
+  o.PlayerRANK_TXT->style.outlineWidth = 6;
+  o.PlayerRANK_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.PlayerRANK_STR_TXT = Label("PlayerRANK_STR_TXT", badge->transform(), kTopRight, Vec2(22, -30),
                                Vec2(80, 60), "<size=50>st</size>", 50);
   Label("Place_Caption", badge->transform(), kBottom, Vec2(0, -22), Vec2(160, 40), "PLACE", 28);
+  auto* placePulse = can->AddComponent<CounterPulse>();
+  placePulse->watched = o.PlayerRANK_TXT;
+  placePulse->pulse = badge;
+  placePulse->anyChange = true;
   badge->SetActive(false);
 
   // Pause, top right.
@@ -72,21 +82,34 @@ RaceScreenObjects BuildRaceScreen() {
   Icon("Gas_Icon", gas->transform(), Vec2(0, 0.5f), Vec2(42, 0), Vec2(64, 72), "gas_bottle");
   o.gastext = Label("Gas_TXT", gas->transform(), kCenter, Vec2(28, 2), Vec2(120, 72), "0", 48,
                     Vec4(0.75f, 1.0f, 0.6f, 1));
+  // A bottle taken: the pill pops and "+1" rises from under it.
+  auto* gain =
+      eng::ui::CreateUIObject("Gas_Gain_Pop", root, kTopRight, Vec2(-130, -250), Vec2(140, 70));
+  auto* gainBody =
+      eng::ui::CreateUIObject("Gas_Gain", gain->transform(), kCenter, Vec2(0, 0), Vec2(140, 70));
+  auto* gainText = Label("Gas_Gain_TXT", gainBody->transform(), kCenter, Vec2(0, 0), Vec2(140, 70),
+                         "+1", 50, Vec4(0.75f, 1.0f, 0.6f, 1));
+  auto* gasPulse = can->AddComponent<CounterPulse>();
+  gasPulse->watched = o.gastext;
+  gasPulse->pulse = gas->gameObject();
+  gasPulse->gainLabel = gainText;
+  gasPulse->gainPop = AddRisePop(gain);
 
   // Countdown.
+  // High in the view, over the track ahead rather than the runner.
   auto* count =
-      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 180), Vec2(600, 300));
+      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 250), Vec2(420, 280));
   o.Start_Counting_TXT = count->AddComponent<eng::ui::Text>();
   o.Start_Counting_TXT->text = "";
-  o.Start_Counting_TXT->fontSize = 210;
-  o.Start_Counting_TXT->bold = true;
+  o.Start_Counting_TXT->style.fontSize = 210;
+  o.Start_Counting_TXT->style.bold = true;
   o.Start_Counting_TXT->color = color::kYellow;
-  o.Start_Counting_TXT->outline = true;
-  o.Start_Counting_TXT->outlineColor = color::kOutline;
-  o.Start_Counting_TXT->outlineWidth = 12;
-  o.Start_Counting_TXT->shadow = true;
-  o.Start_Counting_TXT->shadowOffset = Vec2(0, -10);
-  o.Start_Counting_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  o.Start_Counting_TXT->style.outline = true;
+  o.Start_Counting_TXT->style.outlineColor = color::kOutline;
+  o.Start_Counting_TXT->style.outlineWidth = 12;
+  o.Start_Counting_TXT->style.shadow = true;
+  o.Start_Counting_TXT->style.shadowOffset = Vec2(0, -10);
+  o.Start_Counting_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
 
   // "+N" pop-up while racing.
@@ -102,8 +125,9 @@ RaceScreenObjects BuildRaceScreen() {
   o.Diamond_Anim_Obj = pop;
 
   // Swipe hint.
+  // Just above the stick it explains, below the runner.
   o.Swipe_Tutorial_Obj =
-      eng::ui::CreateUIObject("Swipe_Tutorial_Obj", root, kBottom, Vec2(0, 560), Vec2(560, 160));
+      eng::ui::CreateUIObject("Swipe_Tutorial_Obj", root, kBottom, Vec2(0, 300), Vec2(560, 150));
   auto* hintBg = o.Swipe_Tutorial_Obj->AddComponent<eng::ui::Image>();
   hintBg->color = Vec4(0.08f, 0.12f, 0.32f, 0.6f);
   hintBg->cornerRadius = 40;

@@ -1,7 +1,10 @@
 #include "content/screens/results_screens.h"
 
+#include "content/screens/hud_feedback.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
@@ -43,41 +46,47 @@ class PlayerRowHighlight : public eng::Behaviour {
   void Update() override {
     if (!row || !name) return;
     std::string me = eng::store().GetString(game::keys::Player_NAME);
-    if (me.empty()) me = "YOU";
+    me = me.empty() ? "YOU" : eng::ui::EscapeRichText(me);  // as the table shows it
     const bool mine = !name->text.empty() && name->text == me;
     row->color = mine ? Vec4(1.0f, 0.93f, 0.55f, 1) : Vec4(0.92f, 0.95f, 1.0f, 1);
     row->borderColor = mine ? color::kYellowBottom : Vec4(0.70f, 0.78f, 0.95f, 1);
   }
 };
 
-// The trophy stamping down: frames from large and faint to its size and solid.
+// The trophy stamping down: frames from large and faint to its size and solid. Each frame is drawn
+// when it first shows; the trophy under them is drawn once, by the first.
 std::vector<eng::render::TextureId> StampFrames() {
   static std::vector<eng::render::TextureId> frames;
   if (!frames.empty()) return frames;
-  const eng::render::Image src = eng::ui::Icons::Draw("trophy", 128);
-  const int n = 8, size = 192;
+  auto trophy = std::make_shared<eng::render::Image>();
+  const int n = 8;
   for (int f = 0; f < n; ++f) {
-    const float k = static_cast<float>(f) / (n - 1);
-    const float scale = 1.7f - 0.7f * k;  // of the 128 picture inside 192
-    const float alpha = 0.25f + 0.75f * k;
-    eng::render::Image img;
-    img.width = img.height = size;
-    img.rgba.assign(static_cast<size_t>(size * size * 4), 0);
-    const float drawn = 128 * scale;
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        const float u = (x + 0.5f - size * 0.5f) / drawn + 0.5f;
-        const float v = (y + 0.5f - size * 0.5f) / drawn + 0.5f;
-        if (u < 0 || v < 0 || u >= 1 || v >= 1 || src.width <= 0) continue;
-        const int sx = std::min(src.width - 1, static_cast<int>(u * src.width));
-        const int sy = std::min(src.height - 1, static_cast<int>(v * src.height));
-        const size_t si = static_cast<size_t>((sy * src.width + sx) * 4);
-        const size_t di = static_cast<size_t>((y * size + x) * 4);
-        for (int c = 0; c < 3; ++c) img.rgba[di + c] = src.rgba[si + c];
-        img.rgba[di + 3] = static_cast<std::uint8_t>(src.rgba[si + 3] * alpha);
+    frames.push_back(eng::render::CreateLazyTexture([trophy, f] {
+      if (trophy->rgba.empty()) *trophy = eng::ui::Icons::Draw("trophy", 128);
+      const eng::render::Image& src = *trophy;
+      const int size = 192;
+      const float k = static_cast<float>(f) / (n - 1);
+      const float scale = 1.7f - 0.7f * k;  // of the 128 picture inside 192
+      const float alpha = 0.25f + 0.75f * k;
+      eng::render::Image img;
+      img.width = img.height = size;
+      img.rgba.assign(static_cast<size_t>(size * size * 4), 0);
+      const float drawn = 128 * scale;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const float u = (x + 0.5f - size * 0.5f) / drawn + 0.5f;
+          const float v = (y + 0.5f - size * 0.5f) / drawn + 0.5f;
+          if (u < 0 || v < 0 || u >= 1 || v >= 1 || src.width <= 0) continue;
+          const int sx = std::min(src.width - 1, static_cast<int>(u * src.width));
+          const int sy = std::min(src.height - 1, static_cast<int>(v * src.height));
+          const size_t si = static_cast<size_t>((sy * src.width + sx) * 4);
+          const size_t di = static_cast<size_t>((y * size + x) * 4);
+          for (int c = 0; c < 3; ++c) img.rgba[di + c] = src.rgba[si + c];
+          img.rgba[di + 3] = static_cast<std::uint8_t>(src.rgba[si + 3] * alpha);
+        }
       }
-    }
-    frames.push_back(eng::render::CreateTexture(std::move(img)));
+      return img;
+    }));
   }
   return frames;
 }
@@ -114,15 +123,15 @@ ResultsObjects BuildResults(int places) {
     Label("Result_Place_TXT_" + n, badge->transform(), kCenter, Vec2(0, 1), Vec2(56, 56), n, 36);
     auto* name = Label("Win_PlayerName_TXT_" + n, row->transform(), Vec2(0, 0.5f), Vec2(92, 0),
                        Vec2(270, 64), "", 34, color::kInk, false);
-    name->alignment = eng::ui::TextAnchor::MiddleLeft;
-    name->bestFit = true;
-    name->minSize = 20;
-    name->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    name->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+    name->style.bestFit = true;
+    name->style.minSize = 20;
+    name->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
     Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-136, 0), Vec2(44, 44),
          "diamond");
     auto* reward = Label("Win_Reward_TXT_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
                          Vec2(112, 64), "0", 36, color::kInk, false);
-    reward->alignment = eng::ui::TextAnchor::MiddleRight;
+    reward->style.alignment = eng::ui::TextAnchor::MiddleRight;
     o.rows.push_back(row->gameObject());
     o.Win_PlayerName_TXT.push_back(name);
     o.Win_Reward_TXT.push_back(reward);
@@ -153,7 +162,7 @@ ResultsObjects BuildResults(int places) {
   Icon("Reward_Diamond", block, kTop, Vec2(-10, -78), Vec2(84, 84), "diamond");
   o.Collect_Reward_TXT = Label("Collect_Reward_TXT", block, kTop, Vec2(120, -72), Vec2(200, 96),
                                "0", 76, color::kYellow);
-  o.Collect_Reward_TXT->alignment = eng::ui::TextAnchor::MiddleLeft;
+  o.Collect_Reward_TXT->style.alignment = eng::ui::TextAnchor::MiddleLeft;
 
   o.DoubleVideo = Button(buttons::kCollect2x, panel->transform(), kBottom, Vec2(0, 150),
                          Vec2(470, 118), "", color::kGreen, color::kGreenBottom, "video");
@@ -214,6 +223,9 @@ FailObjects BuildFail(eng::Transform* root) {
   o.ReviveVideo = Button(buttons::kRevive, offer, kTop, Vec2(0, -310), Vec2(420, 124), "REVIVE",
                          color::kGreen, color::kGreenBottom, "video", 56);
   eng::ui::Pulse(o.ReviveVideo->gameObject(), 0.05f, 1.0f);
+  // Declining ends the offer at once, as the ring running out would.
+  auto* decline = Button(buttons::kNoThanks, offer, kTop, Vec2(0, -455), Vec2(300, 72), "NO THANKS",
+                         Vec4(0.62f, 0.66f, 0.76f, 1), Vec4(0.5f, 0.54f, 0.66f, 1), {}, 34);
 
   o.Retry = Button(buttons::kRetry, panel->transform(), kBottom, Vec2(0, 40), Vec2(400, 120),
                    "RETRY", color::kHeader, color::kHeaderBottom, "back", 56);
@@ -225,6 +237,17 @@ FailObjects BuildFail(eng::Transform* root) {
   o.ring->Count_TXT = o.Count_TXT;
   o.ring->Revive_Option_Obj = o.Revive_Option_Obj;
   o.ring->Retry_Button = o.Retry_Button;
+  eng::Ref<game::Fill_Circle> ring = o.ring;
+  decline->onClick.AddListener([ring] {
+    game::Fill_Circle* r = ring.get();
+    if (!r) return;
+    r->StopAllSequences();
+    if (r->Revive_Option_Obj) r->Revive_Option_Obj->SetActive(false);
+    if (r->Retry_Button) r->Retry_Button->SetActive(true);
+  });
+  auto* fit = o.LevelFail_Dialog->AddComponent<FailPanelFit>();
+  fit->panel = panel->gameObject()->GetComponent<eng::ui::RectTransform>();
+  fit->offer = o.Revive_Option_Obj;
   return o;
 }
 
@@ -252,9 +275,9 @@ LevelUpObjects BuildLevelUp(eng::Transform* root) {
                         Vec2(110, 110), "arrow_up");
   o.LVL_UPG_Tips_TXT = Label("LVL_UPG_Tips_TXT", tipBox->transform(), Vec2(1, 0.5f), Vec2(-20, 0),
                              Vec2(350, 150), "", 32, color::kInk, false);
-  o.LVL_UPG_Tips_TXT->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  o.LVL_UPG_Tips_TXT->bestFit = true;
-  o.LVL_UPG_Tips_TXT->minSize = 20;
+  o.LVL_UPG_Tips_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  o.LVL_UPG_Tips_TXT->style.bestFit = true;
+  o.LVL_UPG_Tips_TXT->style.minSize = 20;
   o.Ok = Button(buttons::kLevelUpOk, panel->transform(), kBottom, Vec2(0, 40), Vec2(360, 120), "OK",
                 color::kGreen, color::kGreenBottom, "check", 60);
   eng::GameObject* dialog = o.Level_UP_Dialog;
@@ -284,13 +307,17 @@ SlotObjects BuildSlot(eng::Transform* root) {
     o.reels.push_back(Label("Slot_Digit_" + std::to_string(i + 1), reel->transform(), kCenter,
                             Vec2(0, 2), Vec2(130, 150), "0", 110, color::kHeaderBottom));
   }
-  Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(520, 56),
-        "Win up to 999 diamonds!", 36, color::kInk, false);
+  auto* caption = Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(560, 56),
+                        "Win up to 999 diamonds!", 36, color::kInk, false);
   o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 40),
                      Vec2(400, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
   o.slot->txtFields = o.reels;
   o.slot->Collect = o.Collect;
+  auto* moment = dialog->AddComponent<SlotWinMoment>();
+  moment->slot = o.slot;
+  moment->caption = caption;
+  moment->frame = frame->gameObject();
   o.Collect->onClick.AddListener([dialog] { dialog->SetActive(false); });
   return o;
 }

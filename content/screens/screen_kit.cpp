@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game_assets.h"
 #include "engine/anim/animation.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui.h"
@@ -45,15 +46,15 @@ eng::ui::Text* Label(std::string name, eng::Transform* parent, eng::Vec2 anchor,
   auto* obj = eng::ui::CreateUIObject(std::move(name), parent, anchor, pos, size);
   auto* t = obj->AddComponent<eng::ui::Text>();
   t->text = std::move(text);
-  t->fontSize = fontSize;
+  t->style.fontSize = fontSize;
   t->color = color;
-  t->bold = true;
-  t->outline = outline;
-  t->outlineColor = color::kOutline;
-  t->outlineWidth = std::max(2.0f, fontSize * 0.07f);
-  t->shadow = outline;
-  t->shadowOffset = eng::Vec2(0, -std::max(2.0f, fontSize * 0.06f));
-  t->horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  t->style.bold = true;
+  t->style.outline = outline;
+  t->style.outlineColor = color::kOutline;
+  t->style.outlineWidth = std::max(2.0f, fontSize * 0.07f);
+  t->style.shadow = outline;
+  t->style.shadowOffset = eng::Vec2(0, -std::max(2.0f, fontSize * 0.06f));
+  t->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   return t;
 }
 
@@ -86,9 +87,9 @@ eng::ui::Button* Button(std::string name, eng::Transform* parent, eng::Vec2 anch
   if (!text.empty()) {
     auto* t = Label(std::string(obj->name) + "_Label", obj->transform(), kCenter,
                     eng::Vec2(textX, 2), eng::Vec2(textW, size.y), std::move(text), fontSize);
-    t->bestFit = true;
-    t->minSize = fontSize * 0.5f;
-    t->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    t->style.bestFit = true;
+    t->style.minSize = fontSize * 0.5f;
+    t->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   }
   return b;
 }
@@ -118,6 +119,7 @@ eng::ui::Button* IconButton(std::string name, eng::Transform* parent, eng::Vec2 
 
 eng::ui::RawImage* Icon(std::string name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 pos,
                         eng::Vec2 size, std::string_view icon) {
+  RegisterGameAssets();
   auto* obj = eng::ui::CreateUIObject(std::move(name), parent, anchor, pos, size);
   auto* raw = obj->AddComponent<eng::ui::RawImage>();
   raw->texture = eng::ui::Icons::Get(icon);

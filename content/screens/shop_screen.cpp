@@ -7,6 +7,7 @@
 #include "content/items/item_models.h"
 #include "content/items/model_picture.h"
 #include "content/looks.h"
+#include "content/particle_looks.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
@@ -394,7 +395,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
       eng::CreateGameObject("Shop_Unlock_Effect", preview.root->transform());
   unlockFx->transform()->SetLocalPosition(Vec3(0, 0.8f, 0.5f));
   auto* fx = unlockFx->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*fx, eng::ParticlePreset::Celebration);
+  content::ApplyPreset(*fx, content::ParticlePreset::Celebration);
   fx->playOnAwake = false;
   shop.Particle_Obj = fx;
 
@@ -477,19 +478,19 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     Icon("Upgrade_Icon", disc->transform(), kCenter, Vec2(0, 0), Vec2(90, 90), row.icon);
     auto* name = Label("Upgrade_Name", panel->transform(), Vec2(0, 0.5f), Vec2(170, 35),
                        Vec2(270, 56), row.name, 36, color::kInk, false);
-    name->alignment = eng::ui::TextAnchor::MiddleLeft;
-    name->bestFit = true;
-    name->minSize = 22;
-    name->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    name->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+    name->style.bestFit = true;
+    name->style.minSize = 22;
+    name->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
     auto* hint = Label("Upgrade_Hint", panel->transform(), Vec2(0, 0.5f), Vec2(170, -12),
                        Vec2(270, 36), row.hint, 22, Vec4(0.4f, 0.45f, 0.6f, 1), false);
-    hint->alignment = eng::ui::TextAnchor::MiddleLeft;
-    hint->bestFit = true;
-    hint->minSize = 14;
-    hint->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    hint->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+    hint->style.bestFit = true;
+    hint->style.minSize = 14;
+    hint->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
     auto* level = Label("Upgrade_Level", panel->transform(), Vec2(0, 0.5f), Vec2(170, -52),
                         Vec2(270, 44), "LVL 1", 32, color::kPurple, false);
-    level->alignment = eng::ui::TextAnchor::MiddleLeft;
+    level->style.alignment = eng::ui::TextAnchor::MiddleLeft;
 
     auto* buyUp = Button(row.op, panel->transform(), Vec2(1, 0.5f), Vec2(-20, 0), Vec2(190, 120),
                          "", color::kGreen, color::kGreenBottom);
@@ -498,8 +499,8 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     Icon("Upgrade_Diamond", priceObj->transform(), kCenter, Vec2(-58, 0), Vec2(48, 48), "diamond");
     auto* priceText = Label("Upgrade_Price_TXT", priceObj->transform(), kCenter, Vec2(22, 2),
                             Vec2(130, 60), "0", 38);
-    priceText->bestFit = true;
-    priceText->minSize = 22;
+    priceText->style.bestFit = true;
+    priceText->style.minSize = 22;
     auto* maxLabel = Label("Upgrade_Max", buyUp->transform(), kCenter, Vec2(0, 2), Vec2(170, 80),
                            "MAX", 50, color::kYellow);
     maxLabel->gameObject()->SetActive(false);
@@ -540,9 +541,9 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   }
   // The purchase bursts play just in front of the race camera, over the panel's middle.
   eng::GameObject* cam = eng::Find("Main Camera");
-  const eng::ParticlePreset looks[3] = {eng::ParticlePreset::Celebration,
-                                        eng::ParticlePreset::PickupBurst,
-                                        eng::ParticlePreset::Celebration};
+  const content::ParticlePreset looks[3] = {content::ParticlePreset::Celebration,
+                                            content::ParticlePreset::PickupBurst,
+                                            content::ParticlePreset::Celebration};
   eng::Ref<eng::ParticleSystem>* slots[3] = {&shop.Particle_Obj_1, &shop.Particle_Obj_2,
                                              &shop.Particle_Obj_3};
   for (int i = 0; i < 3; ++i) {
@@ -550,7 +551,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
                                                    cam ? cam->transform() : nullptr);
     fxObj->transform()->SetLocalPosition(Vec3(0, 0, 4));
     auto* burst = fxObj->AddComponent<eng::ParticleSystem>();
-    eng::ApplyPreset(*burst, looks[i]);
+    content::ApplyPreset(*burst, looks[i]);
     burst->playOnAwake = false;
     *slots[i] = burst;
   }
@@ -570,7 +571,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   Icon("Not_Enough_Icon", nePanel->transform(), kCenter, Vec2(0, 110), Vec2(120, 120), "diamond");
   auto* msg = Label("Not_Enough_TXT", nePanel->transform(), kCenter, Vec2(0, -15), Vec2(480, 120),
                     "Not enough diamonds!\nWin races or watch a video.", 34, color::kInk, false);
-  msg->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  msg->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   auto* neVideo = Button("BT_Not_Enough_Video", nePanel->transform(), kBottom, Vec2(0, 40),
                          Vec2(320, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
   auto* neClose = IconButton("BT_Not_Enough_Close", nePanel->transform(), kTopRight, Vec2(-10, -10),

@@ -114,16 +114,16 @@ int AudioSystem::playingCount() const {
 }
 
 void AudioSystem::Prepare(Clip* c) {
-  if (!open_ || c->chunk_ || c->samples.empty()) return;
+  if (!open_ || c->chunk_ || c->samples().empty()) return;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, c->sampleRate, deviceFormat_,
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, c->sampleRate(), deviceFormat_,
                         static_cast<Uint8>(deviceChannels_), deviceFreq_) < 0) {
     log::Warning("Clip \"", c->name, "\" cannot be converted for the device: ", SDL_GetError());
     return;
   }
-  size_t bytes = c->samples.size() * sizeof(float);
+  size_t bytes = c->samples().size() * sizeof(float);
   std::vector<std::uint8_t> buf(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(buf.data(), c->samples.data(), bytes);
+  std::memcpy(buf.data(), c->samples().data(), bytes);
   cvt.buf = buf.data();
   cvt.len = static_cast<int>(bytes);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -150,7 +150,6 @@ void AudioSystem::Halt(AudioSource* s) {
 
 void AudioSystem::Sync(AudioSource* s) {
   double t = Now();
-  float len = s->clip ? s->clip->length() : 0.0f;
   auto startChannel = [&](bool loop) {
     Halt(s);
     if (!open_ || !s->clip) return;
@@ -173,6 +172,8 @@ void AudioSystem::Sync(AudioSource* s) {
     if (s->channel_ >= 0) Halt(s);
     return;
   }
+  // Read only for a playing source, so a clip nobody plays is never made.
+  const float len = s->clip ? s->clip->length() : 0.0f;
   if (s->loop != s->lastLoop_) {
     if (!s->loop && len > 0) {
       // Looping stopped: this turn of the clip is the last.
@@ -214,7 +215,6 @@ void AudioSystem::EndFrame() {
 }
 
 AudioSystem* InstallAudio(Engine& engine, const AudioOptions& options) {
-  Clips::SynthesizeAll();
   return engine.AddSubsystem(std::make_unique<AudioSystem>(options));
 }
 

@@ -1,9 +1,12 @@
-// Audio: sources that play one clip each, a master volume over everything, and the clips the game
-// uses, synthesized by our code at start-up. Runs on SDL2_mixer; without a sound device the same
-// calls keep their state and play nothing.
+// Audio: sources that play one clip each, a master volume over everything, and the library of
+// clips the game registers (made by the game's generators on first use). Runs on SDL2_mixer;
+// without a sound device the same calls keep their state and play nothing.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,43 +22,67 @@ class AudioSystem;
 
 namespace eng::audio {
 
-// A sound: mono float samples at sampleRate, and the device copy when a device is open.
+// What a clip generator makes: mono float samples (-1 ... 1) at sampleRate.
+struct ClipData {
+  int sampleRate = 22050;
+  std::vector<float> samples;
+};
+using ClipGenerator = std::function<ClipData()>;
+
+// A sound: mono float samples at sampleRate, made by its generator on first use (on whichever
+// thread asks first; the others wait), and the device copy when a device is open.
 class Clip {
  public:
-  std::string name;
-  int sampleRate = 22050;
-  std::vector<float> samples;  // -1 ... 1
-  // Seconds.
-  float length() const {
-    return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
-  }
-  Mix_Chunk* chunk() const { return chunk_; }
+  Clip(std::string name, ClipGenerator make);
   ~Clip();
+  Clip(const Clip&) = delete;
+  Clip& operator=(const Clip&) = delete;
+
+  std::string name;
+  const std::vector<float>& samples() const;
+  int sampleRate() const;
+  // Seconds.
+  float length() const;
+  // Whether the samples exist yet (tests of the lazy making).
+  bool made() const;
+  Mix_Chunk* chunk() const { return chunk_; }
 
  private:
   friend class AudioSystem;
+  friend class Clips;
+  void Make() const;
+  ClipGenerator make_;
+  mutable std::once_flag once_;
+  mutable std::atomic<bool> made_{false};
+  mutable ClipData data_;
   Mix_Chunk* chunk_ = nullptr;
   std::vector<std::uint8_t> deviceData_;  // the chunk's buffer, in the device format
 };
 
-// The game's named clips:
-//   music (a cheerful loop, 32 s), button_click, purchase, upgrade, results_jingle, fail,
-//   coin_credit, crowd_cheer, water_splash, gas_pickup, jump, footstep_run (loop),
-//   float_wind (loop), countdown_beep, go_beep,
-//   ball_bounce, ball_throw, bat_hit, perfect_shot_load, perfect_shot_hit, diamond_fly, goal,
-//   distance_tag, tap_bounce, takeoff_shout, slot_spin_start, slot_spin_stop.
+// The clips a game registers by name. Registration is cheap: a clip is made when it is first
+// needed, or earlier by the background worker that PrepareInBackground starts.
 class Clips {
  public:
-  // The named clip, synthesized on first use of the library; nullptr (and a log line) when
-  // unknown.
+  // A name is registered once: a second registration is refused with an error line and false.
+  static bool Register(std::string name, ClipGenerator make);
+  // The named clip (its samples are made on first use); nullptr (and a log line) when unknown.
   static Clip* Get(std::string_view name);
+  static bool Has(std::string_view name);
+  // Registered names, in registration order.
   static const std::vector<std::string>& Names();
-  // Makes every clip now (InstallAudio does this).
+  // Makes every registered clip now, on this thread.
   static void SynthesizeAll();
+  // Starts one worker thread that makes every clip registered so far, in registration order;
+  // a clip the game asks for before the worker reaches it is made by the asking thread. The
+  // worker is joined at exit (or by the next call).
+  static void PrepareInBackground();
   // A fresh copy of the named clip, outside the library (tools and benchmarks); nullptr when
   // unknown.
   static std::unique_ptr<Clip> Make(std::string_view name);
 };
+
+// Registers a clip with the library (Clips::Register).
+bool RegisterClip(std::string name, ClipGenerator make);
 
 }  // namespace eng::audio
 
@@ -140,7 +167,7 @@ class AudioSystem : public Subsystem {
   std::vector<AudioSource*> channelOwner_;
 };
 
-// Opens the device (trying the "dummy" driver when the real one fails) and synthesizes the clips.
+// Opens the device (trying the "dummy" driver when the real one fails).
 AudioSystem* InstallAudio(Engine& engine, const AudioOptions& options = {});
 AudioSystem* System();
 // The volume of all sound the app makes, 0 ... 1. Kept without an audio subsystem too.

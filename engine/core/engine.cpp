@@ -55,6 +55,10 @@ void Engine::Frame(double realDeltaTime) {
   time.unscaledTime += realDeltaTime;
   double scale = std::max(0.0f, time.timeScale);
   double scaled = std::min(realDeltaTime * scale, static_cast<double>(time.maximumDeltaTime));
+  if (dropBacklog_) {
+    scaled = std::min(scaled, static_cast<double>(time.fixedDeltaTime));
+    dropBacklog_ = false;
+  }
   time.deltaTime = static_cast<float>(scaled);
   time.time += scaled;
   ++time.frameCount;
@@ -250,7 +254,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
 void Engine::MarkDestroyed(GameObject* obj) {
   if (obj->destroyPending_) return;
   obj->destroyPending_ = true;
-  anyDestroyed_ = true;
+  pendingObjects_.push_back(obj);
   for (auto& c : obj->components_) c->destroyPending_ = true;
   for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
 }
@@ -272,7 +276,7 @@ void Engine::Destroy(Component* c, float delay) {
   }
   if (c->destroyPending_) return;
   c->destroyPending_ = true;
-  anyDestroyed_ = true;
+  pendingComponents_.push_back(c);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* obj) {
@@ -322,20 +326,24 @@ void Engine::FlushDestroyed() {
     }
   }
   int rounds = 0;
-  while (anyDestroyed_ && rounds++ < 8) {
-    anyDestroyed_ = false;
-    // Callbacks first, on a snapshot: they may create or destroy more.
+  while ((!pendingObjects_.empty() || !pendingComponents_.empty()) && rounds++ < 8) {
+    // Callbacks first, on a snapshot: they may create or destroy more. Both lists go in the
+    // order of the object list (creation order, which instance ids follow), components of one
+    // object in their own order.
     std::vector<GameObject*> dying;
+    dying.swap(pendingObjects_);
     std::vector<Component*> lone;
-    for (auto& o : objects_) {
-      if (o->destroyPending_) {
-        dying.push_back(o.get());
-      } else {
-        for (auto& c : o->components_) {
-          if (c->destroyPending_) lone.push_back(c.get());
-        }
-      }
+    for (Component* c : pendingComponents_) {
+      if (!c->owner_->destroyPending_) lone.push_back(c);
     }
+    pendingComponents_.clear();
+    std::sort(dying.begin(), dying.end(), [](const GameObject* a, const GameObject* b) {
+      return a->instanceId() < b->instanceId();
+    });
+    std::sort(lone.begin(), lone.end(), [](const Component* a, const Component* b) {
+      if (a->owner_ != b->owner_) return a->owner_->instanceId() < b->owner_->instanceId();
+      return a->instanceId() < b->instanceId();
+    });
     for (GameObject* o : dying) {
       for (size_t i = 0; i < o->components_.size(); ++i)
         DestroyComponentNow(o->components_[i].get());
@@ -356,7 +364,13 @@ void Engine::FlushDestroyed() {
       }
     }
     if (!dying.empty()) {
-      // Children lists of dying objects point only at dying objects: no fix-up needed.
+      // Every object marked so far goes now, those its callbacks marked too; none stays listed
+      // as pending. Children lists of dying objects point only at dying objects: no fix-up.
+      pendingObjects_.clear();
+      pendingComponents_.erase(
+          std::remove_if(pendingComponents_.begin(), pendingComponents_.end(),
+                         [](Component* c) { return c->owner_->destroyPending_; }),
+          pendingComponents_.end());
       objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                     [](auto& o) { return o->destroyPending_; }),
                      objects_.end());
@@ -420,8 +434,14 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 // [SECTION] templates ----------------------------------------------------------------------
 
-void Engine::RegisterPrefab(std::string resource, PrefabFactory factory) {
-  prefabs_[std::move(resource)] = std::move(factory);
+bool Engine::RegisterPrefab(std::string resource, PrefabFactory factory) {
+  if (prefabs_.count(resource)) {
+    log::Error("RegisterPrefab: a template named \"", resource,
+               "\" is already registered; keeping the first one");
+    return false;
+  }
+  prefabs_.emplace(std::move(resource), std::move(factory));
+  return true;
 }
 
 bool Engine::HasPrefab(std::string_view resource) const {
@@ -459,8 +479,22 @@ GameObject* Engine::Instantiate(std::string_view resource, Transform* parent) {
 
 // [SECTION] scenes -------------------------------------------------------------------------
 
-void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-  scenes_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+bool Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  if (auto it = scenes_.find(buildIndex); it != scenes_.end()) {
+    log::Error("RegisterScene: build index ", buildIndex, " already holds the scene \"",
+               it->second.name, "\"; \"", name, "\" is not registered");
+    return false;
+  }
+  for (const auto& [idx, s] : scenes_) {
+    if (s.name == name) {
+      log::Error("RegisterScene: a scene named \"", name,
+                 "\" is already registered at build index ", idx,
+                 "; it is not registered again at ", buildIndex);
+      return false;
+    }
+  }
+  scenes_.emplace(buildIndex, SceneEntry{std::move(name), std::move(builder)});
+  return true;
 }
 
 void Engine::LoadScene(std::string_view name) {
@@ -503,6 +537,7 @@ void Engine::DoLoadScene(int index) {
   FlushDestroyed();
   activeScene_ = index;
   ++sceneLoads_;
+  dropBacklog_ = true;
   SceneBuilder builder = scenes_[index].builder;  // a copy: the builder may register scenes
   Build([&] {
     if (builder) builder();

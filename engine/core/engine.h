@@ -5,7 +5,8 @@
 //   1. subsystems' BeginFrame (input is read here)
 //   2. pending Start calls
 //   3. zero or more physics steps, each: every FixedUpdate, then the subsystems' PhysicsStep
-//      (the Bullet step, then trigger and collision reports)
+//      (the Bullet step, then trigger and collision reports); the frame after a scene load makes
+//      at most one, so the time the load took is not made up
 //   4. pending Start calls, then every Update
 //   5. timed sequences resume
 //   6. every LateUpdate
@@ -119,7 +120,9 @@ class Engine {
   }
 
   // --- Templates ----------------------------------------------------------------------------
-  void RegisterPrefab(std::string resource, PrefabFactory factory);
+  // A name is registered once: a second registration of it is refused with an error line and
+  // false (the first factory stays).
+  bool RegisterPrefab(std::string resource, PrefabFactory factory);
   bool HasPrefab(std::string_view resource) const;
   // Builds a copy; nullptr (and a log line) for an unknown name.
   GameObject* Instantiate(std::string_view resource, Vec3 position, Quat rotation,
@@ -131,7 +134,9 @@ class Engine {
   }
 
   // --- Scenes -------------------------------------------------------------------------------
-  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  // A build index and a scene name are registered once: a second registration of either is
+  // refused with an error line and false (the first scene stays).
+  bool RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
   // Requests a load at the end of this frame.
   void LoadScene(std::string_view name);
   void LoadScene(int buildIndex);
@@ -230,10 +235,16 @@ class Engine {
   void DropFromPass(int pass, size_t slot);
   void ReturnToPasses(Component* c);
   double accumulator_ = 0.0;
+  // Set by a scene load: the next frame's time (mostly the load itself) makes at most one
+  // physics step instead of a burst of catch-up steps.
+  bool dropBacklog_ = false;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> buildQueue_;
   std::vector<DelayedDestroy> delayed_;
-  bool anyDestroyed_ = false;
+  // Destroyed and not yet removed (step 8 removes them): objects, and components whose object
+  // lives on.
+  std::vector<GameObject*> pendingObjects_;
+  std::vector<Component*> pendingComponents_;
   std::uint64_t structureVersion_ = 0;
   int buildDepth_ = 0;
 

@@ -20,12 +20,14 @@ namespace eng {
 
 class Component;
 
-// Waits in scaled seconds.
+// Waits in scaled seconds. (Constructors, so Seconds(0.5f) builds with every compiler.)
 struct Seconds {
+  constexpr explicit Seconds(float s) : seconds(s) {}
   float seconds;
 };
 // Waits in real (unscaled) seconds.
 struct RealSeconds {
+  constexpr explicit RealSeconds(float s) : seconds(s) {}
   float seconds;
 };
 // Waits until the next frame's resume pass.

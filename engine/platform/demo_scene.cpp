@@ -1,5 +1,4 @@
 // A small scene for the executable until the game registers its own, and for screenshots.
-#include "engine/anim/character.h"
 #include "engine/core/engine.h"
 #include "engine/platform/host.h"
 #include "engine/render/render.h"
@@ -27,12 +26,41 @@ class DemoSpin : public Behaviour {
     transform()->Rotate(Vec3(0, 40.0f * eng::time().deltaTime, 0));
   }
 };
+// A plain figure: a capsule body and a sphere head, feet at root's origin.
+void Figure(GameObject* root, Vec4 colour) {
+  Material* body = Material::Create(ShaderKind::Lit, colour, "Figure");
+  Material* skin = Material::Create(ShaderKind::Lit, Vec4(1.0f, 0.82f, 0.66f, 1), "Skin");
+  GameObject* b = Prop("Body", meshes::Capsule(), body, Vec3(0.0f), Vec3(0.5f, 0.55f, 0.5f));
+  b->transform()->SetParent(root->transform(), false);
+  b->transform()->SetLocalPosition(Vec3(0, 0.55f, 0));
+  GameObject* h = Prop("Head", meshes::Sphere(), skin, Vec3(0.0f), Vec3(0.42f));
+  h->transform()->SetParent(root->transform(), false);
+  h->transform()->SetLocalPosition(Vec3(0, 1.35f, 0));
+}
+
+// A looping fountain of soft sprites.
+void Fountain(const char* name, Vec3 at, Vec4 a, Vec4 b, float gravity) {
+  GameObject* o = CreateGameObject(name);
+  o->transform()->SetPosition(at);
+  ParticleSystem* ps = o->AddComponent<ParticleSystem>();
+  ps->loop = true;
+  ps->rateOverTime = 50.0f;
+  ps->shape = ParticleShape::Cone;
+  ps->coneAngle = 15.0f;
+  ps->startColorA = a;
+  ps->startColorB = b;
+  ps->endColor = Vec4(Vec3(b), 0.0f);
+  ps->sizeMin = 0.3f;
+  ps->sizeMax = 0.55f;
+  ps->gravityModifier = gravity;
+  ps->Play();
+}
 }  // namespace
 
 void BuildDemoScene() {
   render::ResetSettings();
   RenderSettings& rs = render::Settings();
-  rs.skybox = sky::AllLooks()[0];
+  rs.skybox = sky::Create(sky::Colors{}, "Sky_Demo");
   rs.fogStartDistance = 25.0f;
   rs.fogEndDistance = 140.0f;
 
@@ -97,8 +125,7 @@ void BuildDemoScene() {
   GameObject* racer = CreateGameObject("Racer");
   racer->transform()->SetPosition(Vec3(-2.2f, 0, 1.0f));
   racer->transform()->SetEulerAngles(Vec3(0, 150, 0));
-  anim::CharacterParts parts = anim::BuildCharacterModel(racer, Vec4(0.2f, 0.55f, 1.0f, 1));
-  parts.animation->Play("running");
+  Figure(racer, Vec4(0.2f, 0.55f, 1.0f, 1));
   Material* balloon = Material::Create(ShaderKind::Lit, Vec4(1.0f, 0.3f, 0.55f, 1), "Balloon");
   balloon->emission = Vec3(0.08f, 0.02f, 0.04f);
   GameObject* b = Prop("Balloon", meshes::Sphere(), balloon, Vec3(0.0f), Vec3(0.9f, 1.05f, 0.9f));
@@ -110,22 +137,15 @@ void BuildDemoScene() {
   tm->text = "Player";
   tm->color = Vec4(1.0f, 0.95f, 0.4f, 1);
 
-  GameObject* dancer = CreateGameObject("Dancer");
-  dancer->transform()->SetPosition(Vec3(2.4f, 0, 2.0f));
-  dancer->transform()->SetEulerAngles(Vec3(0, 200, 0));
-  anim::CharacterParts d = anim::BuildCharacterModel(dancer, Vec4(1.0f, 0.55f, 0.2f, 1));
-  d.animation->Play("dance");
+  GameObject* other = CreateGameObject("Other");
+  other->transform()->SetPosition(Vec3(2.4f, 0, 2.0f));
+  other->transform()->SetEulerAngles(Vec3(0, 200, 0));
+  Figure(other, Vec4(1.0f, 0.55f, 0.2f, 1));
 
-  GameObject* fire = CreateGameObject("GoalFire");
-  fire->transform()->SetPosition(Vec3(3.5f, 0.2f, 7.0f));
-  ParticleSystem* ps = fire->AddComponent<ParticleSystem>();
-  ApplyPreset(*ps, ParticlePreset::GoalFire);
-  ps->Play();
-  GameObject* aura = CreateGameObject("Aura");
-  aura->transform()->SetPosition(Vec3(-3.5f, 0.2f, 7.0f));
-  ParticleSystem* pa = aura->AddComponent<ParticleSystem>();
-  ApplyPreset(*pa, ParticlePreset::WinAura);
-  pa->Play();
+  Fountain("Flames", Vec3(3.5f, 0.2f, 7.0f), Vec4(1.0f, 0.85f, 0.3f, 1), Vec4(1.0f, 0.45f, 0.1f, 1),
+           -0.1f);
+  Fountain("Glow", Vec3(-3.5f, 0.2f, 7.0f), Vec4(0.3f, 1.0f, 0.4f, 0.9f),
+           Vec4(0.7f, 1.0f, 0.5f, 0.9f), -0.05f);
 
   GameObject* spinner = CreateGameObject("Spinner");
   spinner->AddComponent<DemoSpin>();

@@ -25,6 +25,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/frame_pacing.h"
 #include "engine/platform/host.h"
+#include "engine/platform/kill_test_hooks.h"
 #include "engine/platform/quiet_libraries.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -119,6 +120,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
 
   DataFolder data = DataFolder::Choose(options, hooks.app);
   SetStore(data.OpenStore());
+  InstallKillTestHooks(store());
 
   std::unique_ptr<Window> window;
   if (windowed) {
@@ -166,6 +168,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
     double frameMsSum = 0.0;
     std::int64_t frames = 0;
     bool shotDone = false;
+    const char* endedBy = "the game quit";
 
     auto leave = [&] {
       if (away) return;
@@ -185,7 +188,10 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
 
     while (!engine.quitRequested()) {
       WindowEvents ev = window ? window->Poll(input) : PollAppEvents();
-      if (ev.quit) break;
+      if (ev.quit) {
+        endedBy = "the window was closed";
+        break;
+      }
       if (ev.input) lastInput = Clock::now();
       if (ev.resized) {
         if (auto* ui = engine.GetSubsystem<ui::UISystem>()) {
@@ -229,7 +235,10 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
       if (g_firstFrameMs < 0) g_firstFrameMs = MsSince(g_start);
       frameMsSum += MsSince(t0);
       if (screenshot && shotDone) break;
-      if (runLimit > 0 && engine.time.unscaledTime + 1e-9 >= runLimit) break;
+      if (runLimit > 0 && engine.time.unscaledTime + 1e-9 >= runLimit) {
+        endedBy = "the run time given by --seconds ran out";
+        break;
+      }
       if (window && !fixedStep) {
         const bool still =
             hooks.still && MsSince(lastInput) > kStillAfterInputMs && hooks.still(engine);
@@ -239,6 +248,13 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
         // Waiting on events, so a key or a tap wakes a slow idle frame at once.
         if (wait > 0.0) window->WaitEvent(wait);
       }
+    }
+
+    // A picture that was asked for and never taken is a failed run, not a quiet success.
+    if (screenshot && !shotDone) {
+      log::Error("No screenshot written to ", options.screenshot, ": the run ended at ",
+                 engine.time.unscaledTime, " s, before --at ", options.at, " s (", endedBy, ")");
+      code = 1;
     }
 
     Summary s;

@@ -1,7 +1,6 @@
 #include "engine/platform/window.h"
 
 #include <SDL.h>
-#include "engine/render/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/host.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/storage/store.h"
 
@@ -244,8 +244,7 @@ std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int heig
   for (int i = 0; i < 2; ++i) {
     const Attempt& a = attempts[esFirst ? 1 - i : i];
     if (!open(a)) continue;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string rs = renderer ? renderer : "";
+    const std::string rs = render::CurrentGlRenderer();
     const bool software = rs.find("llvmpipe") != std::string::npos ||
                           rs.find("softpipe") != std::string::npos ||
                           rs.find("SwiftShader") != std::string::npos;
@@ -278,8 +277,7 @@ std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int heig
   SDL_GL_MakeCurrent(sw, w->context_);
   // Some servers (Xvfb) refuse vsync; the host caps the frame rate itself then.
   w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  w->glVersion_ = v ? v : "";
+  w->glVersion_ = render::CurrentGlVersion();
   const char* d = SDL_GetCurrentVideoDriver();
   w->driver_ = d ? d : "";
   w->RefreshSize();

@@ -31,20 +31,35 @@ Material* MeshRenderer::material() {
   return instance_.get();
 }
 
+void MeshRenderer::RefreshBounds() const {
+  const Transform* t = transform();
+  if (boundsKnown_ && boundsMesh_ == mesh && mesh->version() == boundsMeshVersion_ &&
+      !t->ChangedSince(boundsEpoch_)) {
+    return;
+  }
+  boundsEpoch_ = Transform::WriteEpoch();
+  boundsMesh_ = mesh;
+  boundsMeshVersion_ = mesh->version();
+  boundsCenter_ = t->TransformPoint(mesh->boundsCenter());
+  Mat4 m = t->localToWorldMatrix();
+  Vec3 e = mesh->boundsExtents();
+  for (int r = 0; r < 3; ++r) {
+    boundsExtents_[r] =
+        std::fabs(m[0][r]) * e.x + std::fabs(m[1][r]) * e.y + std::fabs(m[2][r]) * e.z;
+  }
+  boundsKnown_ = true;
+}
+
 Vec3 MeshRenderer::boundsCenter() const {
   if (!mesh) return transform()->position();
-  return transform()->TransformPoint(mesh->boundsCenter());
+  RefreshBounds();
+  return boundsCenter_;
 }
 
 Vec3 MeshRenderer::boundsExtents() const {
   if (!mesh) return Vec3(0.0f);
-  Mat4 m = transform()->localToWorldMatrix();
-  Vec3 e = mesh->boundsExtents();
-  Vec3 out(0.0f);
-  for (int r = 0; r < 3; ++r) {
-    out[r] = std::fabs(m[0][r]) * e.x + std::fabs(m[1][r]) * e.y + std::fabs(m[2][r]) * e.z;
-  }
-  return out;
+  RefreshBounds();
+  return boundsExtents_;
 }
 
 Light::~Light() {

@@ -2,6 +2,7 @@
 // and the scene-wide render settings (sky, ambient light, fog).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,8 @@ class MeshRenderer : public Component {
   const Material* drawnMaterial() const { return instance_ ? instance_.get() : sharedMaterial; }
   bool hasInstance() const { return instance_ != nullptr; }
 
-  // World-space bounding box of the mesh as placed now.
+  // World-space bounding box of the mesh as placed now (kept until the transform or the mesh
+  // changes).
   Vec3 boundsCenter() const;
   Vec3 boundsExtents() const;
 
@@ -39,8 +41,17 @@ class MeshRenderer : public Component {
   void OnDisable() override;
 
  private:
+  void RefreshBounds() const;
+
   std::unique_ptr<Material> instance_;
   bool registered_ = false;
+  // The world bounds as last worked out, and what they were worked out from.
+  mutable Vec3 boundsCenter_{0.0f};
+  mutable Vec3 boundsExtents_{0.0f};
+  mutable const Mesh* boundsMesh_ = nullptr;
+  mutable std::uint32_t boundsMeshVersion_ = 0;
+  mutable std::uint64_t boundsEpoch_ = 0;  // Transform::WriteEpoch() when worked out
+  mutable bool boundsKnown_ = false;
 };
 
 enum class LightType { Directional };

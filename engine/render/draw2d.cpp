@@ -7,6 +7,7 @@ namespace eng::render {
 namespace {
 struct TextureSlot {
   Image image;
+  std::function<Image()> make;  // set until a lazy picture is made
   bool smooth = true;
   bool repeat = false;
   std::uint32_t version = 0;
@@ -35,18 +36,41 @@ TextureId CreateTexture(Image image, bool smooth, bool repeat) {
   return static_cast<TextureId>(Slots().size() - 1);
 }
 
+TextureId CreateLazyTexture(std::function<Image()> make, bool smooth, bool repeat) {
+  auto slot = std::make_unique<TextureSlot>();
+  slot->make = std::move(make);
+  slot->smooth = smooth;
+  slot->repeat = repeat;
+  slot->version = 1;
+  Slots().push_back(std::move(slot));
+  return static_cast<TextureId>(Slots().size() - 1);
+}
+
+bool TextureMade(TextureId id) {
+  return id < Slots().size() && !Slots()[id]->make;
+}
+
 std::size_t TextureCount() {
   return Slots().size();
 }
 
 void UpdateTexture(TextureId id, Image image) {
   if (id == 0 || id >= Slots().size()) return;
+  Slots()[id]->make = nullptr;
   Slots()[id]->image = std::move(image);
   ++Slots()[id]->version;
 }
 
 const Image* GetImage(TextureId id) {
   if (id >= Slots().size()) return nullptr;
+  TextureSlot& slot = *Slots()[id];
+  if (slot.make) {
+    // Moved out first: the maker may create textures of its own, which grows Slots().
+    std::function<Image()> make = std::move(slot.make);
+    slot.make = nullptr;
+    Image im = make();
+    Slots()[id]->image = std::move(im);
+  }
   return &Slots()[id]->image;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ using TextureId = std::uint32_t;
 // Keeps every picture made by our code; the renderer uploads them when it has a GL context,
 // the headless host never does. Safe to call without a renderer.
 TextureId CreateTexture(Image image, bool smooth = true, bool repeat = false);
+// A texture whose picture is made by make when it is first read (the renderer's upload, or
+// GetImage), so a picture nobody draws is never made; headless runs make none.
+TextureId CreateLazyTexture(std::function<Image()> make, bool smooth = true, bool repeat = false);
+// Whether the picture exists yet (a lazy one not read so far has none).
+bool TextureMade(TextureId id);
 void UpdateTexture(TextureId id, Image image);
 const Image* GetImage(TextureId id);
 // Bumped on every create or update, so the renderer knows what to upload.

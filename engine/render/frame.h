@@ -79,8 +79,10 @@ struct SceneLight {
 
 class FrameBuilder {
  public:
-  // Gathers everything cam sees; shadows need the ground probe when drawShadows is set.
-  void Build(Engine& engine, Camera* cam, CameraFrame& out, bool drawShadows, bool drawText);
+  // Gathers everything cam sees; shadows need the ground probe when drawShadows is set. Without
+  // instances the batches are counted but their per-object data (out.instances) is not made.
+  void Build(Engine& engine, Camera* cam, CameraFrame& out, bool drawShadows, bool drawText,
+             bool instances = true);
   static SceneLight Light(Engine& engine);
 
  private:
@@ -90,6 +92,7 @@ class FrameBuilder {
     const Mesh* mesh;
     const Material* mat;
     const MeshRenderer* r;
+    Vec4 uv;  // the material's texture scale and offset
   };
   std::vector<Item> items_;
   std::vector<Item> transparentItems_;

@@ -909,3 +909,22 @@ std::unique_ptr<Renderer> Renderer::CreateGL(Engine& engine) {
 }
 
 }  // namespace eng::render
+
+namespace eng::render {
+
+namespace {
+std::string GlString(GLenum name) {
+  const char* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+}  // namespace
+
+std::string CurrentGlRenderer() {
+  return GlString(GL_RENDERER);
+}
+
+std::string CurrentGlVersion() {
+  return GlString(GL_VERSION);
+}
+
+}  // namespace eng::render

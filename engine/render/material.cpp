@@ -101,57 +101,17 @@ Vec4 Material::GetColor(std::string_view property) const {
 
 namespace sky {
 
-namespace {
-struct LookDef {
-  const char* name;
-  Vec4 zenith, horizon, ground, sun;
-  float sunSize, clouds, exposure;
-};
-Vec4 Hex(unsigned rgb) {
-  return {static_cast<float>((rgb >> 16) & 255) / 255.0f,
-          static_cast<float>((rgb >> 8) & 255) / 255.0f, static_cast<float>(rgb & 255) / 255.0f,
-          1.0f};
-}
-const LookDef kLooks[] = {
-    {"Sky_ClearDay", Hex(0x3f8fe8), Hex(0xbfe6ff), Hex(0x7fb0d8), Hex(0xfff4d6), 0.05f, 0.55f,
-     1.0f},
-    {"Sky_Sunset", Hex(0x5a6fd0), Hex(0xffb38a), Hex(0xc98aa0), Hex(0xffe0a0), 0.07f, 0.45f, 1.0f},
-    {"Sky_CandyPink", Hex(0x8a7cf0), Hex(0xffc6e6), Hex(0xd9a8d6), Hex(0xfff0f8), 0.05f, 0.6f,
-     1.0f},
-    {"Sky_Twilight", Hex(0x25307a), Hex(0xa47ad8), Hex(0x6d5aa8), Hex(0xffd7f0), 0.04f, 0.35f,
-     1.0f},
-    {"Sky_MintMorning", Hex(0x44b6d8), Hex(0xd6fff0), Hex(0x8fd6c6), Hex(0xffffe0), 0.05f, 0.5f,
-     1.0f},
-};
-}  // namespace
-
-Material* Create(Look look) {
-  int i = static_cast<int>(look);
-  if (i < 0 || i >= static_cast<int>(Look::Count)) {
-    log::Warning("Unknown sky look ", i, "; using the clear day");
-    i = 0;
-  }
-  const LookDef& d = kLooks[i];
-  Material* m = Material::Create(ShaderKind::Sky, Vec4(1.0f), d.name);
-  m->SetColor("_SkyTint", d.zenith);
-  m->SetColor("_HorizonColor", d.horizon);
-  m->SetColor("_GroundColor", d.ground);
-  m->SetColor("_SunColor", d.sun);
-  m->SetFloat("_SunSize", d.sunSize);
-  m->SetFloat("_CloudAmount", d.clouds);
-  m->SetFloat("_Exposure", d.exposure);
+Material* Create(const Colors& c, const std::string& name) {
+  Material* m = Material::Create(ShaderKind::Sky, Vec4(1.0f), name);
+  m->SetColor("_SkyTint", c.zenith);
+  m->SetColor("_HorizonColor", c.horizon);
+  m->SetColor("_GroundColor", c.ground);
+  m->SetColor("_SunColor", c.sun);
+  m->SetFloat("_SunSize", c.sunSize);
+  m->SetFloat("_CloudAmount", c.clouds);
+  m->SetFloat("_Exposure", c.exposure);
   m->SetFloat("_Rotation", 0.0f);
   return m;
-}
-
-const std::vector<Material*>& AllLooks() {
-  static std::vector<Material*> all = [] {
-    std::vector<Material*> v;
-    for (int i = 0; i < static_cast<int>(Look::Count); ++i)
-      v.push_back(Create(static_cast<Look>(i)));
-    return v;
-  }();
-  return all;
 }
 
 }  // namespace sky

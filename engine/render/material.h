@@ -71,15 +71,21 @@ class Material {
 
 namespace sky {
 
-// Looks of the procedural sky; the race picks one at random at each level reset.
-enum class Look { ClearDay, Sunset, CandyPink, Twilight, MintMorning, Count };
+// The colours of a procedural sky; the defaults are a clear day.
+struct Colors {
+  Vec4 zenith{63 / 255.0f, 143 / 255.0f, 232 / 255.0f, 1.0f};
+  Vec4 horizon{191 / 255.0f, 230 / 255.0f, 1.0f, 1.0f};
+  Vec4 ground{127 / 255.0f, 176 / 255.0f, 216 / 255.0f, 1.0f};
+  Vec4 sun{1.0f, 244 / 255.0f, 214 / 255.0f, 1.0f};
+  float sunSize = 0.05f;
+  float clouds = 0.55f;  // 0 ... 1
+  float exposure = 1.0f;
+};
 
-// A sky material (ShaderKind::Sky) with the colours of a look. Properties: colours "_SkyTint"
+// A sky material (ShaderKind::Sky) with these colours. Properties: colours "_SkyTint"
 // (zenith), "_HorizonColor", "_GroundColor", "_SunColor"; floats "_Rotation" (degrees about the
 // vertical), "_SunSize", "_CloudAmount" (0..1), "_Exposure".
-Material* Create(Look look);
-// One material per look, made once and shared, in enum order.
-const std::vector<Material*>& AllLooks();
+Material* Create(const Colors& colors, const std::string& name = "Sky");
 
 }  // namespace sky
 }  // namespace eng

@@ -92,16 +92,4 @@ class ParticleSystem : public Component {
   bool registered_ = false;
 };
 
-// Looks used by the game's effects. ApplyPreset sets every field above, clears and stops the
-// system and turns playOnAwake off (set it again for an effect that should start by itself).
-enum class ParticlePreset {
-  PickupBurst,  // quick golden sparkle ring when a bottle is taken
-  WinAura,      // rising green glow, looping
-  WaterSplash,  // white-blue droplets thrown up, falling back
-  Celebration,  // confetti fountain for a level-up
-  LandingPuff,  // small dust ring
-  GoalFire,     // looping flames
-};
-void ApplyPreset(ParticleSystem& ps, ParticlePreset preset);
-
 }  // namespace eng

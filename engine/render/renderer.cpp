@@ -99,7 +99,7 @@ void Fill(Instance& in, const MeshRenderer* r, const Material* m) {
 }  // namespace
 
 void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawShadows,
-                         bool drawText) {
+                         bool drawText, bool instances) {
   f.camera = cam;
   f.view = cam->worldToCameraMatrix();
   f.proj = cam->projectionMatrix();
@@ -135,7 +135,7 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
     }
     ++f.visible;
     float depth = math::Dot(c - f.position, f.forward);
-    Item it{Key(r->mesh, m), depth, r->mesh, m, r};
+    Item it{Key(r->mesh, m), depth, r->mesh, m, r, Vec4(m->textureScale, m->mainTextureOffset())};
     if (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive) {
       transparentItems_.push_back(it);
     } else {
@@ -144,31 +144,32 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
   }
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.key != b.key) return a.key < b.key;
-    Vec4 pa(a.mat->textureScale, a.mat->mainTextureOffset());
-    Vec4 pb(b.mat->textureScale, b.mat->mainTextureOffset());
     for (int i = 0; i < 4; ++i) {
-      if (pa[i] != pb[i]) return pa[i] < pb[i];
+      if (a.uv[i] != b.uv[i]) return a.uv[i] < b.uv[i];
     }
     return a.depth < b.depth;
   });
-  f.instances.reserve(items_.size() + transparentItems_.size());
+  if (instances) f.instances.reserve(items_.size() + transparentItems_.size());
+  std::uint32_t placed = 0;
   auto append = [&](std::vector<Batch>& out, const Item& it) {
     const Material* m = it.mat;
     Batch* last = out.empty() ? nullptr : &out.back();
     if (!last || last->mesh != it.mesh || last->shader != m->shader ||
-        last->texture != m->texture ||
-        last->uvTransform != Vec4(m->textureScale, m->mainTextureOffset())) {
+        last->texture != m->texture || last->uvTransform != it.uv) {
       Batch b;
       b.mesh = it.mesh;
       b.shader = m->shader;
       b.texture = m->texture;
-      b.uvTransform = Vec4(m->textureScale, m->mainTextureOffset());
-      b.first = static_cast<std::uint32_t>(f.instances.size());
+      b.uvTransform = it.uv;
+      b.first = placed;
       out.push_back(b);
       last = &out.back();
     }
-    f.instances.emplace_back();
-    Fill(f.instances.back(), it.r, m);
+    if (instances) {
+      f.instances.emplace_back();
+      Fill(f.instances.back(), it.r, m);
+    }
+    ++placed;
     ++last->count;
   };
   for (const Item& it : items_) append(f.opaque, it);
@@ -273,6 +274,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::Render() {
   stats_ = FrameStats{};
+  statsPending_ = false;
   overlayList_.Clear();
   // Nothing shows the null renderer's overlay; building it would be most of a headless frame.
   if (overlay_ && (gl_ || fullGather_)) overlay_(overlayList_, Screen::width(), Screen::height());
@@ -297,10 +299,21 @@ class NullRenderer : public Renderer {
 
  protected:
   void Draw() override {
+    if (fullGather_) {
+      CountStats();
+    } else {
+      statsPending_ = true;
+    }
+  }
+
+  void CountStats() const override {
+    statsPending_ = false;
     // Culling and batching run, so counts mean what they do with GL.
+    const int overlay = static_cast<int>(overlayList_.commands.size());
+    stats_ = FrameStats{};
     auto cams = Camera::allCameras();
     for (Camera* c : cams) {
-      builder_.Build(engine_, c, frame_, fullGather_, fullGather_);
+      builder_.Build(engine_, c, frame_, fullGather_, fullGather_, fullGather_);
       stats_.cameras++;
       stats_.visibleRenderers += frame_.visible;
       stats_.culledRenderers += frame_.culled;
@@ -308,12 +321,12 @@ class NullRenderer : public Renderer {
       stats_.drawCalls += (frame_.additive.empty() ? 0 : 1) + (frame_.alphaSprites.empty() ? 0 : 1);
       stats_.particles += static_cast<int>(frame_.additive.size() + frame_.alphaSprites.size());
     }
-    stats_.drawCalls += static_cast<int>(overlayList_.commands.size());
+    stats_.drawCalls += overlay;
   }
 
  private:
-  detail::FrameBuilder builder_;
-  detail::CameraFrame frame_;
+  mutable detail::FrameBuilder builder_;
+  mutable detail::CameraFrame frame_;
 };
 }  // namespace
 

@@ -50,7 +50,12 @@ class Renderer : public Subsystem {
   // cheap.
   void set_fullGather(bool on) { fullGather_ = on; }
   void SetOverlay(OverlayFn fn) { overlay_ = std::move(fn); }
-  const FrameStats& stats() const { return stats_; }
+  // What the last frame drew. The null renderer counts it only when asked: headless frames
+  // do not pay for culling and batching that nothing looks at.
+  const FrameStats& stats() const {
+    if (statsPending_) CountStats();
+    return stats_;
+  }
   // A world-space line for this frame (see debug_lines.h); the null renderer drops it.
   void AddDebugLine(const DebugLine& line) {
     if (gl_) debugLines_.push_back(line);
@@ -68,11 +73,14 @@ class Renderer : public Subsystem {
   Renderer(Engine& engine, bool gl) : engine_(engine), gl_(gl) {}
   // Draws one frame; the base gathers the scene first.
   virtual void Draw() = 0;
+  // Fills stats_ for the scene as it stands (null renderer), clearing statsPending_.
+  virtual void CountStats() const {}
   Engine& engine_;
   bool gl_;
   bool fullGather_ = false;
   OverlayFn overlay_;
-  FrameStats stats_;
+  mutable FrameStats stats_;
+  mutable bool statsPending_ = false;
   DrawList2D overlayList_;
   std::vector<DebugLine> debugLines_;
 };
@@ -81,6 +89,11 @@ class Renderer : public Subsystem {
 Renderer* InstallRenderer(Engine& e, bool gl);
 // The current engine's renderer, or nullptr.
 Renderer* CurrentRenderer();
+
+// The current GL context's renderer name ("llvmpipe (LLVM ...)") and version string; "" without a
+// context.
+std::string CurrentGlRenderer();
+std::string CurrentGlVersion();
 
 // Writes an RGBA image to a PNG file; false (and a log line) on failure.
 bool WritePng(const std::string& path, const Image& image);

@@ -80,6 +80,7 @@ struct Network {
   FullScreen screen;
   std::vector<std::string> log;
   double now = 0;
+  Art art;
 };
 
 Network& Net() {
@@ -113,6 +114,10 @@ class AdNetwork {
 
 Settings& settings() {
   return Net().settings;
+}
+
+void SetArt(Art art) {
+  Net().art = std::move(art);
 }
 
 void ResetSettings() {
@@ -380,6 +385,10 @@ ui::TextStyle Style(float size, Vec4 color, bool bold = true, bool outline = fal
   return s;
 }
 
+render::TextureId ArtTexture(const std::string& icon) {
+  return icon.empty() ? 0 : ui::Icons::Get(icon);
+}
+
 void DrawAdArt(ui::Painter& p, const ui::CanvasFrame& f, const char* title) {
   float w = f.sizeUnits.x, h = f.sizeUnits.y;
   ui::ShapeStyle bg;
@@ -394,9 +403,10 @@ void DrawAdArt(ui::Painter& p, const ui::CanvasFrame& f, const char* title) {
   p.Text({0, h * 0.80f, w, 90}, "Sponsored", Style(40, Vec4(1, 1, 1, 0.7f), false));
   p.Text({0, h * 0.70f, w, 110}, title, Style(64, Vec4(1, 0.92f, 0.3f, 1), true, true));
   float icon = 190;
-  p.Picture({w * 0.5f - icon * 1.6f, h * 0.44f, icon, icon}, ui::Icons::Get("balloon"), Vec4(1));
-  p.Picture({w * 0.5f - icon * 0.5f, h * 0.47f, icon, icon}, ui::Icons::Get("star"), Vec4(1));
-  p.Picture({w * 0.5f + icon * 0.6f, h * 0.44f, icon, icon}, ui::Icons::Get("diamond"), Vec4(1));
+  const Art& art = Net().art;
+  p.Picture({w * 0.5f - icon * 1.6f, h * 0.44f, icon, icon}, ArtTexture(art.showcase[0]), Vec4(1));
+  p.Picture({w * 0.5f - icon * 0.5f, h * 0.47f, icon, icon}, ArtTexture(art.showcase[1]), Vec4(1));
+  p.Picture({w * 0.5f + icon * 0.6f, h * 0.44f, icon, icon}, ArtTexture(art.showcase[2]), Vec4(1));
   ui::Rect ir = InstallRect(f);
   ui::ShapeStyle btn;
   btn.color = Vec4(0.45f, 0.95f, 0.35f, 1);
@@ -412,7 +422,8 @@ void DrawAdArt(ui::Painter& p, const ui::CanvasFrame& f, const char* title) {
 
 void DrawCloseButton(ui::Painter& p, const ui::Rect& r) {
   p.Circle(r.center(), r.width * 0.5f, Vec4(0, 0, 0, 0.55f));
-  p.Picture({r.x + 16, r.y + 16, r.width - 32, r.height - 32}, ui::Icons::Get("close"), Vec4(1));
+  p.Picture({r.x + 16, r.y + 16, r.width - 32, r.height - 32}, ArtTexture(Net().art.close),
+            Vec4(1));
 }
 
 }  // namespace
@@ -435,7 +446,7 @@ void Draw(ui::Painter& p, const ui::CanvasFrame& f) {
     p.FillRect({0, top ? y : y + bh - 3, w, 3}, Vec4(0.2f, 0.3f, 0.6f, 0.5f));
     p.RoundedRect({12, y + bh - 34, 46, 26}, 6, Vec4(1, 0.75f, 0.1f, 1));
     p.Text({12, y + bh - 34, 46, 26}, "Ad", Style(18, Vec4(1)));
-    p.Picture({70, y + 10, bh - 20, bh - 20}, ui::Icons::Get("balloon"), Vec4(1));
+    p.Picture({70, y + 10, bh - 20, bh - 20}, ArtTexture(n.art.logo), Vec4(1));
     ui::TextStyle ts = Style(28, Vec4(0.1f, 0.15f, 0.35f, 1));
     ts.alignment = ui::TextAnchor::MiddleLeft;
     p.Text({80 + bh, y, w - 300 - bh, bh}, "Sky Hop Adventure - play free!", ts);

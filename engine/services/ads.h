@@ -44,6 +44,16 @@ struct Settings {
 Settings& settings();
 void ResetSettings();
 
+// The pictures the stand-in's ads show, by icon name (the game registers the icons): the
+// banner's logo, three on a full-screen ad, and the close mark. An empty name draws a plain
+// square. Kept by ResetSettings.
+struct Art {
+  std::string logo;
+  std::string showcase[3];
+  std::string close;
+};
+void SetArt(Art art);
+
 enum class AdSize { BANNER_HEIGHT_50 };
 enum class AdPosition { BOTTOM, TOP };
 

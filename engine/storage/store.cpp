@@ -1,8 +1,10 @@
 #include "engine/storage/store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +12,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 #include "engine/core/log.h"
+#include "engine/storage/store_salvage.h"
 
 // [SECTION] file format
 // [SECTION] opening and recovery
@@ -21,6 +25,7 @@
 namespace eng {
 
 namespace fs = std::filesystem;
+namespace salvage = storage_salvage;
 
 // [SECTION] file format ----------------------------------------------------------------------
 
@@ -74,6 +79,20 @@ const char* TextPtr(std::string_view s) {
   return s.data() ? s.data() : "";
 }
 
+// Binds key, kind and value to the three parameters of kUpsert.
+void BindRow(sqlite3_stmt* st, std::string_view key, const Store::Value& v) {
+  sqlite3_bind_text(st, 1, TextPtr(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
+  if (const std::int32_t* i = std::get_if<std::int32_t>(&v)) {
+    sqlite3_bind_int(st, 3, *i);
+  } else if (const float* f = std::get_if<float>(&v)) {
+    sqlite3_bind_double(st, 3, static_cast<double>(*f));
+  } else {
+    const std::string& s = std::get<std::string>(v);
+    sqlite3_bind_text(st, 3, s.c_str(), static_cast<int>(s.size()), SQLITE_STATIC);
+  }
+}
+
 }  // namespace
 
 // [SECTION] opening and recovery -------------------------------------------------------------
@@ -91,6 +110,7 @@ struct StoreOpener {
     Outcome outcome = Outcome::Unusable;
     std::string reason;
     std::unique_ptr<Store> store;
+    bool salvageable = false;  // damaged, but its settings table may still be read
   };
 
   static Outcome Classify(int rc) {
@@ -110,11 +130,11 @@ struct StoreOpener {
   static Attempt Fail(sqlite3* db, int rc, const std::string& what) {
     Attempt a;
     a.outcome = Classify(rc);
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string msg = salvage::OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     switch (a.outcome) {
       case Outcome::Bad:
-        a.reason = ((rc & 0xff) == SQLITE_CORRUPT ? "is damaged (" : "is not a readable store (") +
-                   msg + ")";
+        a.salvageable = (rc & 0xff) == SQLITE_CORRUPT;
+        a.reason = (a.salvageable ? "is damaged (" : "is not a readable store (") + msg + ")";
         break;
       case Outcome::Locked:
         a.reason = msg;
@@ -194,12 +214,23 @@ struct StoreOpener {
     // Look before changing anything.
     rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be written");
+    // The full check, not the quick one: only it sees rows out of key order, where a write
+    // would land as a second row that the next load does not read. It is cheap next to the
+    // load itself (well under a second for a million rows).
     std::vector<std::string> problems;
-    rc = Query(db, "PRAGMA quick_check", [&](std::string s) { problems.push_back(std::move(s)); });
-    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
+    rc = Query(db, "PRAGMA integrity_check(20)",
+               [&](std::string s) { problems.push_back(salvage::OneLine(std::move(s))); });
+    if (rc != SQLITE_OK) {
+      Attempt a = Fail(db, rc, "cannot be read");
+      if (a.outcome == Outcome::Bad) a.salvageable = true;
+      return a;
+    }
     if (problems.empty() || problems[0] != "ok") {
-      return Bad("is damaged (" +
-                 (problems.empty() ? std::string("no check result") : problems[0]) + ")");
+      Attempt a = Bad(
+          "is damaged (" + (problems.empty() ? std::string("no check result") : problems[0]) +
+          (problems.size() > 1 ? "; " + std::to_string(problems.size() - 1) + " more" : "") + ")");
+      a.salvageable = true;
+      return a;
     }
     std::int64_t appId = 0, version = 0;
     rc = Query(db, "PRAGMA application_id", [&](std::string s) { appId = std::atoll(s.c_str()); });
@@ -296,18 +327,11 @@ struct StoreOpener {
       std::int64_t kind =
           sqlite3_column_type(st, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st, 1) : -1;
       int type = sqlite3_column_type(st, 2);
+      Store::Value parsed;
       std::optional<Store::Value> v;
-      if (kind == static_cast<int>(Store::Kind::Int) && type == SQLITE_INTEGER) {
-        std::int64_t i = sqlite3_column_int64(st, 2);
-        if (i >= INT32_MIN && i <= INT32_MAX) v = static_cast<std::int32_t>(i);
-      } else if (kind == static_cast<int>(Store::Kind::Float) &&
-                 (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-        double d = sqlite3_column_double(st, 2);
-        if (std::isfinite(d) && std::fabs(d) <= FLT_MAX) v = static_cast<float>(d);
-      } else if (kind == static_cast<int>(Store::Kind::String) &&
-                 (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        v = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+      if (salvage::ValueOfRow(kind, type, sqlite3_column_int64(st, 2), sqlite3_column_double(st, 2),
+                              sqlite3_column_text(st, 2), sqlite3_column_bytes(st, 2), &parsed)) {
+        v = std::move(parsed);
       }
       if (!v) {
         if (skipped++ == 0) firstSkipped = key;
@@ -363,18 +387,238 @@ struct StoreOpener {
     }
     return true;
   }
+
+  // Opens path for reading only, touching nothing: no lock taken beyond the read, no log folded
+  // in. Tries a plain read-only open first (which still reads a write-ahead log), then one that
+  // takes the file as it stands (for a file whose directory lets no lock or log file be made).
+  static sqlite3* OpenForReading(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+      if (c == '?' || c == '#' || c == '%') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        uri += hex;
+      } else {
+        uri += c;
+      }
+    }
+    for (const char* extra : {"", "?immutable=1"}) {
+      sqlite3* db = nullptr;
+      int rc =
+          sqlite3_open_v2((uri + extra).c_str(), &db,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        // Lets the schema be read when a table's pages are past a cut-short file's end, so the
+        // rows before the cut can still be reached. The connection writes nothing.
+        sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) ==
+            SQLITE_OK) {
+          return db;
+        }
+      }
+      sqlite3_close_v2(db);
+    }
+    return nullptr;
+  }
+
+  // Whether db holds a settings table of ours (by its mark, or, when the header is unreadable,
+  // by the table alone).
+  static bool LooksOurs(sqlite3* db) {
+    std::int64_t appId = -1;
+    Query(db, "PRAGMA application_id", [&](std::string s) { appId = std::atoll(s.c_str()); });
+    bool table = false;
+    Query(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+          [&](std::string) { table = true; });
+    return appId == kApplicationId || (appId == 0 && table);
+  }
+
+  // Reads what can be read of the store file at path (nothing when it is not one of ours).
+  // A file cut short inside a page reads that page's missing end as zeros, which would make up
+  // values: such a file is read from a copy cut back to whole pages (its log copied beside).
+  static salvage::Rows ReadWhatIsLeft(const std::string& path) {
+    salvage::Rows rows;
+    if (!LooksLikeDatabase(path)) return rows;
+    std::error_code ec;
+    std::string from = path;
+    const std::string copy = path + ".salvage-read";
+    unsigned char head[18] = {};
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      size_t n = std::fread(head, 1, sizeof head, f);
+      std::fclose(f);
+      std::uintmax_t page = n == sizeof head ? ((std::uintmax_t{head[16]} << 8) | head[17]) : 0;
+      if (page == 1) page = 65536;
+      const std::uintmax_t size = fs::file_size(path, ec);
+      if (!ec && page >= 512 && size % page != 0) {
+        fs::remove(copy + "-wal", ec);
+        if (fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec)) {
+          fs::resize_file(copy, size - size % page, ec);
+          if (fs::exists(path + "-wal", ec)) {
+            fs::copy_file(path + "-wal", copy + "-wal", fs::copy_options::overwrite_existing, ec);
+          }
+          from = copy;
+        }
+      }
+    }
+    if (sqlite3* db = OpenForReading(from)) {
+      if (LooksOurs(db)) rows = salvage::ReadRows(db);
+      sqlite3_close_v2(db);
+    }
+    if (from == copy) {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy + suffix, ec);
+    }
+    return rows;
+  }
+
+  // Writes a complete store with rows to `to` in one transaction, mark included: after a kill
+  // the file either is a whole store of ours or has no mark.
+  static bool WriteStore(const std::string& to, const std::map<std::string, Store::Value>& rows,
+                         std::string* error) {
+    std::error_code ec;
+    fs::remove(to, ec);
+    fs::remove(to + "-journal", ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(
+        to.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](int code) {
+      *error = salvage::OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+      sqlite3_close_v2(db);
+      fs::remove(to, ec);
+      return false;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                      "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version=" + std::to_string(kFormatVersion);
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, kUpsert, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    for (const auto& [key, v] : rows) {
+      BindRow(st, key, v);
+      rc = sqlite3_step(st);
+      sqlite3_reset(st);
+      if (rc != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        return fail(rc);
+      }
+    }
+    sqlite3_finalize(st);
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_close(db);
+    db = nullptr;
+    if (rc != SQLITE_OK) return fail(rc);
+    return true;
+  }
+
+  // "<path>.salvage": a store being rebuilt from a damaged one.
+  static std::string SalvageName(const std::string& path) { return path + ".salvage"; }
+
+  // A kill during a salvage leaves "<path>.salvage". Complete (it carries our mark), it is the
+  // player's progress: the swap is finished. Otherwise it is dropped and the salvage runs again.
+  static void FinishLeftoverSalvage(const std::string& path) {
+    const std::string tmp = SalvageName(path);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(tmp, ec))) return;
+    bool complete = false;
+    if (fs::is_regular_file(fs::symlink_status(tmp, ec)) && LooksLikeDatabase(tmp)) {
+      // Read-write, so an unfinished transaction's journal rolls back.
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+          SQLITE_OK) {
+        std::int64_t appId = 0;
+        std::string check;
+        Query(db, "PRAGMA application_id", [&](std::string s) { appId = std::atoll(s.c_str()); });
+        Query(db, "PRAGMA integrity_check", [&](std::string s) { check += s; });
+        complete = appId == kApplicationId && check == "ok";
+      }
+      sqlite3_close_v2(db);
+    }
+    fs::remove(tmp + "-journal", ec);
+    if (!complete) {
+      fs::remove(tmp, ec);
+      return;
+    }
+    std::string aside, error;
+    if (fs::exists(fs::symlink_status(path, ec)) && !MoveAside(path, &aside, &error)) return;
+    fs::rename(tmp, path, ec);
+    if (!ec) {
+      log::Warning("settings store \"", path, "\": finished putting back the keys saved from a ",
+                   "damaged store by the last start", aside.empty() ? "" : "; it is kept as \"",
+                   aside, aside.empty() ? "" : "\"");
+    }
+  }
+
+  // Log files beside the store that cannot be its own are moved aside before SQLite sees them:
+  // replayed, they would write another database's pages over ours. Returns a clause for the
+  // log line ("" when nothing was moved).
+  static std::string MoveForeignLogs(const std::string& path) {
+    std::string said;
+    for (const char* suffix : {"-wal", "-journal"}) {
+      const std::string logPath = path + suffix;
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::symlink_status(logPath, ec))) continue;
+      if (fs::file_size(logPath, ec) == 0) continue;
+      std::string why = salvage::ForeignLogReason(path, logPath);
+      if (why.empty()) continue;
+      std::string to = AsideName(path) + suffix;
+      fs::rename(logPath, to, ec);
+      if (ec) continue;
+      said += (said.empty() ? "" : "; ") + std::string("its \"") + suffix + "\" file is " + why +
+              ", moved aside unread to \"" + to + "\"";
+    }
+    return said;
+  }
+
+  // Companion log files with something in them.
+  static bool HasLogs(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-journal"}) {
+      const std::string logPath = path + suffix;
+      if (fs::is_regular_file(fs::symlink_status(logPath, ec)) && fs::file_size(logPath, ec) > 0)
+        return true;
+    }
+    return false;
+  }
 };
+
+namespace {
+
+std::string KeyCount(size_t n) {
+  return std::to_string(n) + (n == 1 ? " key" : " keys");
+}
+
+}  // namespace
+
+std::unique_ptr<Store> Store::ReadCopy(const std::string& path, int* unreadable) {
+  salvage::Rows rows = StoreOpener::ReadWhatIsLeft(path);
+  if (unreadable) *unreadable = rows.unreadable;
+  std::unique_ptr<Store> s = InMemory();
+  for (auto& [key, v] : rows.values) s->cache_.insert_or_assign(key, std::move(v));
+  return s;
+}
 
 std::unique_ptr<Store> Store::Open(const std::string& path) {
   using Outcome = StoreOpener::Outcome;
   const char* lost = "; this session's progress will not be kept";
+  auto memory = [](const std::string& why) {
+    std::unique_ptr<Store> s = InMemory();
+    s->notSavedReason_ = why;
+    return s;
+  };
   if (path.empty()) {
     log::Error("settings store: no file given", lost);
-    return InMemory();
+    return memory("no store file");
   }
   std::error_code ec;
   fs::path p(path);
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);  // failures show below
+  StoreOpener::FinishLeftoverSalvage(path);
+  const std::string movedLogs = StoreOpener::MoveForeignLogs(path);
 
   StoreOpener::Attempt a;
   fs::file_status st = fs::status(p, ec);
@@ -385,38 +629,107 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
     a = StoreOpener::TryOpen(path);
   }
 
+  // A log file that turns a sound store into a damaged one is not the store's: the file alone
+  // is used, and the log kept aside.
+  std::string logsAside = movedLogs;
+  if (a.outcome == Outcome::Bad && StoreOpener::HasLogs(path)) {
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const char* suffix : {"-wal", "-journal"}) {
+      const std::string logPath = path + suffix;
+      if (!fs::is_regular_file(fs::symlink_status(logPath, ec))) continue;
+      std::string to = StoreOpener::AsideName(path) + suffix;
+      fs::rename(logPath, to, ec);
+      if (!ec) moved.emplace_back(logPath, to);
+    }
+    StoreOpener::Attempt alone = StoreOpener::TryOpen(path);
+    if (alone.outcome == Outcome::Ok) {
+      std::string list;
+      for (auto& [from, to] : moved) list += (list.empty() ? "\"" : ", \"") + to + "\"";
+      log::Warning("settings store \"", path, "\" with its log file ", a.reason,
+                   "; the file alone is sound, so the log was moved aside unread to ", list,
+                   movedLogs.empty() ? "" : "; ", movedLogs);
+      return std::move(alone.store);
+    }
+    // Damaged either way: put the logs back, so the salvage reads the newest writes.
+    for (auto& [from, to] : moved) fs::rename(to, from, ec);
+  }
+
   switch (a.outcome) {
     case Outcome::Ok:
+      if (!movedLogs.empty()) log::Warning("settings store \"", path, "\": ", movedLogs);
       return std::move(a.store);
     case Outcome::Bad: {
-      std::string aside, error;
+      const std::string extra = logsAside.empty() ? "" : "; " + logsAside;
+      salvage::Rows rows;
+      if (a.salvageable) rows = StoreOpener::ReadWhatIsLeft(path);
+      const std::string tmp = StoreOpener::SalvageName(path);
+      std::string error;
+      const bool kept = !rows.values.empty() && StoreOpener::WriteStore(tmp, rows.values, &error);
+      std::string aside;
       if (!StoreOpener::MoveAside(path, &aside, &error)) {
+        fs::remove(tmp, ec);
         log::Error("settings store \"", path, "\" ", a.reason, " and cannot be moved aside (",
-                   error, ")", lost);
-        return InMemory();
+                   error, ")", lost, extra);
+        std::unique_ptr<Store> s = memory("the store is damaged and cannot be replaced");
+        for (auto& [key, v] : rows.values) s->cache_.insert_or_assign(key, v);
+        return s;
       }
+      if (kept) fs::rename(tmp, path, ec);
       StoreOpener::Attempt fresh = StoreOpener::TryOpen(path);
       if (fresh.outcome != Outcome::Ok) {
         log::Error("settings store \"", path, "\" ", a.reason, "; moved it aside to \"", aside,
-                   "\", but a fresh one cannot be made (", fresh.reason, ")", lost);
-        return InMemory();
+                   "\", but a fresh one cannot be made (", fresh.reason, ")", lost, extra);
+        std::unique_ptr<Store> s = memory("a fresh store cannot be made");
+        for (auto& [key, v] : rows.values) s->cache_.insert_or_assign(key, v);
+        return s;
       }
-      log::Warning("settings store \"", path, "\" ", a.reason, "; moved it aside to \"", aside,
-                   "\" and started a fresh store");
+      if (a.salvageable) {
+        const size_t saved = kept ? rows.values.size() : 0;
+        log::Warning(
+            "settings store \"", path, "\" ", a.reason, "; saved ", KeyCount(saved),
+            " into a fresh store, lost ",
+            KeyCount(static_cast<size_t>(rows.unreadable) + (kept ? 0 : rows.values.size())),
+            rows.cutShort ? " and any whose names were on broken pages" : "",
+            "; the damaged file is kept as \"", aside, "\"", extra);
+      } else {
+        log::Warning("settings store \"", path, "\" ", a.reason, "; moved it aside to \"", aside,
+                     "\" and started a fresh store", extra);
+      }
       return std::move(fresh.store);
     }
     case Outcome::Locked:
       log::Error("settings store \"", path, "\" is in use by another process (", a.reason,
                  "; another copy of the game?); left it untouched", lost);
-      return InMemory();
+      return memory("the store is in use by another copy of the game");
     case Outcome::Newer:
       log::Error("settings store \"", path, "\" ", a.reason, "; left it untouched", lost);
-      return InMemory();
+      return memory("the store was written by a newer version of the game");
     case Outcome::Unusable:
       break;
   }
+  // Readable but not writable: play on a copy, so the player keeps their progress on screen.
+  if (fs::is_regular_file(fs::status(p, ec)) && StoreOpener::LooksLikeDatabase(path)) {
+    int unreadable = 0;
+    std::unique_ptr<Store> copy = ReadCopy(path, &unreadable);
+    if (!copy->cache_.empty()) {
+      copy->notSavedReason_ = "the store file cannot be written";
+      // SQLite says "disk I/O error" or "readonly database"; name what the player can change.
+      std::string why = a.reason;
+      const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+      if (access(path.c_str(), W_OK) != 0) {
+        why =
+            "cannot be written (the file is read-only: " + std::string(std::strerror(errno)) + ")";
+      } else if (access(folder.c_str(), W_OK) != 0) {
+        why = "cannot be written (its folder is read-only: " + std::string(std::strerror(errno)) +
+              ")";
+      }
+      log::Error("settings store \"", path, "\" ", why, "; playing on a copy of its ",
+                 KeyCount(copy->cache_.size()), " in memory", lost);
+      return copy;
+    }
+  }
   log::Error("settings store \"", path, "\" ", a.reason, lost);
-  return InMemory();
+  return memory("the store file cannot be written");
 }
 
 std::unique_ptr<Store> Store::InMemory() {
@@ -556,21 +869,14 @@ void Store::Put(std::string_view key, Value v) {
 
 void Store::Persist(std::string_view key, const Value& v) {
   if (!upsert_) return;
+  if (observer_) observer_(false, key, v);
   sqlite3_stmt* st = upsert_;
-  sqlite3_bind_text(st, 1, TextPtr(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
-  if (const std::int32_t* i = std::get_if<std::int32_t>(&v)) {
-    sqlite3_bind_int(st, 3, *i);
-  } else if (const float* f = std::get_if<float>(&v)) {
-    sqlite3_bind_double(st, 3, static_cast<double>(*f));
-  } else {
-    const std::string& s = std::get<std::string>(v);
-    sqlite3_bind_text(st, 3, s.c_str(), static_cast<int>(s.size()), SQLITE_STATIC);
-  }
+  BindRow(st, key, v);
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc == SQLITE_DONE) {
     ++commits_;
+    if (observer_) observer_(true, key, v);
     return;
   }
   // Keep going from the cache; say so once, not at every set.

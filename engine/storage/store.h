@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,13 +33,25 @@ class Store {
   using Value = std::variant<std::int32_t, float, std::string>;
 
   // Opens (or creates, with missing parent directories) the store file at path. Never throws and
-  // never fails: a file that is not a usable store is logged in one line, moved aside as
-  // "<path>.corrupt-<UTC time>" (kept for the player) and replaced by a fresh store; a file that
-  // cannot be opened for writing, or is in use by another process, is left alone and the session
-  // runs on an in-memory store (logged).
+  // never fails; each case below is one log line:
+  // - a damaged store (the full integrity check fails, or a read does) is moved aside as
+  //   "<path>.corrupt-<UTC time>" (kept for the player) and every key that can still be read is
+  //   copied into a fresh store in its place;
+  // - a file that is not a store of ours is moved aside the same way and a fresh store started;
+  // - a "-wal" or "-journal" beside the file that cannot be its own (wrong kind or page size, or
+  //   one that turns a sound file into a damaged one) is moved aside unread;
+  // - a store that can be read but not written is played on an in-memory copy;
+  // - a store in use by another process, or written by a newer version, is left alone and the
+  //   session runs on an empty in-memory store.
+  // In the last two cases notSavedReason() says why progress is not kept. A kill at any point
+  // of this leaves the player's keys in the store file or in the kept copy.
   static std::unique_ptr<Store> Open(const std::string& path);
   // A store that keeps nothing across runs (tests, and when no file can be used).
   static std::unique_ptr<Store> InMemory();
+  // An in-memory copy of every key that can be read from the store file at path, which is not
+  // changed (tools, and the session of a store that cannot be written). *unreadable counts keys
+  // seen but not readable.
+  static std::unique_ptr<Store> ReadCopy(const std::string& path, int* unreadable = nullptr);
 
   ~Store();
   Store(const Store&) = delete;
@@ -71,6 +84,9 @@ class Store {
   const std::string& path() const { return path_; }
   // True when sets reach a file (false for an in-memory store and after a fallback).
   bool persistent() const { return db_ != nullptr; }
+  // Why this session's progress is not being saved ("" while it is, and for a store made with
+  // InMemory()). Set when Open had to fall back to memory; the host tells the player.
+  const std::string& notSavedReason() const { return notSavedReason_; }
   // Writes that failed to reach the file since open (the cache still took them).
   int failedWrites() const { return failedWrites_; }
   // Writes that reached the file since open: a host that copies the file elsewhere (the browser
@@ -78,6 +94,11 @@ class Store {
   std::uint64_t commits() const { return commits_; }
   // SQLite's integrity check of the file: "ok", or what is wrong. "ok" when in memory.
   std::string CheckIntegrity() const;
+  // Called around each write that reaches the file: before it is committed (committed false)
+  // and once it is (true). For kill tests, which stop the process at a chosen write and check
+  // that every acknowledged one is kept.
+  using WriteObserver = std::function<void(bool committed, std::string_view key, const Value&)>;
+  void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
 
  private:
   struct Hash {
@@ -103,6 +124,8 @@ class Store {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   int failedWrites_ = 0;
+  std::string notSavedReason_;
+  WriteObserver observer_;
   std::uint64_t commits_ = 0;
 };
 

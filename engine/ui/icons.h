@@ -1,11 +1,9 @@
-// Pictures drawn by our code: icons and simple shapes as textures, made on first use.
-//
-// Names: "diamond", "gas_bottle", "lock", "settings", "sound_on", "sound_off", "music_on",
-// "music_off", "vibration_on", "vibration_off", "play", "pause", "home", "shop", "video", "star",
-// and helpers "circle", "ring", "close", "check", "back", "share", "more", "coin", "trophy",
-// "heart", "arrow_up", "balloon", "bat", "ball", "slot".
+// The icon library: pictures the game registers by name with the painter that draws them at a
+// given size. A texture is handed out at once and drawn when the renderer first needs it, so
+// building a screen full of icons costs nothing until they show (and headless runs draw none).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +12,25 @@
 
 namespace eng::ui {
 
+// Draws the picture as size x size RGBA.
+using IconPainter = std::function<render::Image(int size)>;
+
 class Icons {
  public:
-  // The texture of a named icon; the white texture (0) and a log line for an unknown name.
+  // A name is registered once: a second registration is refused with an error line and false.
+  static bool Register(std::string name, IconPainter paint);
+  // The texture of a named icon (drawn at 128 x 128 when first used); the white texture (0) and
+  // a log line for an unknown name.
   static render::TextureId Get(std::string_view name);
   static bool Has(std::string_view name);
-  static const std::vector<std::string>& Names();
-  // The picture itself (size x size RGBA), drawn without registering a texture.
+  // Registered names, sorted.
+  static std::vector<std::string> Names();
+  // The picture itself (size x size RGBA, size clamped to 8 ... 1024), drawn now without a
+  // texture; fully transparent for an unknown name.
   static render::Image Draw(std::string_view name, int size = 128);
 };
+
+// Registers an icon with the library (Icons::Register).
+bool RegisterIcon(std::string name, IconPainter paint);
 
 }  // namespace eng::ui

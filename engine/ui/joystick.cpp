@@ -44,7 +44,7 @@ void FixedJoystick::DragTo(Vec2 canvasPos) {
   if (!rt) return;
   Vec3 l = glm::inverse(rt->toCanvas()) * Vec3(canvasPos, 1);
   Rect r = rt->layoutRect();
-  float radius = std::min(r.width, r.height) * 0.5f * std::max(handleRange, 0.01f);
+  float radius = Reach(r) * std::max(handleRange, 0.01f);
   if (radius <= 0) return;
   Vec2 d = (Vec2(l.x, l.y) - r.center()) / radius;
   float m = glm::length(d);
@@ -78,7 +78,18 @@ void FixedJoystick::OnDisable() {
   keys_ = {0, 0};
 }
 
+float FixedJoystick::Reach(const Rect& r) const {
+  // A one-axis stick runs the length of its rectangle; a free one is a disc.
+  if (axisOptions == Axis::Horizontal) return r.width * 0.5f;
+  if (axisOptions == Axis::Vertical) return r.height * 0.5f;
+  return std::min(r.width, r.height) * 0.5f;
+}
+
 void FixedJoystick::OnDraw(Painter& painter, const Rect& r) {
+  if (axisOptions != Axis::Both) {
+    DrawRail(painter, r);
+    return;
+  }
   float radius = std::min(r.width, r.height) * 0.5f;
   Vec2 c = r.center();
   ShapeStyle base;
@@ -107,6 +118,48 @@ void FixedJoystick::OnDraw(Painter& painter, const Rect& r) {
   handle.shadowOffset = Vec2(0, -hr * 0.18f);
   painter.Shape({hc.x - hr, hc.y - hr, hr * 2, hr * 2}, handle);
   painter.Circle(hc + Vec2(-hr * 0.25f, hr * 0.3f), hr * 0.3f, Vec4(1, 1, 1, 0.5f * color.a));
+}
+
+// A one-axis stick: a rounded rail along its axis with arrow heads at both ends and the handle
+// riding on it.
+void FixedJoystick::DrawRail(Painter& painter, const Rect& r) const {
+  const bool across = axisOptions == Axis::Horizontal;
+  const float alpha = (dragging_ || external_ ? 1.0f : idleAlpha) * color.a;
+  const Vec2 c = r.center();
+  const float reach = Reach(r) * std::max(handleRange, 0.0f);
+  const float thick = std::min(r.width, r.height) * 0.36f;
+  const Vec2 axis = across ? Vec2(1, 0) : Vec2(0, 1);
+  const Vec2 half =
+      across ? Vec2(reach + thick * 0.5f, thick * 0.5f) : Vec2(thick * 0.5f, reach + thick * 0.5f);
+  ShapeStyle rail;
+  rail.color = baseColor * Vec4(1, 1, 1, alpha / std::max(color.a, 1e-3f)) * color;
+  rail.color.a = baseColor.a * alpha;
+  rail.cornerRadius = thick * 0.5f;
+  rail.borderWidth = std::max(2.0f, thick * 0.06f);
+  rail.borderColor = Vec4(1, 1, 1, 0.6f * alpha);
+  painter.Shape({c.x - half.x, c.y - half.y, half.x * 2, half.y * 2}, rail);
+  // Arrow heads at the two ends, where the handle can go.
+  for (float s : {-1.0f, 1.0f}) {
+    const Vec2 tip = c + axis * s * (reach + thick * 0.35f);
+    for (int k = 0; k < 3; ++k) {
+      painter.Circle(tip - axis * s * (thick * 0.12f * k), thick * (0.08f - 0.015f * k),
+                     Vec4(1, 1, 1, 0.75f * alpha));
+    }
+  }
+  const float v = across ? Horizontal() : Vertical();
+  const float hr = thick * 0.78f;
+  const Vec2 hc = c + axis * v * reach;
+  ShapeStyle handle;
+  handle.color = handleColor * color;
+  handle.color.a = handleColor.a * alpha;
+  handle.gradient = true;
+  handle.gradientBottom = handleColor * color * Vec4(0.78f, 0.84f, 0.96f, 1);
+  handle.gradientBottom.a = handle.color.a;
+  handle.cornerRadius = hr;
+  handle.shadowSize = hr * 0.4f * alpha;
+  handle.shadowOffset = Vec2(0, -hr * 0.18f);
+  painter.Shape({hc.x - hr, hc.y - hr, hr * 2, hr * 2}, handle);
+  painter.Circle(hc + Vec2(-hr * 0.25f, hr * 0.3f), hr * 0.3f, Vec4(1, 1, 1, 0.5f * alpha));
 }
 
 }  // namespace eng::ui

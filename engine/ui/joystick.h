@@ -19,6 +19,8 @@ class FixedJoystick : public Graphic, public PointerHandler {
   bool useKeyboard = true;
   Vec4 baseColor{1, 1, 1, 0.28f};
   Vec4 handleColor{1, 1, 1, 0.95f};
+  // Opacity while nobody touches it (1: as bright as in use).
+  float idleAlpha = 1;
 
   float Horizontal() const;
   float Vertical() const;
@@ -40,6 +42,8 @@ class FixedJoystick : public Graphic, public PointerHandler {
 
  private:
   void DragTo(Vec2 canvasPos);
+  float Reach(const Rect& r) const;
+  void DrawRail(Painter& painter, const Rect& r) const;
   Vec2 Filtered(Vec2 v) const;
   Vec2 drag_{0, 0};
   Vec2 keys_{0, 0};

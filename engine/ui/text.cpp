@@ -126,7 +126,7 @@ bool ParseDecimal(std::string_view s, float* out) {
   return true;
 }
 
-enum class TagKind { None, Bold, Italic, Size, Color };
+enum class TagKind { None, Bold, Italic, Size, Color, Less };
 
 struct Token {
   std::string_view raw;
@@ -153,6 +153,11 @@ bool ParseTag(std::string_view body, Token& t) {
       t.kind = TagKind::Color;
     else
       return false;
+    return true;
+  }
+  if (body == "lt") {
+    t.kind = TagKind::Less;
+    t.literal = false;  // stands alone: never paired
     return true;
   }
   if (body == "b") {
@@ -211,7 +216,7 @@ std::vector<Token> Tokenize(std::string_view text) {
   std::vector<size_t> stack;
   for (size_t k = 0; k < out.size(); ++k) {
     Token& t = out[k];
-    if (t.kind == TagKind::None) continue;
+    if (t.kind == TagKind::None || t.kind == TagKind::Less) continue;
     if (!t.closing) {
       stack.push_back(k);
     } else if (!stack.empty() && out[stack.back()].kind == t.kind) {
@@ -242,6 +247,10 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextRun& base) {
     runs.push_back(r);
   };
   for (const Token& t : tokens) {
+    if (t.kind == TagKind::Less) {
+      append("<");
+      continue;
+    }
     if (t.kind == TagKind::None || t.literal) {
       append(t.raw);
       continue;
@@ -263,6 +272,19 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextRun& base) {
 std::string StripRichText(std::string_view text) {
   std::string out;
   for (const TextRun& r : ParseRichText(text, TextRun{})) out += r.text;
+  return out;
+}
+
+std::string EscapeRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') {
+      out += "<lt>";
+    } else {
+      out += c;
+    }
+  }
   return out;
 }
 
@@ -466,31 +488,16 @@ Vec2 MeasureText(std::string_view text, const TextStyle& style) {
 
 // --- Widget ------------------------------------------------------------------------------------
 
-TextStyle Text::style() const {
-  TextStyle s;
-  s.fontSize = fontSize;
+TextStyle Text::drawStyle() const {
+  TextStyle s = style;
   s.color = color;
-  s.bold = bold;
-  s.alignment = alignment;
-  s.horizontalOverflow = horizontalOverflow;
-  s.verticalOverflow = verticalOverflow;
-  s.lineSpacing = lineSpacing;
-  s.richText = richText;
-  s.bestFit = bestFit;
-  s.minSize = minSize;
-  s.outline = outline;
-  s.outlineColor = outlineColor;
-  s.outlineWidth = outlineWidth;
-  s.shadow = shadow;
-  s.shadowColor = shadowColor;
-  s.shadowOffset = shadowOffset;
   return s;
 }
 
 TextLayout Text::Layout() const {
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->layoutRect() : Rect{0, 0, 0, 0};
-  return LayoutText(text, style(), r);
+  return LayoutText(text, drawStyle(), r);
 }
 
 namespace {
@@ -505,7 +512,7 @@ bool SameLayoutInputs(const TextStyle& a, const TextStyle& b) {
 
 void Text::OnDraw(Painter& painter, const Rect& r) {
   if (text.empty()) return;
-  TextStyle st = style();
+  TextStyle st = drawStyle();
   if (!cache_.valid || cache_.text != text || !(cache_.rect == r) ||
       !SameLayoutInputs(cache_.style, st)) {
     cache_.text = text;

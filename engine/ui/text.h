@@ -1,5 +1,6 @@
-// Text: rich-text parsing (<size=N>, <color=name|#rrggbb[aa]>, <b>, <i>, nested; a malformed tag
-// shows as plain text), layout with wrapping, overflow and alignment, and the Text widget.
+// Text: rich-text parsing (<size=N>, <color=name|#rrggbb[aa]>, <b>, <i>, nested; <lt> for a
+// literal '<'; a malformed tag shows as plain text), layout with wrapping, overflow and alignment,
+// and the Text widget.
 #pragma once
 
 #include <string>
@@ -61,6 +62,9 @@ struct TextRun {
 std::vector<TextRun> ParseRichText(std::string_view text, const TextRun& base);
 // Text with the valid tags removed (what the player reads).
 std::string StripRichText(std::string_view text);
+// Text that rich-text parsing shows exactly as given, tags and all (a name the player typed):
+// each '<' becomes the tag <lt>, which shows as '<'.
+std::string EscapeRichText(std::string_view text);
 // A colour name of the rich-text tags ("green", "red", ...) or "#rrggbb" / "#rrggbbaa".
 bool ParseColor(std::string_view s, Vec4& out);
 
@@ -103,24 +107,13 @@ class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
-  float fontSize = 36;
-  bool bold = false;
-  TextAnchor alignment = TextAnchor::MiddleCenter;
-  HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
-  VerticalWrap verticalOverflow = VerticalWrap::Overflow;
-  float lineSpacing = 1.0f;
-  bool richText = true;
-  bool bestFit = false;
-  float minSize = 10;
-  bool outline = false;
-  Vec4 outlineColor{0, 0, 0, 1};
-  float outlineWidth = 2.5f;
-  bool shadow = false;
-  Vec4 shadowColor{0, 0, 0, 0.45f};
-  Vec2 shadowOffset{0, -3};
+  // How the text is laid out and drawn. Its colour is not used: the widget draws in its
+  // Graphic colour (which fades and tints act on).
+  TextStyle style;
 
   void SetText(std::string t) { text = std::move(t); }
-  TextStyle style() const;
+  // The style with the widget's colour, as the text is drawn.
+  TextStyle drawStyle() const;
   // Layout in the current rectangle.
   TextLayout Layout() const;
   void OnDraw(Painter& painter, const Rect& r) override;

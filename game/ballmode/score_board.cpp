@@ -148,7 +148,13 @@ eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
 
   int icons = static_cast<int>(LVL_UPG_All_Img.size());
   int t = S().GetInt(keys::LVL_UP_TIPS_ID);
-  t = t < icons - 1 ? t + 1 : 0;
+  if (t < 0 || t >= icons) {
+    // A hand edit: start the tips again from the first rather than index outside the lists.
+    eng::log::Warning("LVL_UP_TIPS_ID ", t, " is outside the ", icons, " tips; showing the first");
+    t = 0;
+  } else {
+    t = t < icons - 1 ? t + 1 : 0;
+  }
   S().SetInt(keys::LVL_UP_TIPS_ID, t);
   if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
     LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);

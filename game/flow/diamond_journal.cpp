@@ -99,17 +99,42 @@ std::vector<Entry> Read() {
   std::string text = eng::store().GetString(keys::PENDING_DIAMOND_CREDITS);
   std::vector<Entry> entries;
   if (!Decode(text, &entries)) {
-    eng::log::Warning("Pending diamond credits unreadable (\"", text, "\"); dropped");
+    // The text can be anything a hand edit made; show only its start.
+    eng::log::Warning("Pending diamond credits unreadable (\"", text.substr(0, 60),
+                      text.size() > 60 ? "...\"" : "\"", "); dropped");
     eng::store().SetString(keys::PENDING_DIAMOND_CREDITS, "");
     entries.clear();
+  }
+  // A credit is a reward: one that pays nothing or takes diamonds was not written by the game.
+  const size_t before = entries.size();
+  std::erase_if(entries, [](const Entry& e) { return e.amount <= 0; });
+  const size_t nonPositive = before - entries.size();
+  size_t overCap = 0;
+  if (entries.size() > kMaxEntries) {
+    overCap = entries.size() - kMaxEntries;
+    entries.resize(kMaxEntries);
+  }
+  if (nonPositive > 0 || overCap > 0) {
+    eng::log::Warning("Pending diamond credits: dropped ", nonPositive, " of zero or less and ",
+                      overCap, " beyond the first ", kMaxEntries, "; kept ", entries.size());
+    Write(entries);
   }
   return entries;
 }
 
 int Add(std::int32_t amount) {
   std::vector<Entry> entries = Read();
+  if (amount <= 0) return 0;  // nothing to credit; 0 is no entry's id
+  std::int64_t highest = 0;
+  for (const Entry& e : entries) highest = std::max<std::int64_t>(highest, e.id);
   int id = 1;
-  for (const Entry& e : entries) id = std::max(id, e.id + 1);
+  if (highest < std::numeric_limits<int>::max()) {
+    id = static_cast<int>(highest) + 1;
+  } else {
+    // A hand edit took the top id: the smallest positive one that is free.
+    while (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; }))
+      ++id;
+  }
   entries.push_back(Entry{id, amount, false, 0});
   Write(entries);
   return id;

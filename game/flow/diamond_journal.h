@@ -6,6 +6,7 @@
 // drop the entry. A kill between any two leaves a state Settle() reads without doubt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +20,14 @@ struct Entry {
   std::int32_t base = 0;
 };
 
-// Entries held in the store (a malformed journal is logged and read as empty).
+// More credits than this are never pending at once; a journal longer than that was edited.
+inline constexpr size_t kMaxEntries = 64;
+
+// Entries held in the store. A malformed journal is logged and read as empty; entries of zero
+// or fewer diamonds, and those beyond the first kMaxEntries, are dropped with one line.
 std::vector<Entry> Read();
-// Adds a credit; returns its id.
+// Adds a credit of amount > 0 and returns its id; an amount of zero or less adds nothing
+// (returns 0).
 int Add(std::int32_t amount);
 // Pays the entry now (once; an unknown id pays nothing). Returns the amount paid.
 std::int32_t Pay(int id);

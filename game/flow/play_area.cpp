@@ -22,6 +22,7 @@
 #include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
 #include "game/controller/player_controller.h"
+#include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/diamond_popup.h"
@@ -425,7 +426,7 @@ void playArea::Save_Player_Detail() {
 void playArea::Check_Swipe_Tutorial() {
   SetActive(Swipe_Tutorial_Obj, true);
   StartSequence(Wait_Swipe_Info_End());
-  S().SetInt(keys::SWIPE_TUTORIAL_INFO, S().GetInt(keys::SWIPE_TUTORIAL_INFO) + 1);
+  S().SetInt(keys::SWIPE_TUTORIAL_INFO, CountUp(S().GetInt(keys::SWIPE_TUTORIAL_INFO)));
 }
 
 eng::Routine playArea::Wait_Swipe_Info_End() {
@@ -468,7 +469,7 @@ void playArea::WIN_Dialog_Calculation_Display() {
   int L = S().GetInt(keys::GAME_LEVEL);
   int levels = static_cast<int>(All_Environment_Obj.size());
   S().SetInt(keys::GAME_LEVEL, NextLevel(L, levels));
-  S().SetInt(keys::DISPLAY_LVL_NUMBER, S().GetInt(keys::DISPLAY_LVL_NUMBER) + 1);
+  S().SetInt(keys::DISPLAY_LVL_NUMBER, CountUp(S().GetInt(keys::DISPLAY_LVL_NUMBER)));
 
   const float B = 50.0f * static_cast<float>(L);
   const size_t P = Win_PlayerName_TXT.size();
@@ -496,7 +497,8 @@ void playArea::WIN_Dialog_Calculation_Display() {
   }
   const std::string name = S().GetString(keys::Player_NAME);
   if (static_cast<size_t>(r) < P)
-    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)], name.empty() ? "YOU" : name);
+    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)],
+            name.empty() ? "YOU" : eng::ui::EscapeRichText(name));
 
   TEMP_REWARD_Multiply = RewardFactor(Cur_Reward_Multiply);
   Ballon_Collect_RWD_Value = Truncated(
@@ -529,7 +531,7 @@ void playArea::BT_Balloon_Collect_Reward() {
 
 void playArea::RateRule() {
   if (S().GetInt(keys::RATE_Dialog_Open) < 2 || S().GetInt(keys::RATE_CLICK) != 0) {
-    S().SetInt(keys::RATE_Dialog_Open, S().GetInt(keys::RATE_Dialog_Open) + 1);
+    S().SetInt(keys::RATE_Dialog_Open, CountUp(S().GetInt(keys::RATE_Dialog_Open)));
     return;
   }
   S().SetInt(keys::RATE_Dialog_Open, 0);

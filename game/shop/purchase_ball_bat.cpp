@@ -1,6 +1,7 @@
 #include "game/shop/purchase_ball_bat.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -361,7 +362,7 @@ bool Purchase_Ball_Bat::Unlock(const ShopTab& tab, int n) {
   std::vector<eng::Store::Change> changes = {
       {tab.ItemKey(n), std::int32_t{1}},
       {tab.selectedKey, std::int32_t{n}},
-      {tab.slotKey, std::int32_t{slotCount + 1}},
+      {tab.slotKey, std::int32_t{slotCount == INT32_MAX ? slotCount : slotCount + 1}},
   };
   if (!Free_Unlock) {
     std::optional<int> price = NextPrice();

@@ -1,5 +1,8 @@
 // The upgrades of the shop component: prices and labels, and the five purchases. Each purchase
 // commits its charge, level and value together, so a kill never leaves one without the other.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -35,16 +38,32 @@ std::string LevelLabel(int level) {
 
 }  // namespace
 
+namespace {
+
+// base + level * (15 * factorLevel + 95), worked in doubles (exact for every real price) so that a
+// hand-edited level cannot overflow; saturated into what the store keeps.
+int Price(int base, int level, int factorLevel) {
+  const double p = base + static_cast<double>(level) * (15.0 * factorLevel + 95.0);
+  return static_cast<int>(
+      std::clamp(p, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+// level + 1, stopping at the largest stored int.
+int NextLevel(int level) {
+  return level == std::numeric_limits<std::int32_t>::max() ? level : level + 1;
+}
+
+}  // namespace
+
 Purchase_Ball_Bat::UpgradePrices Purchase_Ball_Bat::PricesFor(int power, int speed, int bounce,
                                                               int balloons, int coinCount) {
   // Power, speed and bounce share the factor of the power level; the other two use their own.
-  const int multiply = Multiply_Val_With_LVL * power + 95;
   UpgradePrices p;
-  p.power = S_Power_Price + power * multiply;
-  p.speed = S_Speed_Price + speed * multiply;
-  p.bounce = S_Bounce_Price + bounce * multiply;
-  p.balloons = S_balloon_Price + balloons * (Multiply_Val_With_LVL * balloons + 95);
-  p.coinCount = S_coincount_Price + coinCount * (Multiply_Val_With_LVL * coinCount + 95);
+  p.power = Price(S_Power_Price, power, power);
+  p.speed = Price(S_Speed_Price, speed, power);
+  p.bounce = Price(S_Bounce_Price, bounce, power);
+  p.balloons = Price(S_balloon_Price, balloons, balloons);
+  p.coinCount = Price(S_coincount_Price, coinCount, coinCount);
   return p;
 }
 
@@ -55,7 +74,9 @@ void Purchase_Ball_Bat::Require_Calculation() {
   const int bounce = s.GetInt(keys::UPG_BOUNCE_LVL);
   const int balloons = s.GetInt(keys::UPG_BALLOON_LVL);
   const int coins = s.GetInt(keys::UPG_COINCOUNT_LVL);
-  Multiply_Val = Multiply_Val_With_LVL * power + 95;
+  Multiply_Val = static_cast<int>(
+      std::clamp<std::int64_t>(Multiply_Val_With_LVL * static_cast<std::int64_t>(power) + 95, 0,
+                               std::numeric_limits<std::int32_t>::max()));
   prices_ = PricesFor(power, speed, bounce, balloons, coins);
 
   SetText(UPG_Ballons_Price_TXT, std::to_string(prices_.balloons));
@@ -98,7 +119,7 @@ bool Purchase_Ball_Bat::Charge(int price, std::vector<eng::Store::Change> change
 void Purchase_Ball_Bat::BT_UPG_Power() {
   Require_Calculation();  // the price of the levels stored now
   eng::Store& s = eng::store();
-  const int level = s.GetInt(keys::UPG_POWER_LVL) + 1;
+  const int level = NextLevel(s.GetInt(keys::UPG_POWER_LVL));
   float power = s.GetFloat(keys::UPG_POWER);
   if (level <= 26)
     power += (s.GetFloat(keys::UPG_POWER_MAX) - s.GetFloat(keys::UPG_POWER_MIN)) / 50;
@@ -113,7 +134,7 @@ void Purchase_Ball_Bat::BT_UPG_Power() {
 void Purchase_Ball_Bat::BT_UPG_Speed() {
   Require_Calculation();  // the price of the levels stored now
   eng::Store& s = eng::store();
-  const int level = s.GetInt(keys::UPG_SPEED_LVL) + 1;
+  const int level = NextLevel(s.GetInt(keys::UPG_SPEED_LVL));
   float power = s.GetFloat(keys::UPG_POWER);
   if (level <= 26)
     power += (s.GetFloat(keys::UPG_POWER_MAX) - s.GetFloat(keys::UPG_POWER_MIN)) / 50;
@@ -127,7 +148,7 @@ void Purchase_Ball_Bat::BT_UPG_Speed() {
 void Purchase_Ball_Bat::BT_UPG_Bounce() {
   Require_Calculation();  // the price of the levels stored now
   eng::Store& s = eng::store();
-  const int level = s.GetInt(keys::UPG_BOUNCE_LVL) + 1;
+  const int level = NextLevel(s.GetInt(keys::UPG_BOUNCE_LVL));
   float bounce = s.GetFloat(keys::UPG_BOUNCE);
   if (level <= 29) {
     bounce += (s.GetFloat(keys::UPG_BOUNCE_MAX) - s.GetFloat(keys::UPG_BOUNCE_MIN)) / 30;
@@ -153,7 +174,7 @@ void Purchase_Ball_Bat::BT_UPG_Ballons() {
   }
   if (Charge(prices_.balloons, {{keys::UPG_BALLOON, size},
                                 {keys::UPG_BALLOON_POWER, drain},
-                                {keys::UPG_BALLOON_LVL, std::int32_t{level + 1}}})) {
+                                {keys::UPG_BALLOON_LVL, std::int32_t{NextLevel(level)}}})) {
     Play(Particle_Obj_1);
     eng::log::Dev("UPG_BALLOON :- ", s.GetFloat(keys::UPG_BALLOON));
     eng::log::Dev("UPG_BALLOON_ Power :- ", s.GetFloat(keys::UPG_BALLOON_POWER));
@@ -170,8 +191,8 @@ void Purchase_Ball_Bat::BT_UPG_Coin_Counting() {
     factor += (s.GetFloat(keys::UPG_COINCOUNT_MAX) - s.GetFloat(keys::UPG_COINCOUNT_MIN)) /
               UPG_TOTAL_SLOT;
   }
-  if (Charge(prices_.coinCount,
-             {{keys::UPG_COINCOUNT, factor}, {keys::UPG_COINCOUNT_LVL, std::int32_t{level + 1}}})) {
+  if (Charge(prices_.coinCount, {{keys::UPG_COINCOUNT, factor},
+                                 {keys::UPG_COINCOUNT_LVL, std::int32_t{NextLevel(level)}}})) {
     Play(Particle_Obj_2);
   }
   Require_Calculation();

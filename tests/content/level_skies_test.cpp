@@ -20,7 +20,20 @@
 
 namespace {
 
-using eng::sky::Look;
+using content::sky::Look;
+
+TEST(LevelSkies, SkyLooksAreDistinctSkyMaterials) {
+  const auto& looks = content::sky::AllLooks();
+  ASSERT_EQ(looks.size(), static_cast<size_t>(content::sky::Look::Count));
+  for (size_t i = 0; i < looks.size(); ++i) {
+    EXPECT_EQ(looks[i]->shader, eng::ShaderKind::Sky);
+    EXPECT_TRUE(looks[i]->HasProperty("_Rotation"));
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_NE(looks[i]->GetColor("_SkyTint"), looks[j]->GetColor("_SkyTint"));
+    }
+  }
+  EXPECT_EQ(&content::sky::AllLooks(), &looks);
+}
 
 TEST(LevelSkies, OwnLookFirstThenRelatedOnesWithoutRepeats) {
   const std::vector<content::levels::LevelData> levels = content::levels::LoadGameLevels(21);

@@ -1,14 +1,19 @@
 // Every level file loads and makes a playable race; broken files are named and left out.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "content/effects.h"
 #include "content/levels/level_builder.h"
@@ -320,6 +325,70 @@ TEST(LevelFiles, ABrokenFileNamesTheFileTheFieldAndTheProblem) {
   }
 }
 
+// Sizes and numbers a level file could hold but no level needs: refused by name, before they
+// cost memory or wrap.
+TEST(LevelFiles, ArraysHaveCapsAndNumbersAreCheckedBeforeNarrowing) {
+  const nlohmann::json good = nlohmann::json::parse(GoodLevelText());
+  using Edit = std::function<void(nlohmann::json&)>;
+  auto repeat = [](const nlohmann::json& item, size_t n) {
+    return nlohmann::json(std::vector<nlohmann::json>(n, item));
+  };
+  struct Case {
+    const char* name;
+    Edit edit;
+    std::string field;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"colour past 32 bits", [](auto& j) { j["decorations"][0]["colour"] = 4294967296ull; },
+       "decorations[0].colour", "out of range of palette.decor (4294967296)"},
+      {"colour far below zero", [](auto& j) { j["decorations"][0]["colour"] = -4294967296ll; },
+       "decorations[0].colour", "out of range"},
+      {"multiplier past 32 bits", [](auto& j) { j["winMarkers"][1]["multiplier"] = 4294967297ull; },
+       "winMarkers[1].multiplier", "must be 1, 2, 4, 6, 8 or 10 (4294967297)"},
+      {"too many decorations",
+       [&](auto& j) { j["decorations"] = repeat(j["decorations"][0], 5001); }, "decorations",
+       "5001 entries, at most 5000"},
+      {"too many ground pieces", [&](auto& j) { j["ground"] = repeat(j["ground"][0], 1001); },
+       "ground", "1001 entries, at most 1000"},
+      {"too many waypoints",
+       [&](auto& j) { j["gasPath"]["waypoints"] = repeat(j["gasPath"]["waypoints"][0], 5001); },
+       "gasPath.waypoints", "5001 entries, at most 5000"},
+      {"too many opponent path points",
+       [&](auto& j) { j["opponents"][0]["points"] = repeat(j["opponents"][0]["points"][0], 5001); },
+       "opponents[0].points", "at most 5000"},
+      {"too many opponents", [&](auto& j) { j["opponents"] = repeat(j["opponents"][0], 6); },
+       "opponents", "6 entries, at most 5"},
+      // Found by the fuzzer: an opponent path tagged as the finish line made a second one.
+      {"an opponent path with the finish line's tag",
+       [](auto& j) { j["opponents"][0]["tag"] = "win_final"; }, "opponents[0].tag",
+       "\"win_final\" is a tag the race itself uses"},
+      {"an opponent path with the player's tag",
+       [](auto& j) { j["opponents"][1]["tag"] = "Player"; }, "opponents[1].tag",
+       "a tag the race itself uses"},
+      {"two opponent paths with one tag",
+       [](auto& j) { j["opponents"][1]["tag"] = j["opponents"][0]["tag"]; }, "opponents[1].tag",
+       "already another path's tag"},
+      {"gas waypoints all one point",
+       [&](auto& j) { j["gasPath"]["waypoints"] = repeat(j["gasPath"]["waypoints"][3], 40); },
+       "gasPath.waypoints", "two distinct points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json j = good;
+    c.edit(j);
+    std::string e;
+    EXPECT_FALSE(content::levels::ParseLevel(j.dump(), "big.json", &e).has_value());
+    EXPECT_EQ(e.rfind("big.json: " + c.field + ": ", 0), 0u) << e;
+    EXPECT_NE(e.find(c.problem), std::string::npos) << e;
+  }
+  // At the caps themselves, a level still loads.
+  nlohmann::json j = good;
+  j["decorations"] = repeat(j["decorations"][0], 5000);
+  std::string e;
+  EXPECT_TRUE(content::levels::ParseLevel(j.dump(), "big.json", &e).has_value()) << e;
+}
+
 class LevelDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -354,6 +423,48 @@ TEST_F(LevelDirectory, LeavesBrokenFilesOutAndKeepsTheRest) {
   EXPECT_NE(r.errors[0].find("b_broken.json"), std::string::npos);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("b_broken.json: (file): not valid JSON"), std::string::npos) << lines[0];
+}
+
+// Files that are no level to read: named, left out at once, never waited on.
+TEST_F(LevelDirectory, OnlyRegularFilesOfBoundedSizeAreRead) {
+  Write("a_good.json", GoodLevelText());
+  ASSERT_EQ(mkfifo((dir / "levels" / "b_pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "levels" / "c_zero.json");
+  std::filesystem::create_directory(dir / "levels" / "d_folder.json");
+  Write("e_huge.json", std::string((4u << 20) + 1, ' '));
+  std::filesystem::create_symlink(dir / "levels" / "a_good.json", dir / "levels" / "f_link.json");
+  auto r = content::levels::LoadLevelDirectory((dir / "levels").string());
+  ASSERT_EQ(r.levels.size(), 2u);  // the file and the link to it
+  EXPECT_EQ(r.levels[1].file, "f_link.json");
+  ASSERT_EQ(r.errors.size(), 4u);
+  EXPECT_EQ(r.errors[0], "b_pipe.json: (file): not a regular file");
+  EXPECT_EQ(r.errors[1], "c_zero.json: (file): not a regular file");
+  EXPECT_EQ(r.errors[2], "d_folder.json: (file): not a regular file");
+  EXPECT_EQ(r.errors[3], "e_huge.json: (file): 4194305 bytes, at most 4194304");
+  EXPECT_EQ(r.slots.size(), 6u);
+}
+
+// A level that fails keeps its number: the ones after it stay where they were.
+TEST_F(LevelDirectory, ABrokenLevelKeepsItsSlotWithTheBuiltInLevel) {
+  const std::string good = GoodLevelText();
+  auto named = [&](const std::string& name) {
+    nlohmann::json j = nlohmann::json::parse(good);
+    j["name"] = name;
+    return j.dump();
+  };
+  Write("level_01.json", named("One"));
+  Write("level_02.json", "{\"name\": ");
+  Write("level_03.json", named("Three"));
+  setenv("BR_ASSET_DIR", dir.string().c_str(), 1);
+  auto levels = content::levels::LoadGameLevels(21);
+  ASSERT_EQ(levels.size(), 21u);
+  EXPECT_EQ(levels[0].name, "One");
+  EXPECT_EQ(levels[1].name, content::levels::FallbackLevel().name);
+  EXPECT_NE(levels[1].file.find("level_02.json"), std::string::npos) << levels[1].file;
+  EXPECT_EQ(levels[2].name, "Three");
+  EXPECT_EQ(levels[3].name, "One");  // topped up by repeating the slots in order
+  ASSERT_EQ(lines.size(), 2u);       // the broken file, and the top-up
+  EXPECT_NE(lines[0].find("level_02.json: (file): not valid JSON"), std::string::npos);
 }
 
 TEST_F(LevelDirectory, TheGameAlwaysHasTwentyOneLevels) {

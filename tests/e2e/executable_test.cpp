@@ -161,6 +161,20 @@ TEST_F(ExecutableTest, AutoplayFailRevivesOnceAndFailsAgain) {
   EXPECT_EQ(r.summary["diamonds"], 500);
 }
 
+// One process, several races: each finishes, the level advances with each win, memory is
+// reported at the first and the last.
+TEST_F(ExecutableTest, ChainedAutopilotRacesEachFinish) {
+  GameRun r = RunGame("--headless --autoplay --races 3 --level 2 --seed 7 --data-dir " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.summary["races"], 3);
+  EXPECT_EQ(r.summary["races_done"], 3);
+  EXPECT_EQ(r.summary["wins"], 3);
+  EXPECT_EQ(r.summary["level"], 5);
+  EXPECT_EQ(r.summary["autoplay_done"], true);
+  EXPECT_GT(r.summary["rss_first_race_mb"].get<double>(), 0.0);
+  EXPECT_GT(r.summary["rss_last_race_mb"].get<double>(), 0.0);
+}
+
 TEST_F(ExecutableTest, BadOptionsExitWithUsage) {
   GameRun r = RunGame("--level");
   EXPECT_EQ(r.exitCode, 2);
@@ -179,6 +193,10 @@ TEST_F(ExecutableTest, NonsenseOptionsExitTwoWithALineNamingTheOption) {
       {"--headless --level -1", "--level"},
       {"--headless --level 2x", "--level"},
       {"--headless --frobnicate", "--frobnicate"},
+      {"--headless --autoplay --races 0", "--races"},
+      {"--headless --autoplay --races x", "--races"},
+      {"--headless --races 3", "--races"},  // chains nothing without the autopilot
+      {"--headless --autoplay pause --races 3", "--races"},
   };
   for (const Case& c : cases) {
     GameRun r = RunGame(std::string(c.args) + " --data-dir " + DataDir(), "", "&1");

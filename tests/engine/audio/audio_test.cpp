@@ -2,8 +2,10 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/audio/audio.h"
 #include "engine/core/harness.h"
@@ -12,39 +14,75 @@ namespace audio = eng::audio;
 
 namespace {
 
-TEST(Clips, EveryCueIsARealSound) {
-  for (const std::string& name : audio::Clips::Names()) {
-    audio::Clip* c = audio::Clips::Get(name);
-    ASSERT_NE(c, nullptr) << name;
-    EXPECT_GT(c->length(), 0.05f) << name;
-    float peak = 0, energy = 0;
-    for (float s : c->samples) {
-      ASSERT_TRUE(std::isfinite(s)) << name;
-      peak = std::max(peak, std::fabs(s));
-      energy += s * s;
-    }
-    EXPECT_GT(peak, 0.5f) << name;
-    EXPECT_LE(peak, 1.0f) << name;
-    EXPECT_GT(std::sqrt(energy / c->samples.size()), 0.01f) << name << " is nearly silent";
-  }
-  EXPECT_GE(audio::Clips::Get("music")->length(), 30.0f);
-  EXPECT_EQ(audio::Clips::Names().size(), 27u);
-  EXPECT_EQ(audio::Clips::Get("no_such_clip"), nullptr);
-  // Two cues never share one sound.
-  EXPECT_NE(audio::Clips::Get("countdown_beep")->samples, audio::Clips::Get("go_beep")->samples);
+// A sine tone of the given length, as a registered clip's generator makes it.
+audio::ClipGenerator Tone(float seconds, int* calls = nullptr) {
+  return [seconds, calls] {
+    if (calls) ++*calls;
+    audio::ClipData d;
+    d.sampleRate = 22050;
+    d.samples.resize(static_cast<size_t>(seconds * d.sampleRate));
+    for (size_t i = 0; i < d.samples.size(); ++i) d.samples[i] = 0.5f * std::sin(0.06f * i);
+    return d;
+  };
 }
 
-TEST(Clips, LoopsJoinWithoutAClick) {
-  for (const char* name : {"music", "footstep_run", "float_wind"}) {
-    const auto& s = audio::Clips::Get(name)->samples;
-    ASSERT_GT(s.size(), 100u);
-    // The jump from the last sample back to the first is no bigger than a typical step.
-    float seam = std::fabs(s.front() - s.back());
-    float typical = 0;
-    for (size_t i = 1; i < s.size(); ++i) typical = std::max(typical, std::fabs(s[i] - s[i - 1]));
-    EXPECT_LE(seam, typical + 1e-6f) << name;
-    EXPECT_LT(seam, 0.35f) << name;
+// The clips the playback tests use: a short cue, a one-shot of about 0.3 s and a loop.
+void RegisterTestClips() {
+  if (audio::Clips::Has("test_click")) return;
+  audio::RegisterClip("test_click", Tone(0.1f));
+  audio::RegisterClip("test_shot", Tone(0.3f));
+  audio::RegisterClip("test_loop", Tone(0.5f));
+}
+
+TEST(Clips, MadeOnFirstUseOnceAndRegisteredOnce) {
+  int calls = 0;
+  ASSERT_TRUE(audio::RegisterClip("test_lazy", Tone(0.25f, &calls)));
+  EXPECT_FALSE(audio::RegisterClip("test_lazy", Tone(9.0f))) << "a name is registered once";
+  audio::Clip* c = audio::Clips::Get("test_lazy");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->name, "test_lazy");
+  EXPECT_FALSE(c->made());
+  EXPECT_EQ(calls, 0) << "getting a clip does not make it";
+  EXPECT_NEAR(c->length(), 0.25f, 1e-3f);
+  EXPECT_TRUE(c->made());
+  EXPECT_EQ(c->samples().size(), static_cast<size_t>(0.25f * 22050));
+  EXPECT_EQ(calls, 1);
+  // A fresh copy is made again and matches.
+  std::unique_ptr<audio::Clip> copy = audio::Clips::Make("test_lazy");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->samples(), c->samples());
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(audio::Clips::Get("no_such_clip"), nullptr);
+  EXPECT_EQ(audio::Clips::Make("no_such_clip"), nullptr);
+  const auto& names = audio::Clips::Names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "test_lazy"), 1);
+}
+
+TEST(Clips, BackgroundWorkerMakesEveryClipOnceEvenWhenAskedMeanwhile) {
+  int calls[3] = {0, 0, 0};
+  const char* names[3] = {"test_bg_a", "test_bg_b", "test_bg_c"};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(audio::RegisterClip(names[i], Tone(0.5f, &calls[i])));
+  audio::Clips::PrepareInBackground();
+  // Asking while the worker runs waits for it or makes the clip here; never both.
+  EXPECT_NEAR(audio::Clips::Get("test_bg_c")->length(), 0.5f, 1e-3f);
+  audio::Clips::PrepareInBackground();  // joins the first worker, then runs again
+  audio::Clips::SynthesizeAll();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(audio::Clips::Get(names[i])->made()) << names[i];
+    EXPECT_EQ(calls[i], 1) << names[i];
   }
+}
+
+TEST(Clips, BadGeneratorGivesASilentClip) {
+  ASSERT_TRUE(audio::RegisterClip("test_bad_rate", [] {
+    audio::ClipData d;
+    d.sampleRate = 0;
+    d.samples.assign(100, 0.5f);
+    return d;
+  }));
+  audio::Clip* c = audio::Clips::Get("test_bad_rate");
+  EXPECT_EQ(c->length(), 0.0f);
+  EXPECT_GT(c->sampleRate(), 0);
 }
 
 class AudioTest : public ::testing::Test {
@@ -57,8 +95,9 @@ class AudioTest : public ::testing::Test {
       src = go->AddComponent<eng::AudioSource>();
       loopSrc = go->AddComponent<eng::AudioSource>();
     });
-    src->clip = audio::Clips::Get("jump");  // about 0.3 s
-    loopSrc->clip = audio::Clips::Get("footstep_run");
+    RegisterTestClips();
+    src->clip = audio::Clips::Get("test_shot");  // about 0.3 s
+    loopSrc->clip = audio::Clips::Get("test_loop");
   }
   eng::Harness h;
   audio::AudioSystem* sys = nullptr;
@@ -165,7 +204,8 @@ TEST(AudioSilent, SameCallsWithoutADevice) {
   EXPECT_FALSE(sys->deviceOpen());
   eng::AudioSource* s = nullptr;
   h.Build([&] { s = eng::CreateGameObject("S")->AddComponent<eng::AudioSource>(); });
-  s->clip = audio::Clips::Get("button_click");
+  RegisterTestClips();
+  s->clip = audio::Clips::Get("test_click");
   s->Play();
   EXPECT_TRUE(s->isPlaying());
   h.AdvanceSeconds(0.2);

@@ -152,6 +152,49 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtFrameEndAndRefReadsAbsent) {
                                              "kid.OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, DestroyedObjectsAndComponentsGoInCreationOrderWhateverTheCallOrder) {
+  GameObject* a = eng::CreateGameObject("a");
+  GameObject* b = eng::CreateGameObject("b");
+  GameObject* c = eng::CreateGameObject("c");
+  GameObject* d = eng::CreateGameObject("d");
+  for (GameObject* o : {a, b, c, d}) o->AddComponent<Recorder>();
+  Recorder* bSecond = b->AddComponent<Recorder>();
+  Recorder* dOnly = d->GetComponent<Recorder>();
+  h.Step(1);
+  g_log.clear();
+  eng::Destroy(bSecond);  // a component alone; its object stays
+  eng::Destroy(c);
+  eng::Destroy(dOnly);  // then its object too: its callbacks run once
+  eng::Destroy(d);
+  eng::Destroy(a);
+  eng::Destroy(a);  // twice is once
+  h.Step(1);
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"a.OnDisable", "a.OnDestroy", "c.OnDisable", "c.OnDestroy",
+                                      "d.OnDisable", "d.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
+  EXPECT_EQ(eng::Find("b"), b);
+  EXPECT_EQ(b->GetComponents<Recorder>().size(), 1u);
+  for (const char* gone : {"a", "c", "d"}) EXPECT_EQ(eng::Find(gone), nullptr) << gone;
+}
+
+TEST_F(LifecycleTest, ObjectDestroyedByAnotherOnDestroyGoesTheSameFrame) {
+  struct Takes : eng::Behaviour {
+    GameObject* other = nullptr;
+    void OnDestroy() override { eng::Destroy(other); }
+  };
+  GameObject* first = eng::CreateGameObject("first");
+  GameObject* second = eng::CreateGameObject("second");
+  first->AddComponent<Takes>()->other = second;
+  eng::Ref<GameObject> ref(second);
+  h.Step(1);
+  eng::Destroy(first);
+  h.Step(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(eng::Find("second"), nullptr);
+  h.Step(1);  // nothing left over for the next frame
+  EXPECT_EQ(eng::engine().objects().size(), 0u);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledSeconds) {
   GameObject* a = eng::CreateGameObject("a");
   eng::Ref<GameObject> ref(a);
@@ -227,6 +270,31 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndBuildsTheNewScene) {
   h.Step(1);
   EXPECT_EQ(builds, 3);
   EXPECT_EQ(eng::FindObjectsOfType<Recorder>().size(), 1u);
+}
+
+// A name registered twice is refused, and the first registration keeps working.
+TEST_F(LifecycleTest, SecondRegistrationOfANameIsRefusedAndTheFirstStays) {
+  eng::Engine& e = eng::engine();
+  int firstBuilds = 0;
+  EXPECT_TRUE(e.RegisterScene(0, "Loading", [&] { ++firstBuilds; }));
+  const struct {
+    int index;
+    const char* name;
+  } scenes[] = {{0, "Other"}, {1, "Loading"}, {0, "Loading"}};
+  for (const auto& s : scenes) {
+    EXPECT_FALSE(e.RegisterScene(s.index, s.name, [] { ADD_FAILURE() << "overwrote a scene"; }))
+        << s.index << " " << s.name;
+  }
+  EXPECT_FALSE(e.HasScene(1));
+  e.LoadSceneNow(0);
+  EXPECT_EQ(firstBuilds, 1);
+  EXPECT_EQ(e.activeSceneName(), "Loading");
+
+  EXPECT_TRUE(e.RegisterPrefab("GAS_GEN_OBJ", [] { return eng::CreateGameObject("first"); }));
+  EXPECT_FALSE(e.RegisterPrefab("GAS_GEN_OBJ", [] { return eng::CreateGameObject("second"); }));
+  GameObject* copy = e.Instantiate("GAS_GEN_OBJ");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "first");
 }
 
 TEST_F(LifecycleTest, InstantiateByResourceNamePlacesAndAwakesTheCopy) {

@@ -47,6 +47,34 @@ TEST(PhysicsStepCount, CatchUpIsBoundedAfterALongStall) {
   EXPECT_NEAR(eng::time().deltaTime, 1.0f / 3.0f, 1e-5f);
 }
 
+// The frame after a scene load carries the load's own time; it makes at most one step instead of
+// catching up. Later frames step as usual.
+TEST(PhysicsStepCount, SceneLoadDropsTheBacklog) {
+  struct Case {
+    bool load;
+    double stall;  // seconds of the frame after the load
+    int stepsThen;
+  };
+  const Case cases[] = {{false, 0.3, 15}, {true, 0.3, 1}, {true, 5.0, 1}, {true, 0.01, 0}};
+  for (const Case& c : cases) {
+    eng::Harness h(1.0 / 50.0);
+    StepCounter* counter = nullptr;
+    eng::engine().RegisterScene(
+        0, "Only", [&] { counter = eng::CreateGameObject("c")->AddComponent<StepCounter>(); });
+    eng::engine().LoadSceneNow(0);
+    h.Step(2);
+    if (c.load) {
+      eng::engine().LoadScene(0);
+      h.Step(1);
+    }
+    const int before = counter->fixed;
+    eng::engine().Frame(c.stall);
+    EXPECT_EQ(counter->fixed - before, c.stepsThen) << "load " << c.load << ", " << c.stall << " s";
+    h.AdvanceSeconds(1.0);
+    EXPECT_NEAR(counter->fixed - before - c.stepsThen, 50, 1) << "afterwards steps go on as usual";
+  }
+}
+
 TEST(PhysicsStepCount, DeltaTimeInsideFixedUpdateIsTheFixedStep) {
   struct Probe : eng::Behaviour {
     float seen = -1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/host.h"
 #include "engine/platform/test_host.h"
@@ -229,6 +230,49 @@ TEST(HeadlessHostTest, APausedGameStillEndsOnTime) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(frames, 30);
   EXPECT_NE(out.find("\"sim_seconds\":0.5"), std::string::npos) << out;
+}
+
+// A screenshot that was asked for but never taken fails the run and says why.
+TEST(HeadlessHostTest, AScreenshotThatNeverHappensExitsOneNamingWhy) {
+  struct Case {
+    const char* name;
+    double seconds, at;
+    int quitAtFrame;  // 0: never
+    const char* why;
+  };
+  const Case cases[] = {
+      {"--at past --seconds", 0.5, 2.0, 0, "--seconds ran out"},
+      {"the game quits first", 0, 2.0, 12, "the game quit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostOptions o;
+    o.headless = true;
+    o.seconds = c.seconds;
+    o.at = c.at;
+    o.screenshot = testing::TempDir() + "/br_never_shot.png";
+    o.dataDir = testing::TempDir() + "/br_host_shot_test";
+    int frames = 0;
+    eng::platform::GameHooks hooks;
+    hooks.setup = [](eng::Engine& e, const HostOptions&) {
+      e.RegisterScene(0, "Empty", [] { eng::CreateGameObject("Thing"); });
+    };
+    hooks.onFrame = [&](eng::Engine& e) {
+      if (++frames == c.quitAtFrame) e.Quit();
+    };
+    std::vector<std::string> errors;
+    eng::log::SetSink([&](eng::log::Level l, std::string_view m) {
+      if (l == eng::log::Level::Error) errors.emplace_back(m);
+    });
+    testing::internal::CaptureStdout();
+    int code = eng::platform::RunHost(o, hooks);
+    testing::internal::GetCapturedStdout();
+    eng::log::SetSink({});
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(o.screenshot), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
+  }
 }
 
 // --- The test host ---------------------------------------------------------------------------

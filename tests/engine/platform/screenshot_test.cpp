@@ -64,7 +64,7 @@ void CheckKnownScene(platform::Window* window) {
   render::Renderer* r = render::InstallRenderer(e, true);
   e.Build([] {
     render::ResetSettings();
-    render::Settings().skybox = sky::Create(sky::Look::ClearDay);
+    render::Settings().skybox = sky::Create(sky::Colors{});
     render::Settings().skybox->SetFloat("_CloudAmount", 0.0f);
     auto* cam = CreateGameObject("Cam");
     cam->tag = "MainCamera";

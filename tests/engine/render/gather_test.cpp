@@ -118,11 +118,14 @@ TEST_F(GatherTest, TransparentBackToFrontAndParticlesByBlend) {
     }
     auto* fx = CreateGameObject("Fx");
     auto* ps = fx->AddComponent<ParticleSystem>();
-    ApplyPreset(*ps, ParticlePreset::GoalFire);
+    ps->loop = true;
+    ps->rateOverTime = 60.0f;
+    ps->blend = ParticleBlend::Additive;  // a fire
     ps->Play();
     auto* fx2 = CreateGameObject("Fx2");
     auto* ps2 = fx2->AddComponent<ParticleSystem>();
-    ApplyPreset(*ps2, ParticlePreset::WaterSplash);
+    ps2->bursts = {{0.0f, 60}};
+    ps2->blend = ParticleBlend::Alpha;  // a splash of water
     ps2->Play();
   });
   h.Step(3);

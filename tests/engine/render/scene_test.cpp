@@ -102,17 +102,17 @@ TEST(MaterialTest, NamedPropertiesAndBadValues) {
   EXPECT_EQ(m->mainTextureOffset(), Vec2(0.0f));
 }
 
-TEST(MaterialTest, SkyLooksAreDistinctSkyMaterials) {
-  const auto& looks = sky::AllLooks();
-  ASSERT_EQ(looks.size(), static_cast<size_t>(sky::Look::Count));
-  for (size_t i = 0; i < looks.size(); ++i) {
-    EXPECT_EQ(looks[i]->shader, ShaderKind::Sky);
-    EXPECT_TRUE(looks[i]->HasProperty("_Rotation"));
-    for (size_t j = 0; j < i; ++j) {
-      EXPECT_NE(looks[i]->GetColor("_SkyTint"), looks[j]->GetColor("_SkyTint"));
-    }
-  }
-  EXPECT_EQ(&sky::AllLooks(), &looks);
+TEST(MaterialTest, SkyMaterialCarriesItsColours) {
+  sky::Colors c;
+  c.zenith = Vec4(0.1f, 0.2f, 0.3f, 1);
+  c.clouds = 0.8f;
+  Material* m = sky::Create(c, "Sky_Test");
+  EXPECT_EQ(m->shader, ShaderKind::Sky);
+  EXPECT_EQ(m->name, "Sky_Test");
+  EXPECT_EQ(m->GetColor("_SkyTint"), c.zenith);
+  EXPECT_EQ(m->GetColor("_HorizonColor"), c.horizon);
+  EXPECT_FLOAT_EQ(m->GetFloat("_CloudAmount"), 0.8f);
+  EXPECT_TRUE(m->HasProperty("_Rotation"));
 }
 
 // A box rotated 90 degrees about y in the scene is where a ray test finds it, and where the
@@ -180,6 +180,47 @@ TEST(NullRendererTest, CullsOffscreenAndBatchesSharedMeshes) {
   // Colours differ per renderer but boxes still share one call; the sphere is a second.
   EXPECT_EQ(st.drawCalls, 2);
   EXPECT_FALSE(renderer->drawsPixels());
+}
+
+}  // namespace
+
+namespace {
+
+// A lazy texture is made once, when its pixels are first read; an update before that replaces
+// the maker; a maker that makes textures of its own does not disturb the registry.
+TEST(TextureTest, LazyPicturesAreMadeOnFirstReadOnly) {
+  auto solid = [](std::uint8_t v) {
+    render::Image im;
+    im.width = im.height = 2;
+    im.rgba.assign(16, v);
+    return im;
+  };
+  int makes = 0;
+  const render::TextureId lazy = render::CreateLazyTexture([&] {
+    ++makes;
+    render::CreateTexture(solid(1));  // grows the registry while it is being read
+    return solid(9);
+  });
+  EXPECT_FALSE(render::TextureMade(lazy));
+  EXPECT_EQ(render::TextureVersion(lazy), 1u) << "known to the renderer before it is made";
+  EXPECT_EQ(makes, 0);
+  const render::Image* im = render::GetImage(lazy);
+  ASSERT_NE(im, nullptr);
+  EXPECT_EQ(im->rgba[0], 9);
+  EXPECT_TRUE(render::TextureMade(lazy));
+  render::GetImage(lazy);
+  EXPECT_EQ(makes, 1);
+
+  const render::TextureId replaced = render::CreateLazyTexture([&] {
+    ++makes;
+    return solid(5);
+  });
+  render::UpdateTexture(replaced, solid(7));
+  EXPECT_TRUE(render::TextureMade(replaced));
+  EXPECT_EQ(render::GetImage(replaced)->rgba[0], 7);
+  EXPECT_EQ(makes, 1) << "an update before the first read replaces the maker";
+  EXPECT_FALSE(render::TextureMade(static_cast<render::TextureId>(render::TextureCount())));
+  EXPECT_TRUE(render::TextureMade(0));
 }
 
 }  // namespace

@@ -142,7 +142,10 @@ TEST_F(StoreTest, BadFilesAreMovedAsideOrLeftAloneAndTheGameGoesOn) {
           EXPECT_TRUE(ReadBytes(kept) == before) << "the kept file differs";
         }
         EXPECT_TRUE(s->persistent());
-        EXPECT_TRUE(s->Entries().empty());
+        // A damaged store of ours gives back what it can (its own tests); nothing else does.
+        if (std::string(c.wordInLine) != "damaged") {
+          EXPECT_TRUE(s->Entries().empty());
+        }
         break;
       }
       case Expect::LeftAlone:

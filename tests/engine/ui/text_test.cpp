@@ -74,6 +74,10 @@ TEST(RichText, MalformedTagsStayAsPlainText) {
       {"<b><b>x</b></b>", "x"},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::StripRichText(c.input), c.shown) << c.input;
+  // <lt> stands for '<' and pairs with nothing.
+  EXPECT_EQ(ui::StripRichText("<lt>b>x<lt>/b>"), "<b>x</b>");
+  EXPECT_EQ(ui::StripRichText("<b><lt></b>"), "<");
+  EXPECT_EQ(ui::StripRichText("</lt>"), "</lt>");
   // A broken tag inside good ones keeps the good styling.
   auto runs = ui::ParseRichText("<b>1<size=x>2</b>", Base());
   ASSERT_EQ(runs.size(), 1u);
@@ -242,6 +246,23 @@ TEST(Font, MissingFontNamesThePackageAndTextStillLaysOut) {
   eng::log::SetSink({});
   ui::font::UsePaths(ui::font::kRegularPath, ui::font::kBoldPath);
   EXPECT_TRUE(ui::font::Available());
+}
+
+// Escaped text reads back exactly, in one run of the base style, whatever it holds.
+TEST(RichText, EscapedTextShowsExactlyAsGiven) {
+  const char* texts[] = {"<b>Bob</b>", "<color=red>x</color>",    "<lt>", "<<b>>", "a < b",
+                         "",           "<size=200>big</size><i>", "plain"};
+  for (const char* t : texts) {
+    const std::string escaped = ui::EscapeRichText(t);
+    EXPECT_EQ(ui::StripRichText(escaped), t) << escaped;
+    auto runs = ui::ParseRichText(escaped, Base());
+    ASSERT_LE(runs.size(), 1u) << escaped;
+    if (!runs.empty()) {
+      EXPECT_EQ(runs[0].text, t);
+      EXPECT_FALSE(runs[0].bold || runs[0].italic);
+      EXPECT_EQ(runs[0].size, Base().size);
+    }
+  }
 }
 
 }  // namespace

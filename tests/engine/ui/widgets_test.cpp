@@ -84,7 +84,16 @@ TEST_F(WidgetTest, ImageFillsCoverTheirShare) {
     img = ui::CreateUIObject("Bar", c->transform(), Vec2(0.5f), Vec2(0), Vec2(400, 200))
               ->AddComponent<ui::Image>();
   });
-  img->sprite = ui::Icons::Get("circle");  // a picture: one quad or a fan, no soft edge
+  // A picture: one quad or a fan, no soft edge.
+  if (!ui::Icons::Has("test_disc")) {
+    ui::RegisterIcon("test_disc", [](int size) {
+      eng::render::Image im;
+      im.width = im.height = size;
+      im.rgba.assign(static_cast<size_t>(size * size * 4), 255);
+      return im;
+    });
+  }
+  img->sprite = ui::Icons::Get("test_disc");
   img->type = ui::Image::Type::Filled;
   struct Case {
     ui::Image::FillMethod method;
@@ -142,7 +151,7 @@ TEST_F(WidgetTest, ShapesTextAndGroupsReachTheDrawList) {
     label = ui::CreateUIObject("Label", panel->transform(), Vec2(0.5f), Vec2(0), Vec2(300, 100))
                 ->AddComponent<ui::Text>();
     label->text = "Hi <color=red>there</color>";
-    label->outline = true;
+    label->style.outline = true;
   });
   ui->BuildDrawList();
   const auto& l = ui->drawList();
@@ -206,27 +215,40 @@ TEST_F(WidgetTest, TweensRunInRealTimeAndEndExact) {
   EXPECT_EQ(coins->text, "600 gems");
 }
 
-TEST(Icons, EveryIconIsAPicture) {
-  std::vector<std::vector<std::uint8_t>> seen;
-  for (const std::string& name : ui::Icons::Names()) {
-    eng::render::Image img = ui::Icons::Draw(name, 48);
-    ASSERT_EQ(img.width, 48) << name;
-    int covered = 0;
-    for (size_t i = 3; i < img.rgba.size(); i += 4) covered += img.rgba[i] > 128;
-    EXPECT_GT(covered, 48 * 48 / 20) << name << " is nearly empty";
-    EXPECT_LT(covered, 48 * 48) << name << " fills the whole square";
-    for (const auto& other : seen) EXPECT_NE(other, img.rgba) << name << " looks like another icon";
-    seen.push_back(img.rgba);
-  }
-  for (const char* needed : {"diamond", "gas_bottle", "lock", "settings", "sound_on", "sound_off",
-                             "music_on", "music_off", "vibration_on", "vibration_off", "play",
-                             "pause", "home", "shop", "video", "star"}) {
-    EXPECT_TRUE(ui::Icons::Has(needed)) << needed;
-  }
-  EXPECT_EQ(ui::Icons::Get("no_such_icon"), 0u);
-  eng::render::TextureId id = ui::Icons::Get("star");
+// The library hands out a texture at once and draws it only when its pixels are first read.
+TEST(Icons, RegisteredPaintersDrawLazilyOnceEach) {
+  int paints = 0;
+  auto painter = [&paints](int size) {
+    ++paints;
+    eng::render::Image img;
+    img.width = img.height = size;
+    img.rgba.assign(static_cast<size_t>(size * size * 4), 200);
+    return img;
+  };
+  ASSERT_TRUE(ui::RegisterIcon("test_lazy_square", painter));
+  EXPECT_FALSE(ui::RegisterIcon("test_lazy_square", painter)) << "a name is registered once";
+  EXPECT_TRUE(ui::Icons::Has("test_lazy_square"));
+  const eng::render::TextureId id = ui::Icons::Get("test_lazy_square");
   EXPECT_NE(id, 0u);
-  EXPECT_EQ(ui::Icons::Get("star"), id);
+  EXPECT_EQ(ui::Icons::Get("test_lazy_square"), id);
+  EXPECT_EQ(paints, 0) << "nothing is drawn before the pixels are needed";
+  EXPECT_FALSE(eng::render::TextureMade(id));
+  const eng::render::Image* img = eng::render::GetImage(id);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->width, 128);
+  EXPECT_EQ(img->rgba[3], 200);
+  EXPECT_TRUE(eng::render::TextureMade(id));
+  eng::render::GetImage(id);
+  EXPECT_EQ(paints, 1);
+
+  // Unknown names and painters that break the size give a usable result.
+  EXPECT_EQ(ui::Icons::Get("no_such_icon"), 0u);
+  EXPECT_EQ(ui::Icons::Draw("no_such_icon", 16).rgba, std::vector<std::uint8_t>(16 * 16 * 4, 0));
+  ASSERT_TRUE(ui::RegisterIcon("test_wrong_size", [](int) { return eng::render::Image{}; }));
+  const eng::render::Image blank = ui::Icons::Draw("test_wrong_size", 20);
+  EXPECT_EQ(blank.width, 20);
+  EXPECT_EQ(blank.rgba.size(), 20u * 20u * 4u);
+  EXPECT_EQ(ui::Icons::Draw("test_lazy_square", 4000).width, 1024) << "sizes are clamped";
 }
 
 }  // namespace

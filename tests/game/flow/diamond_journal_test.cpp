@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/log.h"
 #include "engine/storage/store.h"
 #include "game/flow/diamond_journal.h"
 #include "tests/game/flow/flow_scene.h"
@@ -32,6 +33,57 @@ TEST(DiamondJournalTest, EncodesAndRejectsMalformedText) {
   }
   EXPECT_TRUE(journal::Decode("", &back));
   EXPECT_TRUE(back.empty());
+}
+
+// A hand-edited journal: credits that pay nothing or take diamonds are dropped, and only the
+// first entries a real session could leave are kept, so a start never stalls on it.
+TEST(DiamondJournalTest, AHandEditedJournalIsCutToWhatTheGameCouldHaveWritten) {
+  struct Case {
+    const char* name;
+    std::string journal;
+    std::int32_t paid;
+    const char* line;  // part of the one warning, "" for none
+  };
+  std::string many;
+  for (int i = 1; i <= 10000; ++i) many += (i > 1 ? ";" : "") + std::to_string(i) + ":1";
+  const Case cases[] = {
+      {"a negative credit", "1:50;2:-400;3:25", 75, "dropped 1 of zero or less"},
+      {"a zero credit", "1:0", 0, "dropped 1 of zero or less"},
+      {"ten thousand entries", many, 64, "and 9936 beyond the first 64"},
+      {"a sound journal", "1:50;2:25@1000", 50, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::ScopedStore store;
+    eng::Store& st = store.get();
+    std::vector<std::string> lines;
+    eng::log::SetSink([&](eng::log::Level l, std::string_view m) {
+      if (l == eng::log::Level::Warning) lines.emplace_back(m);
+    });
+    st.SetInt(keys::TOTAL_DIAMOND, 1000);
+    st.SetString(keys::PENDING_DIAMOND_CREDITS, c.journal);
+    EXPECT_EQ(journal::Settle(), c.paid);
+    eng::log::SetSink({});
+    EXPECT_EQ(st.GetInt(keys::TOTAL_DIAMOND), 1000 + c.paid);
+    EXPECT_EQ(st.GetString(keys::PENDING_DIAMOND_CREDITS), "");
+    if (*c.line) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+}
+
+TEST(DiamondJournalTest, NewCreditsGetFreeIdsEvenAfterTheLargestOne) {
+  eng::ScopedStore store;
+  store.get().SetString(keys::PENDING_DIAMOND_CREDITS, "2147483647:5;1:7");
+  const int id = journal::Add(9);
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(journal::Add(0), 0);  // nothing to credit
+  EXPECT_EQ(journal::Read().size(), 3u);
+  EXPECT_EQ(journal::Pay(id), 9);
+  EXPECT_EQ(journal::Settle(), 12);
 }
 
 TEST(DiamondJournalTest, SettlesEveryStateAKillCanLeaveExactlyOnce) {

@@ -112,6 +112,36 @@ TEST(WinTableTest, LastLevelWrapsToTwentyOneAndTheShownNumberKeepsCounting) {
   EXPECT_EQ(f.st().GetInt(keys::DISPLAY_LVL_NUMBER), 31);
 }
 
+// Counters at the largest value a hand edit can store stay there instead of wrapping.
+TEST(WinTableTest, ShownLevelNumberStopsAtTheLargestStoredValue) {
+  struct Case {
+    std::int32_t before, after;
+  };
+  const Case cases[] = {{2147483646, 2147483647}, {2147483647, 2147483647}, {-5, -4}};
+  for (const Case& c : cases) {
+    WonRace f(3, 1, 1);
+    f.st().SetInt(keys::DISPLAY_LVL_NUMBER, c.before);
+    f.area->WIN_Dialog_Calculation_Display();
+    EXPECT_EQ(f.st().GetInt(keys::DISPLAY_LVL_NUMBER), c.after) << c.before;
+    EXPECT_EQ(f.st().GetInt(keys::GAME_LEVEL), 4);
+  }
+}
+
+// The name is the player's text: tags typed in it show as typed, in the table and its highlight.
+TEST(WinTableTest, TagsInThePlayersNameShowAsTyped) {
+  const std::string names[] = {"<b>Bob</b>", "<color=red>R</color>", "a<lt>b", "<size=90>"};
+  for (const std::string& name : names) {
+    WonRace f(1, 2, 1);
+    f.st().SetString(keys::Player_NAME, name);
+    f.area->WIN_Dialog_Calculation_Display();
+    const std::string shown = f.Text(f.area->Win_PlayerName_TXT[1]);
+    EXPECT_EQ(eng::ui::StripRichText(shown), name) << shown;
+    const auto runs = eng::ui::ParseRichText(shown, eng::ui::TextRun{});
+    ASSERT_EQ(runs.size(), 1u) << name;
+    EXPECT_FALSE(runs[0].bold);
+  }
+}
+
 TEST(WinTableTest, PlaceOutsideTheTableIsClampedNotACrash) {
   for (int place : {0, 9}) {
     WonRace f(1, place, 1);
@@ -300,6 +330,23 @@ TEST(ScoreBoardTest, ReachedTargetLevelsUpWithTheNextTip) {
   f.Seconds(0.6);
   EXPECT_EQ(f.st().GetInt(keys::LVL_UP_TIPS_ID), 0);
   EXPECT_EQ(f.Text(f.board->LVL_UPG_Tips_TXT), "tip A");
+}
+
+// A hand-edited tip index outside the lists starts the tips again; it never indexes outside.
+TEST(ScoreBoardTest, ATipIndexOutsideTheListsShowsTheFirstTip) {
+  for (int stored : {-1, -40, -100000, 3, 2147483647}) {
+    SCOPED_TRACE(stored);
+    FlowScene f;
+    f.st().SetInt(keys::NEXT_TARGET_DISTANCE, 100);
+    f.st().SetInt(keys::LVL_UP_TIPS_ID, stored);
+    f.Step(1);
+    f.area->Show_ScoreBoard();
+    f.area->BT_Collect_Reward();
+    f.Seconds(0.6);
+    EXPECT_TRUE(f.board->Level_UP_Dialog->activeSelf());
+    EXPECT_EQ(f.st().GetInt(keys::LVL_UP_TIPS_ID), 0);
+    EXPECT_EQ(f.Text(f.board->LVL_UPG_Tips_TXT), "tip A");
+  }
 }
 
 TEST(ScoreBoardTest, CollectPathsPayTheirAmounts) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "engine/core/harness.h"
+#include "engine/core/random.h"
 #include "engine/storage/store.h"
 #include "game/flow/saved_keys.h"
 
@@ -116,6 +118,23 @@ TEST_F(SelectedApply, RandomCharacterDrawsAtEveryEnable) {
     seen.insert(want);
   }
   EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(SelectedApply, RandomDrawOfTheShownModelChangesNothingAndOwnStreamsLeaveTheGamesAlone) {
+  game::Selected_Apply* set = MakeSet(5);
+  set->Random_Character = true;
+  // A stream whose next draw is model 1, the one shown, with a stray model left on.
+  std::uint64_t seed = 1;
+  while (eng::Random(seed).Range(1, 6) != 1) ++seed;
+  set->source = std::make_shared<eng::Random>(seed);
+  set->All_Object[2]->SetActive(true);
+  const eng::Random before = h.engine().random;
+  Enable(set);
+  EXPECT_EQ(set->index(), 1);
+  EXPECT_EQ(Shown(set), 13);  // nothing hidden, nothing shown
+  // The game's own source gave nothing to the draw.
+  eng::Random a = before, b = h.engine().random;
+  EXPECT_EQ(a.NextU32(), b.NextU32());
 }
 
 TEST_F(SelectedApply, NinthBatTakesItsOwnPlacement) {

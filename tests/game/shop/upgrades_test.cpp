@@ -67,6 +67,13 @@ TEST(UpgradePrices, FollowTheLevels) {
       {1, 1, 1, 1, 1, {630, 860, 920, 630, 860}},
       {5, 1, 1, 24, 24, {1370, 920, 980, 11440, 11670}},
       {2, 3, 4, 2, 3, {770, 1125, 1310, 770, 1170}},
+      // Hand-edited levels far past any real game saturate instead of overflowing.
+      {2000000000,
+       1,
+       1,
+       2000000000,
+       2000000000,
+       {2147483647, 2147483647, 2147483647, 2147483647, 2147483647}},
   };
   for (const Case& c : cases) {
     auto p = Purchase_Ball_Bat::PricesFor(c.power, c.speed, c.bounce, c.balloons, c.coins);

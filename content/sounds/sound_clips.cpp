@@ -1,4 +1,4 @@
-// The game's sounds, synthesized at start-up: small oscillators, envelopes, noise and filters.
+// The game's sounds, synthesized by our code: small oscillators, envelopes, noise and filters.
 // Every clip is mono float at 22050 Hz and normalized; loops are built to join without a click.
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,11 @@
 #include <map>
 #include <memory>
 
-#include "engine/audio/audio.h"
-#include "engine/core/log.h"
+#include "content/sounds/sound_clips.h"
 
-namespace eng::audio {
+#include "engine/audio/audio.h"
+
+namespace content {
 
 namespace {
 
@@ -654,53 +655,21 @@ const Entry kEntries[] = {
     {"slot_spin_stop", SlotSpinStop},
 };
 
-std::map<std::string, std::unique_ptr<Clip>, std::less<>>& Library() {
-  static std::map<std::string, std::unique_ptr<Clip>, std::less<>> lib;
-  return lib;
-}
-
 }  // namespace
 
-Clip::~Clip() = default;
-
-std::unique_ptr<Clip> Clips::Make(std::string_view name) {
+void RegisterSounds() {
   for (const Entry& e : kEntries) {
-    if (name != e.name) continue;
-    auto c = std::make_unique<Clip>();
-    c->name = e.name;
-    c->sampleRate = kRate;
-    c->samples = e.make();
-    // The music sits a little lower so that cues stand out over it.
-    Normalize(c->samples, name == "music" ? 0.8f : 0.9f);
-    return c;
+    const std::string name = e.name;
+    auto make = e.make;
+    eng::audio::RegisterClip(name, [name, make] {
+      eng::audio::ClipData d;
+      d.sampleRate = kRate;
+      d.samples = make();
+      // The music sits a little lower so that cues stand out over it.
+      Normalize(d.samples, name == "music" ? 0.8f : 0.9f);
+      return d;
+    });
   }
-  return nullptr;
 }
 
-void Clips::SynthesizeAll() {
-  auto& lib = Library();
-  if (!lib.empty()) return;
-  for (const Entry& e : kEntries) lib.emplace(e.name, Make(e.name));
-}
-
-Clip* Clips::Get(std::string_view name) {
-  SynthesizeAll();
-  auto& lib = Library();
-  auto it = lib.find(name);
-  if (it == lib.end()) {
-    log::Warning("Unknown sound clip \"", name, "\"; nothing will play.");
-    return nullptr;
-  }
-  return it->second.get();
-}
-
-const std::vector<std::string>& Clips::Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (const Entry& e : kEntries) v.push_back(e.name);
-    return v;
-  }();
-  return names;
-}
-
-}  // namespace eng::audio
+}  // namespace content

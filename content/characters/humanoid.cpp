@@ -1,4 +1,4 @@
-#include "engine/anim/character.h"
+#include "content/characters/humanoid.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 
-namespace eng::anim {
+namespace content {
+
+using namespace eng;
 
 namespace {
 constexpr float kTwoPi = 2.0f * math::kPi;
@@ -317,4 +319,4 @@ CharacterParts BuildCharacterModel(GameObject* root, const CharacterLook& look) 
   return parts;
 }
 
-}  // namespace eng::anim
+}  // namespace content

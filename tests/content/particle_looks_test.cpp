@@ -1,11 +1,15 @@
+// Particle systems playing the game's looks: bursts, loops, scaled time and activation.
 #include <gtest/gtest.h>
 
+#include "content/particle_looks.h"
 #include "engine/core/harness.h"
 #include "engine/render/particles.h"
 
 namespace {
 
 using namespace eng;
+using content::ApplyPreset;
+using content::ParticlePreset;
 
 class ParticlesTest : public ::testing::Test {
  protected:
