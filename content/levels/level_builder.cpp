@@ -1,10 +1,12 @@
 #include "content/levels/level_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/characters/humanoid.h"
 #include "content/effects.h"
@@ -201,28 +203,62 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
 struct LevelMeshes {
   GroundMeshes ground;
   eng::Mesh* decor = nullptr;
+  bool filled = false;  // emptied when its level is released, filled again when built
 };
 
-// Level looks are built once per process and shared by every scene that shows the level.
-const LevelMeshes& MeshesFor(const LevelData& L) {
+std::map<std::string, LevelMeshes>& MeshCache() {
   static std::map<std::string, LevelMeshes> cache;
-  std::string key = L.file + "|" + L.name + "|" + std::to_string(L.ground.size()) + "|" +
-                    std::to_string(L.decorations.size());
+  return cache;
+}
+
+std::string MeshKey(const LevelData& L) {
+  return L.file + "|" + L.name + "|" + std::to_string(L.ground.size()) + "|" +
+         std::to_string(L.decorations.size());
+}
+
+// Level looks are made once per process and shared by every scene that shows the level; the
+// same meshes are filled again after a release, so their ids (and the draw order) stay.
+const LevelMeshes& MeshesFor(const LevelData& L) {
+  auto& cache = MeshCache();
+  const std::string key = MeshKey(L);
   auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  LevelMeshes lm;
-  lm.ground.grass = eng::Mesh::Create("grass " + L.name);
-  lm.ground.track = eng::Mesh::Create("track " + L.name);
-  lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
-  lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+  if (it == cache.end()) {
+    LevelMeshes lm;
+    lm.ground.grass = eng::Mesh::Create("grass " + L.name);
+    lm.ground.track = eng::Mesh::Create("track " + L.name);
+    lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
+    lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+    it = cache.emplace(key, lm).first;
+  }
+  LevelMeshes& lm = it->second;
+  if (lm.filled) return lm;
   for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette);
   for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs}) {
     m->MarkChanged();
   }
-  lm.decor = eng::Mesh::Create("decor " + L.name);
+  // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
+  if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
   for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
   lm.decor->MarkChanged();
-  return cache.emplace(key, lm).first->second;
+  lm.filled = true;
+  return lm;
+}
+
+// Gives back the memory of a level's meshes; the next build of the level fills them again.
+void ReleaseMeshesFor(const LevelData& L) {
+  auto it = MeshCache().find(MeshKey(L));
+  if (it == MeshCache().end() || !it->second.filled) return;
+  LevelMeshes& lm = it->second;
+  for (eng::Mesh* m :
+       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.decor}) {
+    std::vector<Vec3>().swap(m->vertices);
+    std::vector<Vec3>().swap(m->normals);
+    std::vector<eng::Vec2>().swap(m->uv);
+    std::vector<Vec4>().swap(m->colors);
+    std::vector<std::uint32_t>().swap(m->indices);
+    m->MarkChanged();
+  }
+  lm.filled = false;
 }
 
 void GroundLook(eng::Transform* parent, const char* name, eng::Mesh* mesh,
@@ -715,6 +751,8 @@ struct LevelShelf {
       std::vector<eng::Transform*> kids =
           environments[static_cast<size_t>(built)]->transform()->children();
       for (eng::Transform* k : kids) eng::Destroy(k->gameObject());
+      // Its renderers are inactive and go at the end of the frame; empty meshes draw nothing.
+      ReleaseMeshesFor(levels[static_cast<size_t>(built)]);
     }
     built = index;
     const auto i = static_cast<size_t>(index);

@@ -163,9 +163,9 @@ HomeScreenObjects BuildHomeScreen() {
     *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 100, r.icon, r.top, r.bottom);
     auto* caption = Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150),
                           Vec2(108, 36), r.caption, 22);
-    caption->bestFit = true;
-    caption->minSize = 14;
-    caption->horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+    caption->style.bestFit = true;
+    caption->style.minSize = 14;
+    caption->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   }
 
   // Settings panel.

@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/world.h"
+#include "engine/render/components.h"
+#include "engine/render/mesh.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/distance_tracker.h"
@@ -650,6 +654,54 @@ TEST(LevelsOnDemand, OnlyTheShownEnvironmentHasItsObjects) {
     }
     lastFirstChild = first;
   }
+}
+
+// A released level gives its mesh memory back; shown again, it fills the same meshes again.
+TEST(LevelsOnDemand, ReleasedLevelsEmptyTheirMeshesAndRefillThemWhenShownAgain) {
+  eng::Harness h;
+  eng::InstallPhysics(h.engine());
+  content::RegisterRaceEffects(h.engine());
+  auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
+  ASSERT_GE(r.levels.size(), 2u);
+  const std::vector<LevelData> two(r.levels.begin(), r.levels.begin() + 2);
+  content::levels::BuiltLevels b;
+  h.Build([&] {
+    eng::GameObject* env = eng::CreateGameObject("Env");
+    b = content::levels::BuildLevelsOnDemand(two, env->transform(),
+                                             eng::CreateGameObject("Gas")->transform(),
+                                             eng::CreateGameObject("AI")->transform(), {}, {});
+  });
+  auto show = [&](size_t k) {
+    for (eng::GameObject* e : b.environments) e->SetActive(false);
+    b.environments[k]->SetActive(true);
+    h.Step(1);
+  };
+  // The level's own meshes ("grass <level>", "decor <level>", ...) drawn under its environment,
+  // and how many vertices each has.
+  auto meshesOf = [](eng::GameObject* env, const std::string& level) {
+    std::vector<std::pair<eng::Mesh*, size_t>> out;
+    const std::string suffix = " " + level;
+    for (eng::MeshRenderer* mr : env->GetComponentsInChildren<eng::MeshRenderer>()) {
+      const std::string& n = mr->mesh ? mr->mesh->name : std::string();
+      if (n.size() > suffix.size() &&
+          n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        out.emplace_back(mr->mesh, mr->mesh->vertices.size());
+      }
+    }
+    return out;
+  };
+  show(0);
+  const auto before = meshesOf(b.environments[0], two[0].name);
+  ASSERT_GE(before.size(), 3u) << "ground tops, sides and decorations";
+  show(1);
+  for (const auto& [mesh, count] : before) {
+    EXPECT_TRUE(mesh->vertices.empty()) << mesh->name;
+    EXPECT_EQ(mesh->vertices.capacity(), 0u) << mesh->name << ": memory given back";
+    EXPECT_TRUE(mesh->indices.empty()) << mesh->name;
+  }
+  show(0);
+  const auto again = meshesOf(b.environments[0], two[0].name);
+  EXPECT_EQ(again, before) << "the same meshes, filled as before";
 }
 
 }  // namespace
