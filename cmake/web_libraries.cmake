@@ -31,3 +31,8 @@ br_web_library(glm::glm)
 br_web_library(nlohmann_json::nlohmann_json)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(BR_STB_INCLUDE ${BR_WEB_PREFIX}/include/stb)
+
+# C++ exceptions on: the level loader reports a bad field by throwing, and nlohmann-json throws
+# on a broken file. (Without them a throw aborts the page.)
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
