@@ -89,6 +89,7 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
   sky->GetComponent<eng::ui::RectTransform>()->Stretch();
   auto* bg = sky->AddComponent<eng::ui::Image>();
   bg->color = color::kSkyTop;
+  bg->fullBleed = true;
   bg->gradient = true;
   bg->gradientBottom = color::kSkyBottom;
 

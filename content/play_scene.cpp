@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ballmode/ball_mode.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_skies.h"
@@ -11,6 +12,7 @@
 #include "content/particle_looks.h"
 #include "content/racers.h"
 #include "content/scenes.h"
+#include "content/screens/name_tags.h"
 #include "content/screens/play_screens.h"
 #include "content/screens/shop_screen.h"
 #include "engine/anim/animator.h"
@@ -30,6 +32,7 @@
 #include "game/flow/race_tuning.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/sound_manager.h"
+#include "game/race/ai_path_follower.h"
 #include "game/race/balloon_gas.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
@@ -127,7 +130,11 @@ PlayScene BuildPlayScene() {
   ranks->AddComponent<game::Rank_Manager>();
 
   const int places = 1 + static_cast<int>(opponents.size());
-  PlayScreens screens = BuildPlayScreens(places);
+  PlayScreenHooks hooks;
+  hooks.openBallMode = [] {
+    if (BallModeDirector* ball = FindBallMode()) ball->Enter();
+  };
+  PlayScreens screens = BuildPlayScreens(places, hooks);
 
   // The shop and upgrade screens, opened from the home screen.
   const ShopScreens shopScreens =
@@ -201,10 +208,22 @@ PlayScene BuildPlayScene() {
     player.controller->playerCamera = camera->transform();
   }
   if (player.balloon) player.balloon->gastext = screens.race.gastext;
+  if (auto* tags =
+          screens.race.Name_Tags ? screens.race.Name_Tags->GetComponent<NameTags>() : nullptr) {
+    for (size_t i = 0; i < opponents.size(); ++i) {
+      if (opponents[i].follower) {
+        tags->Add(opponents[i].follower->OP_Name_3D, screens.race.Name_Tags->transform(),
+                  OpponentColour(static_cast<int>(i)));
+      }
+    }
+  }
   if (follow) {
     follow->player = player.root->transform();
     follow->vj = screens.race.joystick;
   }
+
+  // Built last: the race's objects, and so the race, stay as they were without the mode.
+  BuildBallMode(*area, camera->GetComponentInChildren<eng::Camera>());
 
   out.area = area;
   out.player = player.root;

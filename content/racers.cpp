@@ -152,6 +152,10 @@ const Vec4 kBalloonColours[kMaxOpponents] = {
 
 }  // namespace
 
+eng::Vec4 OpponentColour(int index) {
+  return kBalloonColours[static_cast<size_t>(index) % kMaxOpponents];
+}
+
 std::string OpponentPathTag(int index) {
   return "AI_PATH_" + std::to_string(index + 1);
 }
@@ -182,6 +186,8 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   rig.balloonObject = b.balloon;
 
   eng::GameObject* splash = eng::CreateGameObject("WaterSplash_Effect", root->transform());
+  // A fallen racer's feet are under the surface; the splash starts on it.
+  splash->transform()->SetLocalPosition({0, 0.45f, 0});
   auto* splashFx = splash->AddComponent<eng::ParticleSystem>();
   content::ApplyPreset(*splashFx, content::ParticlePreset::WaterSplash);
   splashFx->playOnAwake = false;

@@ -57,6 +57,8 @@ struct OpponentRig {
 OpponentRig BuildOpponent(int index, eng::Transform* parent,
                           std::shared_ptr<eng::Random> looks = nullptr);
 std::vector<OpponentRig> BuildOpponents(eng::Transform* parent, int count = kMaxOpponents);
+// The colour of opponent index's balloon (its name tag takes it too).
+eng::Vec4 OpponentColour(int index);
 
 // "AI_PATH_1" ... for index 0 ...
 std::string OpponentPathTag(int index);

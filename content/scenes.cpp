@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/ballmode/ball_field.h"
 #include "content/effects.h"
 #include "content/game_assets.h"
 #include "content/loading_scene.h"
@@ -29,6 +30,7 @@ void BuildLoadingScene() {
 void RegisterScenes(eng::Engine& e) {
   RegisterGameAssets();
   RegisterRaceEffects(e);
+  RegisterBallModeTemplates(e);
   e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] { BuildLoadingScene(); });
   e.RegisterScene(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
 }

@@ -16,6 +16,7 @@
 #include "content/app/app_icon.h"
 #include "content/app/pause_keys.h"
 #include "content/autopilot_buttons.h"
+#include "content/ballmode/ball_autopilot.h"
 #include "content/button_presser.h"
 #include "content/gallery/gallery.h"
 #include "content/levels/level_loader.h"
@@ -38,8 +39,9 @@ namespace {
 constexpr double kAutoplaySeconds = 240.0;
 // The autopilot's modes besides the plain race; the screen tour's come after.
 constexpr const char* kFailMode = "fail";
+constexpr const char* kBallMode = "ball";
 constexpr const char* kTapMode = "tap";
-constexpr const char* kAutoplayModes = "fail, tap, settings, quit, pause, bonus";
+constexpr const char* kAutoplayModes = "fail, ball, tap, settings, quit, pause, bonus";
 
 // What the options asked for and what drives this run.
 struct GameRun {
@@ -47,7 +49,9 @@ struct GameRun {
   std::string autoplayMode;
   int level = -1;  // -1: the saved level
   bool gallery = false;
+  double aim = 0.0;  // ball mode: degrees from centre at which the autopilot taps
   std::unique_ptr<AutopilotButtons> autopilot;
+  std::unique_ptr<BallAutopilot> ball;
   std::unique_ptr<ScreenTour> tour;
   PauseKeys pauseKeys;
   bool homeMarked = false;
@@ -151,6 +155,7 @@ eng::platform::GameHooks GameHostHooks() {
        "an autopilot presses the buttons and steers through a whole race,\n"
        "then exits. MODE (none: a race to win):\n"
        "  fail      steers into the water on purpose (one revive, then retry)\n"
+       "  ball      one throw of the ball mode: taps at --aim, bounces once, collects\n"
        "  tap       leaves PLAY to the player's tap, then steers (browser tests)\n"
        "  settings  stops on the settings panel of the home screen\n"
        "  quit      stops on the quit dialog (the back key on the home screen)\n"
@@ -158,7 +163,7 @@ eng::platform::GameHooks GameHostHooks() {
        "  bonus     wins, takes the bonus spin, stops on the slot machine",
        [run](const std::string& mode, std::string* error) {
          ScreenTour::Stop stop;
-         if (!mode.empty() && mode != kFailMode && mode != kTapMode &&
+         if (!mode.empty() && mode != kFailMode && mode != kBallMode && mode != kTapMode &&
              !ScreenTour::Parse(mode, &stop)) {
            *error = "--autoplay: unknown mode '" + mode + "' (modes: " + kAutoplayModes + ")";
            return false;
@@ -178,6 +183,21 @@ eng::platform::GameHooks GameHostHooks() {
                              }
                              return true;
                            }});
+  hooks.options.push_back(
+      {"--aim", "DEGREES", false,
+       "with --autoplay ball: tap when the aim is DEGREES from centre (-21 to 21;\n"
+       "0 is a perfect shot)",
+       [run](const std::string& v, std::string* error) {
+         char* end = nullptr;
+         errno = 0;
+         const double a = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || !end || *end != '\0' || !(a >= -21.0 && a <= 21.0)) {
+           *error = "--aim needs degrees from centre, -21 to 21, not '" + v + "'";
+           return false;
+         }
+         run->aim = a;
+         return true;
+       }});
   hooks.options.push_back({"--races", "N", false,
                            "with --autoplay: N races one after another in this process,\n"
                            "the autopilot armed again on the home screen after each",
@@ -216,7 +236,7 @@ eng::platform::GameHooks GameHostHooks() {
   hooks.configure = [run](eng::platform::HostOptions& o, std::string* error) {
     ScreenTour::Stop stop;
     const bool tour = ScreenTour::Parse(run->autoplayMode, &stop);
-    if (run->races > 1 && (!run->autoplay || tour)) {
+    if (run->races > 1 && (!run->autoplay || tour || run->autoplayMode == kBallMode)) {
       *error = "--races needs --autoplay racing (no mode, or fail)";
       return false;
     }
@@ -224,6 +244,10 @@ eng::platform::GameHooks GameHostHooks() {
     if (!run->autoplay) return true;
     o.scripted = true;
     if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds * run->races;
+    if (run->autoplayMode == kBallMode) {
+      run->ball = std::make_unique<BallAutopilot>(static_cast<float>(run->aim));
+      return true;
+    }
     if (tour) run->tour = std::make_unique<ScreenTour>(stop);
     if (!run->tour || run->tour->needsRace()) {
       run->autopilot = std::make_unique<AutopilotButtons>(
@@ -275,6 +299,10 @@ eng::platform::GameHooks GameHostHooks() {
         }
       }
     }
+    if (run->ball) {
+      run->ball->OnFrame(e);
+      if (run->ball->done()) e.Quit();
+    }
   };
 
   hooks.onLeave = [](eng::Engine&) { PauseKeys::PauseRunningRace(); };
@@ -299,6 +327,11 @@ eng::platform::GameHooks GameHostHooks() {
     s.Add("sound", st.GetInt(game::keys::SoundOnOff));
     s.Add("music", st.GetInt(game::keys::MusicOnOff));
     s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
+    if (run->ball) {
+      run->ball->AddSummary(s);
+    } else {
+      s.Add("mode", "race");
+    }
     if (run->autopilot) {
       run->autopilot->AddSummary(s);
       // What the balloon upgrade changes: the balloon's size, its drain a second, and the gas the

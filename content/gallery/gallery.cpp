@@ -91,7 +91,7 @@ ui::Button* RoundButton(eng::Transform* parent, const std::string& name, Vec2 po
   return b;
 }
 
-// Starts a banner and two toasts once the scene runs.
+// Starts a banner once the scene runs, and two toasts a few seconds later.
 class GalleryDriver : public eng::Behaviour {
  public:
   ui::Text* counter = nullptr;
@@ -101,14 +101,20 @@ class GalleryDriver : public eng::Behaviour {
     eng::ads::AdView* b = banner_.get();
     banner_->onLoaded = [b] { b->Show(eng::ads::AdPosition::BOTTOM); };
     banner_->LoadAd();
-    eng::services::ShowToast("Connect to internet");
-    eng::services::ShowToast("Video Ad Not Available");
+    // The toasts come after a while, so that a look at the widgets first sees them all.
+    StartSequence(ShowToasts());
     if (counter)
       ui::CountUp(counter, 0, 12500, 1.2f, [](long long v) { return std::to_string(v); });
     if (auto* src = gameObject()->GetComponent<eng::AudioSource>()) src->Play();
   }
 
  private:
+  eng::Routine ShowToasts() {
+    co_await eng::RealSeconds(kToastDelay);
+    eng::services::ShowToast("Connect to internet");
+    eng::services::ShowToast("Video Ad Not Available");
+  }
+  static constexpr float kToastDelay = 4.0f;  // seconds
   std::unique_ptr<eng::ads::AdView> banner_;
 };
 

@@ -11,6 +11,7 @@
 #include "content/characters/humanoid.h"
 #include "content/effects.h"
 #include "content/looks.h"
+#include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -303,6 +304,27 @@ class LevelLook : public eng::Behaviour {
   void OnEnable() override { ApplyLevelLook(level); }
 };
 
+// Pale water reads as more ice, fog or track: it is deepened towards a sea blue, so a gap always
+// looks like water.
+Vec4 WaterColour(const Palette& pal) {
+  const Vec4 w = pal.water;
+  const float light = 0.3f * w.r + 0.55f * w.g + 0.15f * w.b;
+  const float deepen = std::clamp((light - 0.45f) * 1.6f, 0.0f, 0.55f);
+  Vec3 c = glm::mix(Vec3(w), Vec3(0.05f, 0.38f, 0.72f), deepen);
+  return Vec4(c, std::max(w.a, 0.88f));
+}
+
+// A vertical ring of radius r (metres) across the object's x axis, its centre lift metres above
+// the object's origin.
+void Ring(eng::GameObject* parent, Vec4 colour, float r, float lift) {
+  static eng::Mesh* ring = eng::meshes::MakeTorus(0.5f, 0.028f, 48, 8);
+  eng::GameObject* g = eng::CreateGameObject("Ring", parent->transform());
+  g->transform()->SetLocalPosition({0, lift, 0});
+  g->transform()->SetLocalEulerAngles({90, 0, 0});
+  g->transform()->SetLocalScale(Vec3(2 * r));
+  g->AddComponent<eng::MeshRenderer>(ring, looks::Shared(colour));
+}
+
 void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Palette& pal) {
   eng::GameObject* g =
       MakeVolume(parent, "WinMarker_" + std::to_string(index + 1), "win", m.volume);
@@ -313,19 +335,39 @@ void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Pa
   check->Win_6X = m.multiplier == 6;
   check->Win_8X = m.multiplier == 8;
   check->Win_10X = m.multiplier == 10;
-  const float w = m.volume.size.x / 2;
-  const float h = 4.5f + 0.25f * index;
+  // A ring gate to fly through: its lower half in the water, its top well above a balloon, so
+  // the view through it stays open; the first one is the finish line.
+  const float r = m.volume.size.x / 2;
+  const float top = 1.25f * r;
   // Warmer and brighter the further out.
   Vec4 col = glm::mix(pal.accent, Vec4(1.0f, 0.3f, 0.35f, 1.0f), index / 5.0f);
-  Visual(g, eng::meshes::Cylinder(), col, {-w, h / 2, 0}, {0.35f, h / 2, 0.35f});
-  Visual(g, eng::meshes::Cylinder(), col, {w, h / 2, 0}, {0.35f, h / 2, 0.35f});
-  Visual(g, eng::meshes::Box(), Shade(col, 1.15f), {0, h, 0}, {2 * w + 0.6f, 0.45f, 0.45f});
+  Ring(g, col, r, 0.25f * r);
   eng::GameObject* label = eng::CreateGameObject("Label", g->transform());
-  label->transform()->SetLocalPosition({0, h + 0.9f, 0});
+  label->transform()->SetLocalPosition({0, top + 1.0f, 0});
   auto* text = label->AddComponent<eng::TextMesh>();
   text->text = "x" + std::to_string(m.multiplier);
-  text->characterSize = 0.9f;
+  text->characterSize = 1.1f;
   text->color = Vec4(1, 1, 1, 1);
+  auto* callout = g->AddComponent<GateCallout>();
+  callout->words = index == 0 ? "FINISH!" : "x" + std::to_string(m.multiplier);
+  if (index == 0) {
+    // A chequered banner hangs under the top of the finish gate.
+    constexpr int kSquares = 10;
+    const float width = 1.3f * r, cell = width / kSquares;
+    for (int k = 0; k < kSquares; ++k) {
+      for (int row = 0; row < 2; ++row) {
+        const bool dark = (k + row) % 2 == 0;
+        Visual(g, eng::meshes::Box(), dark ? Vec4(0.1f, 0.1f, 0.12f, 1) : Vec4(1),
+               {-width / 2 + cell * (k + 0.5f), top - 1.1f - cell * row, 0}, {cell, cell, 0.08f});
+      }
+    }
+    eng::GameObject* finish = eng::CreateGameObject("Finish_Label", g->transform());
+    finish->transform()->SetLocalPosition({0, top - 1.1f - cell * 0.5f, -0.3f});
+    auto* t = finish->AddComponent<eng::TextMesh>();
+    t->text = "FINISH";
+    t->characterSize = 0.9f;
+    t->color = pal.accent;
+  }
 }
 
 eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int index) {
@@ -588,6 +630,8 @@ void ApplyLevelLook(const LevelData& L) {
   rs.fogColor = L.palette.fog;
   rs.ambientLight = Vec4(glm::mix(Vec3(0.55f, 0.58f, 0.66f), Vec3(L.palette.fog), 0.35f), 1.0f);
   if (eng::Light* light = eng::Light::main()) light->color = L.palette.light;
+  // Shadows over open water fall on its surface.
+  eng::render::SetFallbackGroundHeight(L.waterY);
 }
 
 namespace {
@@ -618,7 +662,7 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   water->layer = kWaterLayer;
   // 1200 m across with a ripple every 8 m, drifting slowly.
   water->AddComponent<eng::MeshRenderer>(
-      eng::meshes::Plane(), looks::Shared(L.palette.water, eng::ShaderKind::Transparent,
+      eng::meshes::Plane(), looks::Shared(WaterColour(L.palette), eng::ShaderKind::Transparent,
                                           looks::WaterTexture(), eng::Vec2(150.0f)));
   water->transform()->SetLocalScale({120.0f, 1.0f, 120.0f});
   water->AddComponent<game::ScrollTexture>()->scrollSpeed = 0.03f;
@@ -639,9 +683,20 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
     eng::GameObject* pad = MakeVolume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
                                       "HIGH_JUMP", L.highJumps[i]);
     Vec3 s = L.highJumps[i].size;
+    // A springy pad: a disc in a white ring, and an arrow bobbing over it that says "up".
     Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
            {s.x * 0.8f, 0.05f, s.z * 1.2f});
-    Visual(pad, eng::meshes::Cone(), Vec4(1, 1, 1, 1), {0, 0.35f, 0}, {0.8f, 0.5f, 0.8f});
+    Visual(pad, eng::meshes::Torus(), Vec4(1, 1, 1, 1), {0, 0.1f, 0},
+           {s.x * 1.5f, 0.6f, s.z * 2.2f});
+    eng::GameObject* arrow = eng::CreateGameObject("Arrow", pad->transform());
+    arrow->transform()->SetLocalPosition({0, 1.1f, 0});
+    Visual(arrow, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, -0.2f, 0}, {0.3f, 0.7f, 0.3f});
+    Visual(arrow, eng::meshes::Cone(), Shade(L.palette.accent, 1.1f), {0, 0.4f, 0},
+           {0.9f, 0.6f, 0.9f});
+    auto* bob = arrow->AddComponent<Spin>();
+    bob->degreesPerSecond = 60.0f;
+    bob->bobHeight = 0.25f;
+    bob->bobSpeed = 1.5f;
     pad->AddComponent<game::ShakeOnTouch>();
   }
   for (size_t i = 0; i < L.winMarkers.size(); ++i) {
@@ -649,18 +704,15 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   }
   {
     eng::GameObject* fin = MakeVolume(volumes->transform(), "WinFinal", "win_final", L.winFinal);
-    float w = L.winFinal.size.x / 2;
-    Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {-w, 3.0f, 0},
-           {0.6f, 6.0f, 0.6f});
-    Visual(fin, eng::meshes::Box(), Vec4(0.15f, 0.15f, 0.15f, 1), {w, 3.0f, 0}, {0.6f, 6.0f, 0.6f});
-    Visual(fin, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, 6.2f, 0}, {2 * w + 0.6f, 1.0f, 0.3f});
-    Visual(fin, eng::meshes::Box(), Vec4(0.1f, 0.1f, 0.1f, 1), {0, 6.2f, -0.05f},
-           {2 * w, 0.5f, 0.3f});
+    // The last gate: gold, the end of the bonus flight.
+    const float r = L.winFinal.size.x / 2;
+    Ring(fin, Vec4(1.0f, 0.82f, 0.2f, 1), r, 0.25f * r);
     eng::GameObject* label = eng::CreateGameObject("Label", fin->transform());
-    label->transform()->SetLocalPosition({0, 7.6f, 0});
+    label->transform()->SetLocalPosition({0, 1.25f * r + 1.0f, 0});
     auto* t = label->AddComponent<eng::TextMesh>();
-    t->text = "FINISH";
-    t->characterSize = 1.1f;
+    t->text = "TOP BONUS";
+    t->characterSize = 1.0f;
+    fin->AddComponent<GateCallout>()->words = "TOP BONUS!";
   }
   MakeVolume(volumes->transform(), "AutoRestart", "Auto_Restart", L.autoRestart);
 

@@ -24,4 +24,5 @@ inline constexpr const char* kBonusSpin = "BT_Bonus_Spin";
 inline constexpr const char* kFrameRate = "BT_FrameRate";
 inline constexpr const char* kControls = "BT_Controls";
 inline constexpr const char* kControlsClose = "BT_Controls_Close";
+inline constexpr const char* kStickMode = "BT_Stick_Mode";  // fixed stick or under the thumb
 }  // namespace content::buttons

@@ -28,6 +28,17 @@ class FrameRateLabel : public eng::Behaviour {
   }
 };
 
+// Keeps the stick switch's label on the stored choice.
+class StickLabel : public eng::Behaviour {
+ public:
+  eng::ui::Text* label = nullptr;
+  void Update() override {
+    if (!label) return;
+    const bool floating = eng::store().GetInt(game::keys::FLOATING_STICK) == 1;
+    label->text = floating ? "STICK: UNDER THUMB" : "STICK: FIXED";
+  }
+};
+
 // What each key and pad button does, one line each.
 constexpr const char* kControlsText =
     "<color=#e8590c>Race</color>\n"
@@ -61,8 +72,17 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
                     Vec2(620, 820));
   box->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(box->transform(), "CONTROLS", 420);
-  eng::ui::Text* list = Label("Controls_List", box->transform(), kCenter, Vec2(0, -30),
-                              Vec2(560, 640), kControlsText, 28, color::kInk, false);
+  eng::ui::Text* list = Label("Controls_List", box->transform(), kCenter, Vec2(0, 10),
+                              Vec2(560, 560), kControlsText, 28, color::kInk, false);
+  // Touch steering: the fixed stick, or one that appears under the thumb.
+  eng::ui::Button* stick =
+      Button(buttons::kStickMode, box->transform(), kBottom, Vec2(0, 40), Vec2(440, 90),
+             "STICK: FIXED", color::kPurple, color::kPurpleBottom, {}, 30);
+  stick->onClick.AddListener([] {
+    eng::Store& st = eng::store();
+    st.SetInt(game::keys::FLOATING_STICK, st.GetInt(game::keys::FLOATING_STICK) == 1 ? 0 : 1);
+  });
+  stick->gameObject()->AddComponent<StickLabel>()->label = ButtonLabel(stick);
   list->style.alignment = eng::ui::TextAnchor::MiddleLeft;
   list->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   list->style.lineSpacing = 1.25f;

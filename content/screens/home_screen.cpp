@@ -75,6 +75,7 @@ HomeScreenObjects BuildHomeScreen() {
   tw->gradient = true;
   tw->gradientBottom = Vec4(0.10f, 0.30f, 0.70f, 0.0f);
   tw->raycastTarget = false;
+  tw->fullBleed = true;
   auto* bottomWash =
       eng::ui::CreateUIObject("Bottom_Wash", root, kBottom, Vec2(0, 0), Vec2(720, 620));
   bottomWash->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 0);
@@ -83,6 +84,7 @@ HomeScreenObjects BuildHomeScreen() {
   bw->gradient = true;
   bw->gradientBottom = Vec4(0.10f, 0.20f, 0.55f, 0.65f);
   bw->raycastTarget = false;
+  bw->fullBleed = true;
 
   // Top bar: settings, diamond balance.
   o.Settings = IconButton(buttons::kSetting, root, kTopLeft, Vec2(80, -80), 104, "settings",
@@ -121,8 +123,9 @@ HomeScreenObjects BuildHomeScreen() {
                                       Vec2(0, 2), Vec2(320, 80), "LEVEL 1", 50);
 
   // The player's name.
+  // Under the level banner, so the runner on the start line shows between it and PLAY.
   auto* nameObj =
-      eng::ui::CreateUIObject("Player_Name_Input", root, kBottom, Vec2(0, 550), Vec2(440, 84));
+      eng::ui::CreateUIObject("Player_Name_Input", root, kTop, Vec2(0, -445), Vec2(400, 76));
   auto* nameBg = nameObj->AddComponent<eng::ui::Image>();
   nameBg->color = color::kWhite;
   nameBg->cornerRadius = 42;
@@ -136,8 +139,8 @@ HomeScreenObjects BuildHomeScreen() {
   o.Player_Name_Input->alignment = eng::ui::TextAnchor::MiddleCenter;
 
   // Play.
-  o.Play = Button(buttons::kPlay, root, kBottom, Vec2(0, 395), Vec2(430, 150), "PLAY",
-                  color::kGreen, color::kGreenBottom, "play", 76);
+  o.Play = Button(buttons::kPlay, root, kBottom, Vec2(0, 365), Vec2(410, 136), "PLAY",
+                  color::kGreen, color::kGreenBottom, "play", 72);
   eng::ui::Pulse(o.Play->gameObject(), 0.05f, 1.3f);
 
   // Bottom row.

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "engine/anim/animation.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
@@ -77,6 +79,38 @@ void SlotWinMoment::Update() {
     eng::ui::PopIn(caption->gameObject(), 0.35f, 1.6f);
   }
   if (eng::GameObject* f = frame.get()) eng::ui::PopIn(f, 0.4f, 1.2f);
+}
+
+}  // namespace content
+
+namespace content {
+
+Callout* Callout::Find() {
+  eng::GameObject* o = eng::Find("Race_Callout");
+  return o ? o->GetComponent<Callout>() : nullptr;
+}
+
+void Callout::Show(const std::string& words) {
+  if (!text) return;
+  text->text = words;
+  left_ = seconds;
+  if (pop) {
+    pop->Stop();
+    pop->Play();
+  }
+}
+
+void Callout::Update() {
+  if (left_ <= 0) return;
+  left_ -= eng::time().unscaledDeltaTime;
+  if (left_ <= 0 && text) text->text.clear();
+}
+
+void GateCallout::OnTriggerEnter(eng::Collider& other) {
+  eng::GameObject* o = other.gameObject();
+  if (shown_ || !o || !o->CompareTag("Player")) return;
+  shown_ = true;
+  if (Callout* c = Callout::Find()) c->Show(words);
 }
 
 }  // namespace content

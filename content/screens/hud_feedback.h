@@ -67,3 +67,36 @@ class SlotWinMoment : public eng::Behaviour {
 };
 
 }  // namespace content
+
+namespace content {
+
+// A big word in the middle of the race view for a moment ("FINISH!", "x4"): what a gate crossed
+// was worth.
+class Callout : public eng::Behaviour {
+ public:
+  eng::Ref<eng::ui::Text> text;
+  eng::Ref<eng::Animation> pop;
+  float seconds = 1.2f;  // real seconds it stays
+
+  // The callout of the running race screen, if there is one.
+  static Callout* Find();
+  void Show(const std::string& words);
+  void Update() override;
+
+ private:
+  float left_ = 0;
+};
+
+// On a race gate: the player passing through shows its words on the callout.
+class GateCallout : public eng::Behaviour {
+ public:
+  std::string words;
+  void OnTriggerEnter(eng::Collider& other) override;
+
+ private:
+  bool shown_ = false;  // once a race: the gate is re-armed when its level is shown again
+ public:
+  void OnEnable() override { shown_ = false; }
+};
+
+}  // namespace content

@@ -3,10 +3,13 @@
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "content/screens/hud_feedback.h"
+#include "content/screens/name_tags.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
+#include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/image_open_close.h"
+#include "game/flow/saved_keys.h"
 
 namespace content {
 
@@ -15,6 +18,30 @@ using namespace kit;
 using eng::Vec2;
 using eng::Vec4;
 }  // namespace
+
+// Where the steering stick is: fixed below the runner, or (the player's setting) under the thumb
+// wherever it lands on the lower part of the screen.
+class StickMode : public eng::Behaviour {
+ public:
+  eng::ui::FixedJoystick* stick = nullptr;
+  void Update() override {
+    if (!stick) return;
+    const bool floating = eng::store().GetInt(game::keys::FLOATING_STICK) == 1;
+    if (floating == stick->floating) return;
+    stick->floating = floating;
+    auto* rt = stick->GetComponent<eng::ui::RectTransform>();
+    if (floating) {
+      rt->SetAnchors(Vec2(0, 0), Vec2(1, 0.42f));
+      rt->pivot = Vec2(0.5f);
+      rt->anchoredPosition = Vec2(0, 50);  // above the ad banner
+      rt->sizeDelta = Vec2(0, -100);
+    } else {
+      rt->Place(kBottom, kFixedStickPos, kFixedStickSize);
+    }
+  }
+  static constexpr Vec2 kFixedStickPos{0, 120};
+  static constexpr Vec2 kFixedStickSize{560, 190};
+};
 
 RaceScreenObjects BuildRaceScreen() {
   RaceScreenObjects o;
@@ -28,11 +55,18 @@ RaceScreenObjects BuildRaceScreen() {
   // Below the runner's feet, above the ad banner: a left-right rail, faint until a thumb is on
   // it. The touch area is larger than what is drawn.
   auto* stick = eng::ui::CreateUIObject("Fixed_Joystick", o.Joystic_Can_Obj->transform(), kBottom,
-                                        Vec2(0, 120), Vec2(560, 190));
+                                        StickMode::kFixedStickPos, StickMode::kFixedStickSize);
   o.joystick = stick->AddComponent<eng::ui::FixedJoystick>();
   o.joystick->axisOptions = eng::ui::FixedJoystick::Axis::Horizontal;
   o.joystick->handleRange = 0.62f;
   o.joystick->idleAlpha = 0.45f;
+  // A dark rail with a light rim reads on ice and on grass alike.
+  o.joystick->baseColor = Vec4(0.08f, 0.12f, 0.32f, 0.5f);
+  stick->AddComponent<StickMode>()->stick = o.joystick;
+
+  o.Name_Tags = eng::ui::CreateUIObject("Name_Tags", root);
+  o.Name_Tags->GetComponent<eng::ui::RectTransform>()->Stretch();
+  o.Name_Tags->AddComponent<NameTags>();
 
   // Level, top centre.
   auto* level = Panel("Level_Pill", root, kTop, Vec2(0, -70), Vec2(300, 82),
@@ -111,6 +145,24 @@ RaceScreenObjects BuildRaceScreen() {
   o.Start_Counting_TXT->style.shadowOffset = Vec2(0, -10);
   o.Start_Counting_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
+
+  // What a gate crossed was worth, big in the middle of the view for a moment.
+  auto* callout =
+      eng::ui::CreateUIObject("Race_Callout", root, kCenter, Vec2(0, 140), Vec2(620, 230));
+  auto* calloutText = callout->AddComponent<eng::ui::Text>();
+  calloutText->style.fontSize = 150;
+  calloutText->style.bold = true;
+  calloutText->color = color::kYellow;
+  calloutText->style.outline = true;
+  calloutText->style.outlineColor = color::kOutline;
+  calloutText->style.outlineWidth = 10;
+  calloutText->style.shadow = true;
+  calloutText->style.shadowOffset = Vec2(0, -8);
+  calloutText->style.bestFit = true;
+  calloutText->style.minSize = 60;
+  auto* calloutComp = callout->AddComponent<Callout>();
+  calloutComp->text = calloutText;
+  calloutComp->pop = AddShrinkPop(callout, 0.35f);
 
   // "+N" pop-up while racing.
   auto* pop =

@@ -31,6 +31,7 @@ struct RaceScreenObjects {
   eng::GameObject* Joystic_Can_Obj = nullptr;
   eng::ui::FixedJoystick* joystick = nullptr;
   eng::GameObject* Swipe_Tutorial_Obj = nullptr;  // starts hidden
+  eng::GameObject* Name_Tags = nullptr;  // opponents' name pills, drawn under the read-outs
 };
 
 RaceScreenObjects BuildRaceScreen();

@@ -97,12 +97,14 @@ ResultsObjects BuildResults(int places) {
   eng::Transform* root = o.ScoreBord_Can->transform();
   auto* dim = eng::ui::CreateUIObject("ScoreBord_Dim", root);
   dim->GetComponent<eng::ui::RectTransform>()->Stretch();
-  dim->AddComponent<eng::ui::Image>()->color = color::kDim;
+  auto* dimImg = dim->AddComponent<eng::ui::Image>();
+  dimImg->color = color::kDim;
+  dimImg->fullBleed = true;
 
   auto* panel =
       Panel("ScoreBord_Panel", root, kCenter, Vec2(0, 50), Vec2(640, PanelHeight(places)));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
-  Ribbon(panel->transform(), "RACE RESULTS", 460);
+  Ribbon(panel->transform(), "RACE RESULTS", 500);
   o.panel = panel->gameObject();
 
   for (int i = 0; i < places; ++i) {

@@ -36,6 +36,7 @@ eng::GameObject* Backdrop(std::string name, eng::Transform* parent) {
   auto* img = obj->AddComponent<eng::ui::Image>();
   img->color = color::kDim;
   img->raycastTarget = true;  // presses on the dim area go nowhere
+  img->fullBleed = true;
   obj->SetActive(false);
   return obj;
 }

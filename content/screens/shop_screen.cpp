@@ -444,6 +444,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   upBg->GetComponent<eng::ui::RectTransform>()->Stretch();
   auto* upImg = upBg->AddComponent<eng::ui::Image>();
   upImg->color = color::kBlue;
+  upImg->fullBleed = true;
   upImg->gradient = true;
   upImg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
   auto* upBack = IconButton("BT_Upgrades_Back", up->transform(), kTopLeft, Vec2(24, -22), 96,
@@ -564,6 +565,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   dim->GetComponent<eng::ui::RectTransform>()->Stretch();
   auto* dimImg = dim->AddComponent<eng::ui::Image>();
   dimImg->color = color::kDim;
+  dimImg->fullBleed = true;
   dimImg->raycastTarget = true;
   auto* nePanel = Panel("Not_Enough_Panel", ne->transform(), kCenter, Vec2(0, 0), Vec2(560, 600));
   nePanel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();

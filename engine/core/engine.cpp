@@ -364,15 +364,19 @@ void Engine::FlushDestroyed() {
       }
     }
     if (!dying.empty()) {
-      // Every object marked so far goes now, those its callbacks marked too; none stays listed
-      // as pending. Children lists of dying objects point only at dying objects: no fix-up.
-      pendingObjects_.clear();
+      // This round's objects go now. One that their callbacks marked is still linked to its
+      // live parent: it stays pending and is unlinked and removed in the next round. Children
+      // lists of dying objects point only at dying objects: no fix-up.
       pendingComponents_.erase(
           std::remove_if(pendingComponents_.begin(), pendingComponents_.end(),
                          [](Component* c) { return c->owner_->destroyPending_; }),
           pendingComponents_.end());
+      std::vector<GameObject*> gone = dying;
+      std::sort(gone.begin(), gone.end());
       objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                    [](auto& o) { return o->destroyPending_; }),
+                                    [&](auto& o) {
+                                      return std::binary_search(gone.begin(), gone.end(), o.get());
+                                    }),
                      objects_.end());
     }
   }

@@ -12,20 +12,28 @@
 namespace eng::platform {
 
 namespace {
-// Blob shadows land on the first collider below that is not part of the shadow's own object.
+// Blob shadows land on the first collider below that is not part of the shadow's own object;
+// with none, on the fallback ground height (a scene's water surface), so a racer floating over
+// open water still shows how high it is.
 bool PhysicsGroundProbe(Vec3 from, float maxDistance, const GameObject* self, Vec3* point,
                         Vec3* normal) {
-  if (!CurrentPhysics()) return false;
-  auto hits = physics::RaycastAll(from, Vec3(0, -1, 0), maxDistance, physics::kDefaultRaycastLayers,
-                                  QueryTriggerInteraction::Ignore);
-  for (const RaycastHit& h : hits) {
-    Transform* t = h.transform();
-    if (self && t && t->IsChildOf(self->transform())) continue;
-    *point = h.point;
-    *normal = h.normal;
-    return true;
+  if (CurrentPhysics()) {
+    auto hits =
+        physics::RaycastAll(from, Vec3(0, -1, 0), maxDistance, physics::kDefaultRaycastLayers,
+                            QueryTriggerInteraction::Ignore);
+    for (const RaycastHit& h : hits) {
+      Transform* t = h.transform();
+      if (self && t && t->IsChildOf(self->transform())) continue;
+      *point = h.point;
+      *normal = h.normal;
+      return true;
+    }
   }
-  return false;
+  const float floor = render::fallbackGroundHeight();
+  if (from.y < floor || from.y - floor > maxDistance) return false;
+  *point = Vec3(from.x, floor, from.z);
+  *normal = Vec3(0, 1, 0);
+  return true;
 }
 }  // namespace
 

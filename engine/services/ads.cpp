@@ -389,13 +389,20 @@ render::TextureId ArtTexture(const std::string& icon) {
   return icon.empty() ? 0 : ui::Icons::Get(icon);
 }
 
+// Canvas units of window on each side of the canvas when the window is wider than it.
+float Bleed(const ui::CanvasFrame& f) {
+  return f.scale > 0 ? f.originPx.x / f.scale : 0.0f;
+}
+
 void DrawAdArt(ui::Painter& p, const ui::CanvasFrame& f, const char* title) {
   float w = f.sizeUnits.x, h = f.sizeUnits.y;
+  // An ad owns the whole window: opaque, over the bars beside the canvas too.
   ui::ShapeStyle bg;
-  bg.color = Vec4(0.20f, 0.12f, 0.45f, 0.97f);
+  bg.color = Vec4(0.20f, 0.12f, 0.45f, 1.0f);
   bg.gradient = true;
-  bg.gradientBottom = Vec4(0.05f, 0.35f, 0.55f, 0.97f);
-  p.Shape({0, 0, w, h}, bg);
+  bg.gradientBottom = Vec4(0.05f, 0.35f, 0.55f, 1.0f);
+  const float bleed = Bleed(f);
+  p.Shape({-bleed, 0, w + 2 * bleed, h}, bg);
   ui::ShapeStyle card;
   card.color = Vec4(1, 1, 1, 0.12f);
   card.cornerRadius = 36;
@@ -442,8 +449,9 @@ void Draw(ui::Painter& p, const ui::CanvasFrame& f) {
     strip.color = Vec4(1, 1, 1, 1);
     strip.gradient = true;
     strip.gradientBottom = Vec4(0.86f, 0.9f, 0.97f, 1);
-    p.Shape({0, y, w, bh}, strip);
-    p.FillRect({0, top ? y : y + bh - 3, w, 3}, Vec4(0.2f, 0.3f, 0.6f, 0.5f));
+    const float bleed = Bleed(f);
+    p.Shape({-bleed, y, w + 2 * bleed, bh}, strip);
+    p.FillRect({-bleed, top ? y : y + bh - 3, w + 2 * bleed, 3}, Vec4(0.2f, 0.3f, 0.6f, 0.5f));
     p.RoundedRect({12, y + bh - 34, 46, 26}, 6, Vec4(1, 0.75f, 0.1f, 1));
     p.Text({12, y + bh - 34, 46, 26}, "Ad", Style(18, Vec4(1)));
     p.Picture({70, y + 10, bh - 20, bh - 20}, ArtTexture(n.art.logo), Vec4(1));

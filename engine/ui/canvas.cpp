@@ -474,7 +474,12 @@ void UISystem::DrawNode(Transform* t, Painter& painter) {
         if (!g || c->destroyPending() || !g->enabled()) continue;
         painter.SetTransform(rt->toCanvas());
         painter.SetTint(g == target ? b->currentTint() : Vec4(1));
-        g->OnDraw(painter, rt->layoutRect());
+        Rect r = rt->layoutRect();
+        if (g->fullBleed && bleedUnits_ > 0) {
+          r.x -= bleedUnits_;
+          r.width += 2 * bleedUnits_;
+        }
+        g->OnDraw(painter, r);
         ++drawnElements_;
       }
       painter.SetTint(Vec4(1));
@@ -491,6 +496,7 @@ void UISystem::BuildDrawList() {
   for (Canvas* c : SortedCanvases()) {
     CanvasFrame f = ComputeCanvasFrame(screenW_, screenH_, c->referenceResolution);
     Painter painter(drawList_, f);
+    bleedUnits_ = f.scale > 0 ? f.originPx.x / f.scale : 0.0f;
     DrawNode(c->transform(), painter);
   }
   std::vector<Overlay*> ov = overlays_;

@@ -255,7 +255,8 @@ class UISystem : public Subsystem {
   Ref<Component> focusComp_;
   render::DrawList2D drawList_;
   int drawnElements_ = 0;
-  bool hooked_ = false;  // the renderer's overlay calls BuildDrawList
+  float bleedUnits_ = 0;  // canvas units of window beside the canvas, each side, while drawing
+  bool hooked_ = false;   // the renderer's overlay calls BuildDrawList
   std::uint64_t layoutCounter_ = 0;
   // Pointers seen going down and not yet up.
   std::vector<int> downIds_;

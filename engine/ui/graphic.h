@@ -94,6 +94,8 @@ class Graphic : public Behaviour {
   Vec4 color{1, 1, 1, 1};
   // Takes presses: a press on it goes nowhere else (set false on decoration over the game).
   bool raycastTarget = true;
+  // A backdrop: drawn on across the bars beside the canvas when the window is wider than it.
+  bool fullBleed = false;
 
   RectTransform* rectTransform() const;
   // Draws inside r (the laid-out rectangle, element space).

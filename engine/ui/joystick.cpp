@@ -44,9 +44,10 @@ void FixedJoystick::DragTo(Vec2 canvasPos) {
   if (!rt) return;
   Vec3 l = glm::inverse(rt->toCanvas()) * Vec3(canvasPos, 1);
   Rect r = rt->layoutRect();
-  float radius = Reach(r) * std::max(handleRange, 0.01f);
+  float radius = (floating ? railReach : Reach(r)) * std::max(handleRange, 0.01f);
   if (radius <= 0) return;
-  Vec2 d = (Vec2(l.x, l.y) - r.center()) / radius;
+  const Vec2 origin = floating && centred_ ? centre_ : r.center();
+  Vec2 d = (Vec2(l.x, l.y) - origin) / radius;
   float m = glm::length(d);
   if (m > 1) d /= m;
   drag_ = d;
@@ -54,6 +55,14 @@ void FixedJoystick::DragTo(Vec2 canvasPos) {
 
 void FixedJoystick::OnPointerDown(const PointerEvent& e) {
   dragging_ = true;
+  centred_ = false;
+  if (floating) {
+    if (RectTransform* rt = rectTransform()) {
+      const Vec3 l = glm::inverse(rt->toCanvas()) * Vec3(e.position, 1);
+      centre_ = Vec2(l.x, l.y);
+      centred_ = true;
+    }
+  }
   DragTo(e.position);
 }
 
@@ -63,6 +72,7 @@ void FixedJoystick::OnPointerDrag(const PointerEvent& e) {
 
 void FixedJoystick::OnPointerUp(const PointerEvent&, bool) {
   dragging_ = false;
+  centred_ = false;
   drag_ = {0, 0};
 }
 
@@ -125,9 +135,10 @@ void FixedJoystick::OnDraw(Painter& painter, const Rect& r) {
 void FixedJoystick::DrawRail(Painter& painter, const Rect& r) const {
   const bool across = axisOptions == Axis::Horizontal;
   const float alpha = (dragging_ || external_ ? 1.0f : idleAlpha) * color.a;
-  const Vec2 c = r.center();
-  const float reach = Reach(r) * std::max(handleRange, 0.0f);
-  const float thick = std::min(r.width, r.height) * 0.36f;
+  const Vec2 c = floating && centred_ ? centre_ : r.center();
+  // A floating stick is as long as a fixed one would be, whatever area it listens on.
+  const float reach = (floating ? railReach : Reach(r)) * std::max(handleRange, 0.0f);
+  const float thick = (floating ? 190.0f : std::min(r.width, r.height)) * 0.36f;
   const Vec2 axis = across ? Vec2(1, 0) : Vec2(0, 1);
   const Vec2 half =
       across ? Vec2(reach + thick * 0.5f, thick * 0.5f) : Vec2(thick * 0.5f, reach + thick * 0.5f);

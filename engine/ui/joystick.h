@@ -21,6 +21,10 @@ class FixedJoystick : public Graphic, public PointerHandler {
   Vec4 handleColor{1, 1, 1, 0.95f};
   // Opacity while nobody touches it (1: as bright as in use).
   float idleAlpha = 1;
+  // The stick centres itself where a press lands in its rectangle, instead of at the middle;
+  // its handle then travels railReach (canvas units) each way.
+  bool floating = false;
+  float railReach = 280;
 
   float Horizontal() const;
   float Vertical() const;
@@ -46,6 +50,8 @@ class FixedJoystick : public Graphic, public PointerHandler {
   void DrawRail(Painter& painter, const Rect& r) const;
   Vec2 Filtered(Vec2 v) const;
   Vec2 drag_{0, 0};
+  Vec2 centre_{0, 0};  // where the floating stick's press landed, in its rectangle's space
+  bool centred_ = false;
   Vec2 keys_{0, 0};
   Vec2 ext_{0, 0};
   bool external_ = false;

@@ -10,6 +10,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ballmode/ball_generate_manager.h"
 #include "game/flow/flow_links.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/diamond_popup.h"
@@ -34,11 +35,6 @@ void SetText(eng::ui::Text* t, std::string s) {
 
 Sound_Manager* Sound() {
   return Sound_Manager::instance;
-}
-
-std::string Rounded(float v) {
-  if (!std::isfinite(v)) return "0";
-  return std::to_string(static_cast<long long>(std::llround(v)));
 }
 
 }  // namespace
@@ -75,12 +71,31 @@ void ScoreBoard::Update() {
           "Reach  <color=green>" + std::to_string(Next_Target) + "</color>  meters to level up");
 }
 
+float ScoreBoard::BoardDistance() {
+  const Ball_Generate_Manager* st = Ball_Generate_Manager::instance;
+  float d = st ? st->_Distance : 100.0f;
+  // A distance no throw can give (a broken flight) is shown and stored as nothing.
+  if (!std::isfinite(d) || d < 0.0f) d = 0.0f;
+  return d > 1e9f ? 1e9f : d;
+}
+
+void ScoreBoard::ShowBoard(bool on) {
+  if (ScoreBord_Can) {
+    SetActive(ScoreBord_Can, on);
+  } else if (on) {
+    flow::ShowResultsScreen();
+  }
+}
+
 void ScoreBoard::Show_ScoreBoard() {
-  flow::ShowResultsScreen();
+  ShowBoard(true);
   if (Sound()) Sound()->ScoreBoard_Sound();
-  const float d = 100.0f;
-  SetText(Distance_TXT, Rounded(d) + " <size=35>Mtr</size>");
-  SetText(Reward_TXT, Rounded(d * 0.5f));
+  // The throw's measured distance (a fixed 100 would make every throw a new best only once).
+  const float d = BoardDistance();
+  // Whole metres, cut as the best distance is stored, so a new best reads the same in both.
+  SetText(Distance_TXT, std::to_string(static_cast<long long>(d)) + " <size=35>Mtr</size>");
+  // What the collect pays.
+  SetText(Reward_TXT, "50");
   SetActive(Capture_cam_Obj, true);
   if (d >= static_cast<float>(S().GetInt(keys::NEXT_TARGET_DISTANCE))) {
     int t = static_cast<int>(std::floor(d / 1000.0f)) * 1000 + 1000;
@@ -111,6 +126,7 @@ void ScoreBoard::BT_Collect_Reward() {
     flow::CollectOnHomeScreen(50.0f);
     if (!IS_Water_IN_BALL) flow::ShowInterstitial();
   }
+  ShowBoard(false);
   flow::ShowHomeScreen();
   Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
   if (ShowLevelUP) {
@@ -122,6 +138,7 @@ void ScoreBoard::BT_Collect_Reward() {
 }
 
 void ScoreBoard::BT_Retry_game() {
+  ShowBoard(false);
   flow::ShowHomeScreen();
   IS_Water_IN_BALL = false;
   Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
@@ -146,7 +163,7 @@ eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
   flow::PlayCelebration();
   haptics::Vibrate();
 
-  int icons = static_cast<int>(LVL_UPG_All_Img.size());
+  const int icons = static_cast<int>(LVL_UPG_All_Img.size());
   int t = S().GetInt(keys::LVL_UP_TIPS_ID);
   if (t < 0 || t >= icons) {
     // A hand edit: start the tips again from the first rather than index outside the lists.

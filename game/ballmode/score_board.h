@@ -23,6 +23,8 @@ namespace game {
 class ScoreBoard : public eng::Behaviour {
  public:
   // --- Score board --------------------------------------------------------------------------
+  // The board's own screen; the race's results screen serves when it is unset.
+  eng::GameObject* ScoreBord_Can = nullptr;
   eng::ui::Text* Distance_TXT = nullptr;
   eng::ui::Text* Reward_TXT = nullptr;
   eng::ui::Text* Target_UP_TXT = nullptr;  // optional
@@ -60,7 +62,7 @@ class ScoreBoard : public eng::Behaviour {
   // Best distance and next-target labels.
   void Update() override;
 
-  // Score board with the fixed distance 100.
+  // Score board with the batting station's measured distance (100 without a station).
   void Show_ScoreBoard();
   // Pays the score board (plain, doubled or slot bonus), may open the level-up panel.
   void BT_Collect_Reward();
@@ -68,6 +70,12 @@ class ScoreBoard : public eng::Behaviour {
   void BT_Level_UPDialog__OK_Button();
   void BT_Bonanza_Reward_Collect();
   eng::Routine Wait_For_LevelUP_Dialog();
+
+  // The distance a board opened now shows, metres: the station's measure, 100 without one.
+  static float BoardDistance();
+
+ private:
+  void ShowBoard(bool on);
 };
 
 }  // namespace game

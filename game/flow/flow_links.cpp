@@ -73,6 +73,22 @@ void SetFinisherName(std::size_t row, const std::string& name) {
 
 // --- Ball mode's score board ------------------------------------------------------------------
 
+ScoreBoard* BallScoreBoard() {
+  return Area() ? Area()->scoreBoard() : nullptr;
+}
+
+void ShowTouchStop(bool on) {
+  if (Area() && Area()->Touch_Stop_BG) Area()->Touch_Stop_BG->SetActive(on);
+}
+
+void InPlayDiamonds(int val) {
+  if (Area()) Area()->Diamond_Anim(val);
+}
+
+void HideInPlayDiamonds() {
+  if (Area() && Area()->Diamond_Anim_Obj) Area()->Diamond_Anim_Obj->SetActive(false);
+}
+
 void ShowResultsScreen() {
   if (playArea* a = Area()) SetActive(a->ScoreBord_Can, true);
 }

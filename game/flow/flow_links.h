@@ -10,6 +10,10 @@
 
 #include "game/flow/race_phase.h"
 
+namespace game {
+class ScoreBoard;
+}
+
 namespace game::flow {
 
 // --- Race actors and the character controller ---------------------------------------------------
@@ -41,6 +45,14 @@ int FinisherRows();
 void SetFinisherName(std::size_t row, const std::string& name);
 
 // --- Ball mode's score board ----------------------------------------------------------------
+// The score board beside the race controller; nullptr without one.
+ScoreBoard* BallScoreBoard();
+// The layer that swallows taps once the ball mode's aim is frozen (Touch_Stop_BG).
+void ShowTouchStop(bool on);
+// The in-play "+val" pop-up; the diamonds are credited at once.
+void InPlayDiamonds(int val);
+// Hides the in-play "+N" pop-up.
+void HideInPlayDiamonds();
 // Shows the results screen.
 void ShowResultsScreen();
 // Hides the results and in-race screens, shows the home screen.

@@ -78,5 +78,8 @@ inline constexpr const char* PENDING_DIAMOND_CREDITS = "PENDING_DIAMOND_CREDITS"
 // int: frames a second the player chose for the desktop window: 30 (saves battery) or 0 (the
 // display's rate, 60 where it does not say).
 inline constexpr const char* FRAME_RATE_LIMIT = "FRAME_RATE_LIMIT";
+// int: 1 when the race's steering stick appears under the thumb wherever it touches the lower
+// screen, 0 (the default) for the fixed stick below the runner.
+inline constexpr const char* FLOATING_STICK = "FLOATING_STICK";
 
 }  // namespace game::keys

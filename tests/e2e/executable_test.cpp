@@ -244,6 +244,41 @@ TEST_F(ExecutableTest, TestRunsWithoutADataDirPlayOnAFreshTemporaryStore) {
 
 }  // namespace
 
+namespace {
+
+// The ball mode's throw, as scripts run it.
+TEST_F(ExecutableTest, BallModePerfectAimOutdrivesAnOffCentreAimAndTheStoreKeepsTheBest) {
+  GameRun centre = RunGame("--headless --autoplay ball --aim 0 --seed 7 --data-dir " + DataDir());
+  ASSERT_EQ(centre.exitCode, 0) << centre.output;
+  ASSERT_TRUE(centre.summary.is_object()) << centre.output;
+  const json& c = centre.summary;
+  EXPECT_EQ(c["mode"], "ball");
+  EXPECT_EQ(c["autoplay_done"], true);
+  EXPECT_EQ(c["perfect"], true);
+  EXPECT_EQ(c["bounces_used"], 1);
+  const double best = c["distance"].get<double>();
+  EXPECT_GT(best, 200.0);
+  EXPECT_EQ(c["best_distance"], static_cast<int>(best));
+  EXPECT_EQ(c["next_target"], 2000);  // below the first target: not raised
+
+  // A weaker throw on the same store keeps the best distance.
+  GameRun side = RunGame("--headless --autoplay ball --aim 20 --seed 7 --data-dir " + DataDir());
+  ASSERT_TRUE(side.summary.is_object()) << side.output;
+  EXPECT_EQ(side.summary["perfect"], false);
+  EXPECT_LT(side.summary["distance"].get<double>(), best);
+  EXPECT_EQ(side.summary["best_distance"], static_cast<int>(best));
+
+  GameRun race = RunGame("--headless --seconds 2 --data-dir " + DataDir("r"));
+  ASSERT_TRUE(race.summary.is_object()) << race.output;
+  EXPECT_EQ(race.summary["mode"], "race");
+}
+
+TEST_F(ExecutableTest, AimOutsideTheArrowsReachIsRefused) {
+  GameRun r = RunGame("--headless --autoplay ball --aim 400 --data-dir " + DataDir());
+  EXPECT_EQ(r.exitCode, 2);
+}
+
+}  // namespace
 // The shop through the host's test hooks: a buy end to end, an upgrade the next race feels, and
 // a button that never comes.
 TEST_F(ExecutableTest, PressedButtonsBuyAnItemAndTheSummaryCarriesTheStore) {

@@ -152,6 +152,33 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtFrameEndAndRefReadsAbsent) {
                                              "kid.OnDestroy"}));
 }
 
+// Destroys another object from its own OnDestroy, as a component that owns widgets elsewhere
+// in the tree does.
+class TakesAlong : public eng::Behaviour {
+ public:
+  eng::Ref<GameObject> other;
+  void OnDestroy() override {
+    if (other) eng::Destroy(other.get());
+  }
+};
+
+TEST_F(LifecycleTest, ObjectDestroyedFromOnDestroyLeavesItsLiveParentsChildList) {
+  GameObject* parent = eng::CreateGameObject("parent");
+  GameObject* widget = eng::CreateGameObject("widget", parent->transform());
+  GameObject* owner = eng::CreateGameObject("owner");
+  owner->AddComponent<TakesAlong>()->other = widget;
+  eng::Ref<GameObject> ref(widget);
+  h.Step(1);
+  eng::Destroy(owner);
+  h.Step(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(parent->transform()->childCount(), 0);
+  // Walking the parent's children must not meet freed memory.
+  parent->SetActive(false);
+  parent->SetActive(true);
+  h.Step(1);
+}
+
 TEST_F(LifecycleTest, DestroyedObjectsAndComponentsGoInCreationOrderWhateverTheCallOrder) {
   GameObject* a = eng::CreateGameObject("a");
   GameObject* b = eng::CreateGameObject("b");

@@ -134,3 +134,33 @@ TEST(JoystickPlatform, ArrowKeysThroughInput) {
 }
 
 }  // namespace
+
+// A one-axis stick runs the length of its rectangle; a floating one centres itself where the
+// press lands and reaches railReach each way from there.
+TEST_F(JoystickTest, HorizontalRailAndFloatingStick) {
+  js->axisOptions = ui::FixedJoystick::Axis::Horizontal;
+  struct Case {
+    bool floating;
+    Vec2 down, to;
+    float h;
+  };
+  // The base is 200 wide around (150, 250): a fixed rail reaches 100 each way.
+  const Case cases[] = {
+      {false, kCentre, {200, 250}, 0.5f},
+      {false, kCentre, {150, 400}, 0.0f},      // up and down do nothing
+      {false, {100, 250}, {100, 250}, -0.5f},  // a press off-centre is a deflection
+      {true, {100, 250}, {100, 250}, 0.0f},    // ... but centres a floating stick
+      {true, {100, 250}, {140, 250}, 0.4f},    // reach 100 from where it landed
+      {true, {220, 230}, {120, 230}, -1.0f},
+  };
+  for (const Case& c : cases) {
+    js->floating = c.floating;
+    js->railReach = 100;
+    Drag(c.down, c.to);
+    EXPECT_NEAR(js->Horizontal(), c.h, 1e-3)
+        << (c.floating ? "floating " : "fixed ") << c.down.x << " -> " << c.to.x;
+    EXPECT_EQ(js->Vertical(), 0.0f);
+    Release(c.to);
+    EXPECT_EQ(js->Horizontal(), 0.0f);
+  }
+}

@@ -5,6 +5,8 @@
 #include "engine/core/harness.h"
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
+#include "game/ballmode/ball_collide_check.h"
+#include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
@@ -70,6 +72,54 @@ TEST(ScoreBoardForwarding, TheRaceControllerWithoutABoardSkipsTheBallModeCalls) 
   EXPECT_FALSE(area->ScoreBord_Can->activeSelf());
   EXPECT_EQ(store.get().GetInt(TOTAL_DIAMOND), 0);
   EXPECT_EQ(store.get().GetInt(BEST_DISTANCE), 0);
+}
+
+// A batting station's measured distance on the board: whole metres, a distance equal to the best
+// is not a new best (neither for the banner nor for the store), and a target passed moves on.
+TEST(ScoreBoardWithStation, MeasuredDistanceAgainstTheBestAndTheTarget) {
+  struct Case {
+    float distance;
+    bool banner;     // the new-best banner at the end of the flight
+    int best;        // stored after the board
+    int nextTarget;  // stored after the board
+  };
+  const Case cases[] = {{300.0f, false, 300, 2000},
+                        {300.7f, true, 300, 2000},
+                        {299.0f, false, 300, 2000},
+                        {2150.4f, true, 2150, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    eng::ScopedStore store;
+    eng::Harness h;
+    game::ScoreBoard* board = nullptr;
+    game::Ball_Generate_Manager* station = nullptr;
+    game::Ball_Collide_Check* ball = nullptr;
+    eng::GameObject* banner = nullptr;
+    h.Build([&] {
+      eng::GameObject* hub = eng::CreateGameObject("playArea");
+      hub->AddComponent<game::playArea>();
+      board = hub->AddComponent<game::ScoreBoard>();
+      board->ScoreBord_Can = eng::CreateGameObject("Ball_ScoreBord_Can");
+      board->ScoreBord_Can->SetActive(false);
+      board->Distance_TXT = eng::CreateGameObject("Distance_TXT")->AddComponent<eng::ui::Text>();
+      banner = eng::CreateGameObject("Best_Dist_Obj");
+      board->Best_Dist_Obj = banner;
+      station = eng::CreateGameObject("Station")->AddComponent<game::Ball_Generate_Manager>();
+      ball = eng::CreateGameObject("Ball")->AddComponent<game::Ball_Collide_Check>();
+    });
+    store.get().SetInt(BEST_DISTANCE, 300);
+    h.AdvanceSeconds(0.3);  // past the station's first reset, which clears the distance at 0.2 s
+    station->_Distance = c.distance;
+    ball->StartSequence(ball->Wait_Show_ScoreBoard());
+    EXPECT_EQ(banner->activeSelf(), c.banner);
+    h.AdvanceSeconds(2.1);  // the board opens 2 s later, on its own screen
+    ASSERT_TRUE(board->ScoreBord_Can->activeSelf());
+    EXPECT_EQ(board->Distance_TXT->text,
+              std::to_string(static_cast<int>(c.distance)) + " <size=35>Mtr</size>");
+    EXPECT_EQ(store.get().GetInt(BEST_DISTANCE), c.best);
+    EXPECT_EQ(store.get().GetInt(NEXT_TARGET_DISTANCE), c.nextTarget);
+    EXPECT_EQ(board->ShowLevelUP, c.nextTarget != 2000);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The ball-and-bat mode in the whole game on the test host: BATTING opens it over the home
+// screen, the HUD's home button and the back key close it mid-throw without leaving a ball, a
+// fast clock or the batting view behind, and a throw ends on the mode's own score board.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/ballmode/ball_mode.h"
+#include "content/ballmode/ball_screens.h"
+#include "content/scenes.h"
+#include "content/screens/button_names.h"
+#include "engine/platform/test_host.h"
+#include "engine/render/camera.h"
+#include "engine/services/ads.h"
+#include "engine/storage/store.h"
+#include "game/ballmode/ball_generate_manager.h"
+#include "game/ballmode/score_board.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+
+namespace {
+
+using Phase = game::Ball_Generate_Manager::Phase;
+
+struct Game {
+  std::unique_ptr<eng::platform::TestHost> host;
+  Game() {
+    eng::ads::ResetSettings();
+    host = std::make_unique<eng::platform::TestHost>(
+        [](eng::Engine& e) { content::RegisterScenes(e); });
+  }
+  game::playArea* area() const { return game::playArea::instance; }
+  bool Shown(const eng::GameObject* o) const { return o && o->activeInHierarchy(); }
+  bool ReachHome() {
+    return host->StepUntil([&] { return area() && Shown(area()->HomeScren_Can); }, 600);
+  }
+  content::BallModeDirector* mode() const { return content::FindBallMode(); }
+  game::Ball_Generate_Manager* station() const { return game::Ball_Generate_Manager::instance; }
+  // Enters from the home screen and taps to hit; runs until the ball is out.
+  bool EnterAndHit() {
+    if (!host->ClickByName(content::buttons::kBallMode)) return false;
+    host->Step(2);
+    if (!mode() || !mode()->active() || !station()) return false;
+    if (!host->ClickByName(content::ball_buttons::kTapToHit)) return false;
+    return host->StepUntil([&] { return station()->phase() == Phase::Flying; }, 600);
+  }
+};
+
+TEST(BallMode, BattingOpensTheModeAndTheHomeButtonLeavesItMidFlight) {
+  Game g;
+  ASSERT_TRUE(g.ReachHome());
+  ASSERT_NE(g.mode(), nullptr);
+  eng::Camera* race = g.mode()->raceCamera;
+  ASSERT_NE(race, nullptr);
+  EXPECT_TRUE(race->enabled());
+  ASSERT_TRUE(g.EnterAndHit());
+  EXPECT_FALSE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_FALSE(race->enabled());
+  EXPECT_TRUE(g.station()->TEMP_BALL);
+  EXPECT_GT(eng::time().timeScale, 0.2f);
+  // Out of the mode mid-flight, by its home button.
+  eng::Ref<eng::GameObject> ball = g.station()->TEMP_BALL;
+  ASSERT_TRUE(g.host->ClickByName(content::ball_buttons::kHome));
+  g.host->Step(2);
+  EXPECT_FALSE(ball);
+  EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);
+  EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_TRUE(race->enabled());
+  EXPECT_FALSE(g.mode()->active());
+  EXPECT_FALSE(g.Shown(g.mode()->field.root));
+  EXPECT_EQ(g.area()->Diamond_Anim_Obj, g.mode()->raceDiamondPopup);
+}
+
+TEST(BallMode, BackKeyLeavesTheModeAndASecondEntryStartsAFreshThrow) {
+  Game g;
+  ASSERT_TRUE(g.ReachHome());
+  ASSERT_TRUE(g.EnterAndHit());
+  g.host->PressBack();
+  g.host->Step(2);
+  EXPECT_FALSE(g.mode()->active());
+  EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
+  // The back key that left the mode does not also open the quit dialog.
+  EXPECT_FALSE(g.Shown(g.area()->Quit_Dialog));
+  ASSERT_TRUE(g.host->ClickByName(content::buttons::kBallMode));
+  g.host->Step(2);
+  EXPECT_EQ(g.station()->phase(), Phase::Ready);
+  EXPECT_FALSE(g.station()->TEMP_BALL);
+}
+
+TEST(BallMode, AThrowEndsOnTheModesOwnScoreBoardAndCollectGoesHome) {
+  Game g;
+  ASSERT_TRUE(g.ReachHome());
+  ASSERT_TRUE(g.EnterAndHit());
+  game::ScoreBoard* board = g.area()->scoreBoard();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(g.host->StepUntil([&] { return g.Shown(board->ScoreBord_Can); }, 60 * 120));
+  EXPECT_FALSE(g.Shown(g.area()->ScoreBord_Can));  // not the race's results screen
+  const float d = g.station()->_Distance;
+  EXPECT_GT(d, 20.0f);
+  EXPECT_EQ(g.host->store().GetInt(game::keys::BEST_DISTANCE), static_cast<int>(d));
+  ASSERT_TRUE(g.host->ClickByName(content::ball_buttons::kCollect));
+  g.host->Step(2);
+  EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_FALSE(g.mode()->active());
+}
+
+}  // namespace
