@@ -165,12 +165,20 @@ Vec4 SurfaceTop(Vec4 c) {
   return top > kBrightest ? Shade(c, kBrightest / top) : c;
 }
 
-void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal) {
+void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal, float waterY) {
   const bool track = g.kind == "track";
   const float slab = std::min(0.35f, g.size.y * 0.25f);
   const Vec3 c = g.center;
   const float topY = c.y + g.size.y / 2;
   eng::Mat4 base = Place({c.x, 0, c.z}, {0, g.yaw, 0}, Vec3(1));
+  // Foam where the water meets the ground: a pale rim just above the surface (the part under the
+  // ground is inside it).
+  if (c.y - g.size.y / 2 < waterY && topY > waterY) {
+    AppendMesh(
+        *m.kerbs, *eng::meshes::RoundedBox(),
+        base * Place({0, waterY + 0.02f, 0}, Vec3(0), {g.size.x + 0.9f, 0.05f, g.size.z + 0.9f}),
+        Vec4(0.93f, 0.97f, 1.0f, 1));
+  }
   if (track) {
     AppendWorldMapped(*m.track, *eng::meshes::Box(),
                       base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
@@ -233,7 +241,7 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
   }
   LevelMeshes& lm = it->second;
   if (lm.filled) return lm;
-  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette);
+  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette, L.waterY);
   for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs}) {
     m->MarkChanged();
   }
