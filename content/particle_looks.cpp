@@ -67,7 +67,8 @@ void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset) {
       ps.loop = false;
       ps.lifetimeMin = 1.2f, ps.lifetimeMax = 2.2f;
       ps.speedMin = 5.0f, ps.speedMax = 9.0f;
-      ps.sizeMin = 0.15f, ps.sizeMax = 0.3f;
+      ps.sizeMin = 0.12f, ps.sizeMax = 0.22f;
+      ps.flakes = true;
       ps.startColorA = {1.0f, 0.3f, 0.5f, 1.0f};
       ps.startColorB = {0.3f, 0.7f, 1.0f, 1.0f};
       ps.endColor = {1.0f, 0.95f, 0.3f, 0.0f};

@@ -195,8 +195,10 @@ uniform int uGround;     // 1: lie on the ground (shadows)
 out vec2 vCorner;
 out vec4 vColor;
 out float vDist;
+out float vFlake;
 void main() {
   vec3 p;
+  vFlake = 0.0;
   if (uGround == 1) {
     vec3 n = normalize(iColor.xyz);
     vec3 t = normalize(abs(n.y) < 0.99 ? cross(n, vec3(0, 1, 0)) : cross(n, vec3(1, 0, 0)));
@@ -208,6 +210,7 @@ void main() {
     vec2 c = vec2(cos(a) * aCorner.x - sin(a) * aCorner.y, sin(a) * aCorner.x + cos(a) * aCorner.y);
     p = iPosSize.xyz + (uRight * c.x + uUp * c.y) * iPosSize.w * 0.5;
     vColor = iColor;
+    vFlake = iExtra.y;
   }
   vCorner = aCorner;
   vDist = length(uCamPos - p);
@@ -219,9 +222,16 @@ const char* kSpriteFS = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vDist;
+in float vFlake;
 uniform int uMode;  // 0 alpha, 1 additive, 2 shadow
 out vec4 fragColor;
 void main() {
+  if (vFlake > 0.5) {
+    // A paper flake: a crisp strip, twice as long as it is wide.
+    if (abs(vCorner.y) > 0.5) discard;
+    fragColor = vec4(ApplyFog(vColor.rgb, vDist), vColor.a);
+    return;
+  }
   float r = length(vCorner);
   if (r > 1.0) discard;
   if (uMode == 2) {

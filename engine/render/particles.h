@@ -48,6 +48,8 @@ class ParticleSystem : public Component {
   bool worldSpace = true;        // particles stay where they were emitted when the object moves
   int maxParticles = 300;
   ParticleBlend blend = ParticleBlend::Additive;
+  // Hard-edged tumbling flakes (confetti) instead of soft round spots.
+  bool flakes = false;
   // --- Emission ---------------------------------------------------------------------------
   float rateOverTime = 0.0f;  // particles per second
   std::vector<ParticleBurst> bursts;

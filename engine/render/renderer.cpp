@@ -191,7 +191,7 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
       // Fade in over the first tenth of the life so bursts do not pop.
       col.a *= math::Clamp01(t * 10.0f);
       Vec3 pos = ps->worldSpace ? p.position : Vec3(local * Vec4(p.position, 1.0f));
-      out.push_back({Vec4(pos, size), col, Vec4(p.spin * p.age, 0, 0, 0)});
+      out.push_back({Vec4(pos, size), col, Vec4(p.spin * p.age, ps->flakes ? 1.0f : 0.0f, 0, 0)});
     }
   }
 
