@@ -149,6 +149,7 @@ struct GroundMeshes {
   eng::Mesh* track = nullptr;  // track tops
   eng::Mesh* sides = nullptr;  // the slab under every top
   eng::Mesh* kerbs = nullptr;  // the striped track edges
+  eng::Mesh* foam = nullptr;   // rims where the water meets the ground
 };
 
 // Sizes of one texture repeat, in metres.
@@ -175,7 +176,7 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
   // ground is inside it).
   if (c.y - g.size.y / 2 < waterY && topY > waterY) {
     AppendMesh(
-        *m.kerbs, *eng::meshes::RoundedBox(),
+        *m.foam, *eng::meshes::RoundedBox(),
         base * Place({0, waterY + 0.02f, 0}, Vec3(0), {g.size.x + 0.9f, 0.05f, g.size.z + 0.9f}),
         Vec4(0.93f, 0.97f, 1.0f, 1));
   }
@@ -237,12 +238,14 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
     lm.ground.track = eng::Mesh::Create("track " + L.name);
     lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
     lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+    lm.ground.foam = eng::Mesh::Create("foam " + L.name);
     it = cache.emplace(key, lm).first;
   }
   LevelMeshes& lm = it->second;
   if (lm.filled) return lm;
   for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette, L.waterY);
-  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs}) {
+  for (eng::Mesh* m :
+       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.ground.foam}) {
     m->MarkChanged();
   }
   // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
@@ -258,8 +261,8 @@ void ReleaseMeshesFor(const LevelData& L) {
   auto it = MeshCache().find(MeshKey(L));
   if (it == MeshCache().end() || !it->second.filled) return;
   LevelMeshes& lm = it->second;
-  for (eng::Mesh* m :
-       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.decor}) {
+  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
+                       lm.ground.foam, lm.decor}) {
     std::vector<Vec3>().swap(m->vertices);
     std::vector<Vec3>().swap(m->normals);
     std::vector<eng::Vec2>().swap(m->uv);
@@ -668,6 +671,7 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   GroundLook(look->transform(), "Track", meshes.ground.track, looks::TrackTexture());
   GroundLook(look->transform(), "Sides", meshes.ground.sides, looks::RockTexture());
   GroundLook(look->transform(), "Kerbs", meshes.ground.kerbs, 0);
+  GroundLook(look->transform(), "Foam", meshes.ground.foam, 0);
   eng::GameObject* decor = eng::CreateGameObject("Decorations", env->transform());
   decor->AddComponent<eng::MeshRenderer>(meshes.decor, VertexColoured());
   eng::GameObject* ground = eng::CreateGameObject("Ground", env->transform());
