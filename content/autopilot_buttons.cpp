@@ -47,7 +47,12 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
 
   switch (phase_) {
     case Phase::WaitHome:
-      if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
+      if (playerPressesPlay_) {
+        if (area->countdownRunning() || area->IS_gameStart) {
+          phase_ = Phase::Countdown;
+          phaseStart_ = now;
+        }
+      } else if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
         if (++homeFrames_ >= kReactionFrames + homeDelayFrames_ && PressButton(buttons::kPlay)) {
           phase_ = Phase::Countdown;
           phaseStart_ = now;

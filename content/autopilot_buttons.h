@@ -44,6 +44,9 @@ class AutopilotButtons {
 
   // Leaves the results screen to someone else (a screenshot tour) instead of collecting.
   void set_holdAtResults(bool hold) { holdAtResults_ = hold; }
+  // Leaves the play button to the player (a real tap in a browser test); steers from the
+  // countdown on.
+  void set_playerPressesPlay(bool player) { playerPressesPlay_ = player; }
   // Frames the thumb lingers on the home screen before PLAY, beyond its reaction time: the
   // level's moving platforms are then elsewhere when the race starts.
   void set_homeDelayFrames(int frames) { homeDelayFrames_ = frames < 0 ? 0 : frames; }
@@ -69,6 +72,7 @@ class AutopilotButtons {
   int paidReward_ = 0;
   bool started_ = false;
   bool holdAtResults_ = false;
+  bool playerPressesPlay_ = false;
   bool awaitingRevive_ = false;
   double reviveStart_ = 0.0;
   std::vector<eng::Vec3> waypoints_;

@@ -40,7 +40,8 @@ constexpr double kAutoplaySeconds = 240.0;
 // The autopilot's modes besides the plain race; the screen tour's come after.
 constexpr const char* kFailMode = "fail";
 constexpr const char* kBallMode = "ball";
-constexpr const char* kAutoplayModes = "fail, ball, settings, quit, pause, bonus, results";
+constexpr const char* kTapMode = "tap";
+constexpr const char* kAutoplayModes = "fail, ball, tap, settings, quit, pause, bonus, results";
 
 // What the options asked for and what drives this run.
 struct GameRun {
@@ -155,6 +156,7 @@ eng::platform::GameHooks GameHostHooks() {
        "then exits. MODE (none: a race to win):\n"
        "  fail      steers into the water on purpose (one revive, then retry)\n"
        "  ball      one throw of the ball mode: taps at --aim, bounces once, collects\n"
+       "  tap       leaves PLAY to the player's tap, then steers (browser tests)\n"
        "  settings  stops on the settings panel of the home screen\n"
        "  quit      stops on the quit dialog (the back key on the home screen)\n"
        "  pause     stops on the pause dialog, 2 s into the race\n"
@@ -162,7 +164,7 @@ eng::platform::GameHooks GameHostHooks() {
        "  results   wins and stops on the results screen",
        [run](const std::string& mode, std::string* error) {
          ScreenTour::Stop stop;
-         if (!mode.empty() && mode != kFailMode && mode != kBallMode &&
+         if (!mode.empty() && mode != kFailMode && mode != kBallMode && mode != kTapMode &&
              !ScreenTour::Parse(mode, &stop)) {
            *error = "--autoplay: unknown mode '" + mode + "' (modes: " + kAutoplayModes + ")";
            return false;
@@ -252,6 +254,7 @@ eng::platform::GameHooks GameHostHooks() {
       run->autopilot = std::make_unique<AutopilotButtons>(
           run->autoplayMode == kFailMode ? game::AutopilotMode::Fail : game::AutopilotMode::Race);
       run->autopilot->set_holdAtResults(run->tour && run->tour->holdsResults());
+      run->autopilot->set_playerPressesPlay(run->autoplayMode == kTapMode);
     }
     return true;
   };

@@ -149,6 +149,7 @@ struct GroundMeshes {
   eng::Mesh* track = nullptr;  // track tops
   eng::Mesh* sides = nullptr;  // the slab under every top
   eng::Mesh* kerbs = nullptr;  // the striped track edges
+  eng::Mesh* foam = nullptr;   // rims where the water meets the ground
 };
 
 // Sizes of one texture repeat, in metres.
@@ -165,12 +166,20 @@ Vec4 SurfaceTop(Vec4 c) {
   return top > kBrightest ? Shade(c, kBrightest / top) : c;
 }
 
-void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal) {
+void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal, float waterY) {
   const bool track = g.kind == "track";
   const float slab = std::min(0.35f, g.size.y * 0.25f);
   const Vec3 c = g.center;
   const float topY = c.y + g.size.y / 2;
   eng::Mat4 base = Place({c.x, 0, c.z}, {0, g.yaw, 0}, Vec3(1));
+  // Foam where the water meets the ground: a pale rim just above the surface (the part under the
+  // ground is inside it).
+  if (c.y - g.size.y / 2 < waterY && topY > waterY) {
+    AppendMesh(
+        *m.foam, *eng::meshes::RoundedBox(),
+        base * Place({0, waterY + 0.02f, 0}, Vec3(0), {g.size.x + 0.9f, 0.05f, g.size.z + 0.9f}),
+        Vec4(0.93f, 0.97f, 1.0f, 1));
+  }
   if (track) {
     AppendWorldMapped(*m.track, *eng::meshes::Box(),
                       base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
@@ -229,12 +238,14 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
     lm.ground.track = eng::Mesh::Create("track " + L.name);
     lm.ground.sides = eng::Mesh::Create("ground sides " + L.name);
     lm.ground.kerbs = eng::Mesh::Create("kerbs " + L.name);
+    lm.ground.foam = eng::Mesh::Create("foam " + L.name);
     it = cache.emplace(key, lm).first;
   }
   LevelMeshes& lm = it->second;
   if (lm.filled) return lm;
-  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette);
-  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs}) {
+  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette, L.waterY);
+  for (eng::Mesh* m :
+       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.ground.foam}) {
     m->MarkChanged();
   }
   // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
@@ -250,8 +261,8 @@ void ReleaseMeshesFor(const LevelData& L) {
   auto it = MeshCache().find(MeshKey(L));
   if (it == MeshCache().end() || !it->second.filled) return;
   LevelMeshes& lm = it->second;
-  for (eng::Mesh* m :
-       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.decor}) {
+  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
+                       lm.ground.foam, lm.decor}) {
     std::vector<Vec3>().swap(m->vertices);
     std::vector<Vec3>().swap(m->normals);
     std::vector<eng::Vec2>().swap(m->uv);
@@ -376,8 +387,13 @@ eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int in
   model->transform()->SetLocalScale(Vec3(b.scale));
   using namespace eng::meshes;
   if (b.type == "diamond") {
-    Visual(model, Cone(), {0.4f, 0.9f, 1.0f, 1}, {0, 0.35f, 0}, {0.9f, 0.5f, 0.9f});
-    Visual(model, Cone(), {0.3f, 0.75f, 1.0f, 1}, {0, -0.25f, 0}, {0.9f, -0.7f, 0.9f});
+    // A cut gem: a low crown with a flat table over a deep pavilion, eight facets round (a
+    // cone's few sides read as facets), a pale table and a soft glow.
+    Visual(model, Cylinder(), {0.55f, 0.92f, 1.0f, 1}, {0, 0.32f, 0}, {0.62f, 0.06f, 0.62f});
+    Visual(model, Cone(), {0.4f, 0.85f, 1.0f, 1}, {0, 0.12f, 0}, {1.0f, 0.38f, 1.0f});
+    Visual(model, Cone(), {0.2f, 0.62f, 1.0f, 1}, {0, -0.07f, 0}, {1.0f, -0.85f, 1.0f});
+    Visual(model, Sphere(), {0.5f, 0.9f, 1.0f, 0.25f}, {0, 0.05f, 0}, {1.5f, 1.5f, 1.5f},
+           eng::ShaderKind::Additive);
   } else if (b.type == "star") {
     for (int k = 0; k < 5; ++k) {
       eng::GameObject* arm = eng::CreateGameObject("Arm", model->transform());
@@ -388,11 +404,19 @@ eng::GameObject* BuildBonus(eng::Transform* parent, const BonusObject& b, int in
     Visual(model, Box(), {0.6f, 0.35f, 0.15f, 1}, {0, 0, 0}, {1.2f, 0.7f, 0.8f});
     Visual(model, Box(), {1.0f, 0.8f, 0.2f, 1}, {0, 0.42f, 0}, {1.25f, 0.2f, 0.85f});
   } else {
-    Visual(model, Cylinder(), {1.0f, 0.8f, 0.15f, 1}, {0, 0, 0}, {1.0f, 0.3f, 1.0f});
+    // A crown: a gold band with a red velvet cap, five points each with a pearl, a jewel on
+    // the band under every point.
+    const Vec4 gold{1.0f, 0.8f, 0.15f, 1};
+    Visual(model, Cylinder(), gold, {0, 0, 0}, {1.0f, 0.22f, 1.0f});
+    Visual(model, Torus(), Shade(gold, 1.1f), {0, -0.2f, 0}, {2.05f, 1.0f, 2.05f});
+    Visual(model, Sphere(), {0.75f, 0.1f, 0.2f, 1}, {0, 0.2f, 0}, {0.85f, 0.55f, 0.85f});
     for (int k = 0; k < 5; ++k) {
-      float a = glm::radians(72.0f * k);
-      Visual(model, Cone(), {1.0f, 0.85f, 0.2f, 1},
-             {0.42f * std::sin(a), 0.5f, 0.42f * std::cos(a)}, {0.25f, 0.45f, 0.25f});
+      const float a = glm::radians(72.0f * k);
+      const Vec3 dir{std::sin(a), 0, std::cos(a)};
+      Visual(model, Cone(), gold, dir * 0.44f + Vec3(0, 0.45f, 0), {0.3f, 0.5f, 0.3f});
+      Visual(model, Sphere(), {1, 0.97f, 0.9f, 1}, dir * 0.44f + Vec3(0, 0.78f, 0), Vec3(0.13f));
+      Visual(model, Sphere(), k % 2 ? Vec4(0.2f, 0.5f, 1.0f, 1) : Vec4(0.9f, 0.1f, 0.25f, 1),
+             dir * 0.51f, Vec3(0.14f, 0.14f, 0.06f));
     }
   }
   model->AddComponent<Spin>();
@@ -647,6 +671,7 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   GroundLook(look->transform(), "Track", meshes.ground.track, looks::TrackTexture());
   GroundLook(look->transform(), "Sides", meshes.ground.sides, looks::RockTexture());
   GroundLook(look->transform(), "Kerbs", meshes.ground.kerbs, 0);
+  GroundLook(look->transform(), "Foam", meshes.ground.foam, 0);
   eng::GameObject* decor = eng::CreateGameObject("Decorations", env->transform());
   decor->AddComponent<eng::MeshRenderer>(meshes.decor, VertexColoured());
   eng::GameObject* ground = eng::CreateGameObject("Ground", env->transform());

@@ -104,6 +104,10 @@ void Clips::SynthesizeAll() {
 }
 
 void Clips::PrepareInBackground() {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads: each clip is made on its first use instead.
+  return;
+#endif
   Library& lib = Lib();
   if (lib.worker.joinable()) lib.worker.join();
   // The worker gets its own list: registrations after this call do not touch what it reads.

@@ -301,6 +301,11 @@ void Window::RefreshSize() {
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
 }
 
+void Window::SetSize(int width, int height) {
+  SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+  RefreshSize();
+}
+
 void Window::MakeCurrent() {
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
 }

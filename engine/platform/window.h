@@ -72,6 +72,8 @@ class Window {
   void RestorePlacement();
   // Keeps them in the store for the next session.
   void SavePlacement();
+  // Resizes the window to width x height screen points (the browser's canvas follows the page).
+  void SetSize(int width, int height);
 
  private:
   Window() = default;

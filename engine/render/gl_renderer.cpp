@@ -1,5 +1,5 @@
 // The GL renderer. Sections: shader sources, GL helpers, resource caches, the frame.
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,6 +290,14 @@ void main() {
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
+
+// Nanoseconds a frame waits for the one before it to finish. WebGL allows no wait at all (the
+// browser paces frames itself); elsewhere a second at most.
+#ifdef __EMSCRIPTEN__
+constexpr GLuint64 kFenceWaitNs = 0;
+#else
+constexpr GLuint64 kFenceWaitNs = 1000000000ull;
+#endif
 
 // --- GL helpers ----------------------------------------------------------------------------
 
@@ -621,7 +629,7 @@ void GLRenderer::Draw() {
   // At most one frame in flight: some drivers (Mesa's software one behind a pbuffer) never
   // block on swap, and their queue of unfinished frames would grow without end.
   if (fence_) {
-    glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs);
     glDeleteSync(fence_);
     fence_ = nullptr;
   }

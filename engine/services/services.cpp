@@ -1,6 +1,9 @@
 #include "engine/services/services.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +169,15 @@ State& S() {
 // --- Haptics -----------------------------------------------------------------------------------
 
 void Haptics::Pulse(float strength, int ms) {
+#ifdef __EMSCRIPTEN__
+  // A phone's browser vibrates at one strength; a desktop browser has nothing to do.
+  (void)strength;
+  EM_ASM(
+      {
+        if (navigator.vibrate) navigator.vibrate($0);
+      },
+      ms);
+#endif
   if (SDL_WasInit(SDL_INIT_HAPTIC) != 0) {
     SDL_Haptic*& dev = DeviceHaptic();
     if (!dev && SDL_NumHaptics() > 0) {
@@ -265,6 +277,25 @@ const std::vector<std::string>& OpenedURLs() {
 void Share(std::string text) {
   State& s = S();
   s.shared = text;
+#ifdef __EMSCRIPTEN__
+  // The browser's share sheet where there is one (phones); else the clipboard, as on the desktop.
+  const bool sheet = EM_ASM_INT(
+                         {
+                           if (!navigator.share) return 0;
+                           navigator.share({text : UTF8ToString($0)}).catch(function(){});
+                           return 1;
+                         },
+                         text.c_str()) != 0;
+  if (sheet) return;
+  EM_ASM(
+      {
+        if (navigator.clipboard)
+          navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
+      },
+      text.c_str());
+  ShowToast(kSharedToast);
+  return;
+#endif
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) != 0)
     log::Dev("clipboard unavailable: ", SDL_GetError());
   ShowToast(kSharedToast);

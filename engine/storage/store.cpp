@@ -875,6 +875,7 @@ void Store::Persist(std::string_view key, const Value& v) {
   int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc == SQLITE_DONE) {
+    ++commits_;
     if (observer_) observer_(true, key, v);
     return;
   }

@@ -89,6 +89,9 @@ class Store {
   const std::string& notSavedReason() const { return notSavedReason_; }
   // Writes that failed to reach the file since open (the cache still took them).
   int failedWrites() const { return failedWrites_; }
+  // Writes that reached the file since open: a host that copies the file elsewhere (the browser
+  // build's saved copy) copies it again when this moves.
+  std::uint64_t commits() const { return commits_; }
   // SQLite's integrity check of the file: "ok", or what is wrong. "ok" when in memory.
   std::string CheckIntegrity() const;
   // Called around each write that reaches the file: before it is committed (committed false)
@@ -123,6 +126,7 @@ class Store {
   int failedWrites_ = 0;
   std::string notSavedReason_;
   WriteObserver observer_;
+  std::uint64_t commits_ = 0;
 };
 
 // The store that game code uses (eng::store().GetInt("GAME_LEVEL")). Until a host installs one,

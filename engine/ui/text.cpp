@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/ui/font.h"
 
@@ -107,6 +110,22 @@ bool ParseColor(std::string_view s, Vec4& out) {
 
 namespace {
 
+// A plain decimal number ("12", "-0.5", "1e2"), the whole of s: no sign '+', no spaces, no hex.
+// (Not std::from_chars: the browser build's library has no float overload.)
+bool ParseDecimal(std::string_view s, float* out) {
+  if (s.empty() || s.size() > 64) return false;
+  const char c = s.front();
+  if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.')) return false;
+  if (s.find_first_of("xXpP") != std::string_view::npos) return false;
+  std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  float v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+  *out = v;
+  return true;
+}
+
 enum class TagKind { None, Bold, Italic, Size, Color, Less };
 
 struct Token {
@@ -154,10 +173,7 @@ bool ParseTag(std::string_view body, Token& t) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
       v = v.substr(1, v.size() - 2);
     float n = 0;
-    auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(n) || n <= 0 ||
-        n > 1000)
-      return false;
+    if (!ParseDecimal(v, &n) || !std::isfinite(n) || n <= 0 || n > 1000) return false;
     t.kind = TagKind::Size;
     t.size = n;
     return true;

@@ -1,0 +1,151 @@
+// The page side of the browser build: the game's options from the address, the loading bar, the
+// store's saved copy in IndexedDB (one tab owns it at a time), and what a phone's browser gives
+// a game (back button, audio after the first tap, fullscreen and portrait where allowed).
+//
+// ?autoplay=tap&seed=7 runs as `--autoplay tap --seed 7` would on the desktop.
+var Module = typeof Module !== 'undefined' ? Module : {};
+(function () {
+  var query = new URLSearchParams(window.location.search);
+  var args = [];
+  query.forEach(function (value, key) {
+    args.push('--' + key);
+    if (value !== '') args.push(value);
+  });
+  Module.arguments = args;
+  var scripted = query.has('autoplay');
+
+  // --- loading bar -----------------------------------------------------------------------
+  var fill = document.getElementById('fill');
+  var status = document.getElementById('status');
+  var loading = document.getElementById('loading');
+  Module.canvas = document.getElementById('canvas');
+  Module.setStatus = function (text) {
+    var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+    if (m && fill) fill.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
+    if (status && text) status.textContent = text.replace(/\(.*\)/, '').trim() || 'Loading…';
+  };
+  Module.onRuntimeInitialized = function () {
+    if (loading) loading.style.display = 'none';
+  };
+  Module.brFailed = function (message) {
+    if (loading) loading.style.display = 'flex';
+    if (status) status.textContent = message;
+  };
+  window.addEventListener('error', function (e) {
+    if (window.brLog) window.brLog.push('error: ' + (e.error && e.error.stack ? e.error.stack : e.message));
+    Module.brFailed('The game stopped: ' + (e.message || 'error'));
+  });
+
+  // --- what the game reports ---------------------------------------------------------------
+  window.brLog = [];
+  Module.print = function (line) {
+    console.log(line);
+    window.brLog.push(line);
+  };
+  Module.printErr = function (line) {
+    console.warn(line);
+    window.brLog.push(line);
+  };
+  Module.brHomeShown = function (ms) {
+    window.brHomeMs = ms;
+  };
+  Module.brFinished = function (json) {
+    document.getElementById('summary').textContent = json;
+    window.brSummary = JSON.parse(json);
+  };
+
+  // --- the store: SQLite's file in a folder kept in IndexedDB ------------------------------
+  // A save copies the folder's changed files into IndexedDB; one runs at a time, and a request
+  // during a save runs once it ends. window.brSaves counts finished saves (the tests wait on it).
+  window.brSaves = 0;
+  var saving = false, again = false;
+  Module.brSaveStore = function () {
+    if (!Module.brStoreOwner) return;
+    if (saving) {
+      again = true;
+      return;
+    }
+    saving = true;
+    var t0 = performance.now();
+    FS.syncfs(false, function (err) {
+      saving = false;
+      if (err) console.warn('saving the store failed: ' + err);
+      window.brLastSaveMs = performance.now() - t0;
+      window.brSaves++;
+      if (again) {
+        again = false;
+        Module.brSaveStore();
+      }
+    });
+  };
+  window.brSavePending = function () {
+    return saving || again;
+  };
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') Module.brSaveStore();
+  });
+  window.addEventListener('pagehide', function () {
+    Module.brSaveStore();
+  });
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    Module.addRunDependency('store');
+    var loaded = function () {
+      Module.removeRunDependency('store');
+    };
+    var mount = function () {
+      Module.brStoreOwner = true;
+      FS.mkdir('/data');
+      FS.mount(IDBFS, {}, '/data');
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('loading the store failed: ' + err);
+        loaded();
+      });
+    };
+    if (!navigator.locks) {
+      mount();
+      return;
+    }
+    // The lock is held for the tab's life: the promise never settles.
+    navigator.locks.request('balloon-race-store', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        Module.brStoreOwner = false;
+        loaded();
+        return undefined;
+      }
+      mount();
+      return new Promise(function () {});
+    });
+  });
+
+  // --- the phone's browser ---------------------------------------------------------------
+  // Back button: one history entry of our own, put back each time it is used.
+  history.pushState({ game: 1 }, '');
+  window.addEventListener('popstate', function () {
+    if (Module._br_web_back) Module._br_web_back();
+    history.pushState({ game: 1 }, '');
+  });
+  var firstTap = true;
+  var onFirstTap = function () {
+    // Browsers start audio only after a gesture.
+    if (Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state !== 'running') {
+      Module.SDL2.audioContext.resume();
+    }
+    if (!firstTap) return;
+    firstTap = false;
+    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    var el = document.documentElement;
+    if (coarse && !scripted && el.requestFullscreen) {
+      el.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        if (screen.orientation && screen.orientation.lock) {
+          return screen.orientation.lock('portrait');
+        }
+        return undefined;
+      }).catch(function () {});
+    }
+  };
+  ['touchstart', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, onFirstTap, { capture: true, passive: true });
+  });
+})();

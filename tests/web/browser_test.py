@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium at a phone's size (360x740 CSS pixels, 2x, touch).
+
+Usage: browser_test.py WEB_BUILD_DIR [NATIVE_SUMMARY_JSON [TEST_NAME...]]
+Serves WEB_BUILD_DIR on a free localhost port, drives Debian's chromium through chromedriver, and
+writes screenshots to $BR_WEB_SHOTS (default WEB_BUILD_DIR/shots). With NATIVE_SUMMARY_JSON (the
+desktop build's `--headless --autoplay --seed 7` line) the browser's seeded race must end the same.
+"""
+import functools
+import http.server
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+
+BUILD = None
+NATIVE = None
+SHOTS = None
+# A phone's viewport. Races render at 1 device pixel per CSS pixel (a software GL renders each
+# frame); the page's sizing is checked at 2.
+WIDTH, HEIGHT = 360, 740
+# Wall-clock bounds of waiting (the race itself runs in fixed frames): generous for a loaded CI.
+LOAD_TIMEOUT = 120
+RACE_TIMEOUT = 600
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def browser(profile, ratio):
+    o = webdriver.ChromeOptions()
+    for a in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--mute-audio',
+              '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+              '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile):
+        o.add_argument(a)
+    o.add_experimental_option('mobileEmulation', {'deviceMetrics': {
+        'width': WIDTH, 'height': HEIGHT, 'pixelRatio': ratio, 'touch': True}})
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
+
+
+class Page:
+    """One tab of the game: waits on what the page reports, taps where a player would."""
+
+    def __init__(self, driver, base):
+        self.d = driver
+        self.base = base
+
+    def open(self, query=''):
+        self.d.get(self.base + query)
+
+    def js(self, script):
+        return self.d.execute_script(script)
+
+    def log(self):
+        return self.js('return window.brLog || []') or []
+
+    def wait(self, script, timeout, what):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            v = self.js(script)
+            if v:
+                return v
+            errors = [l for l in self.log() if l.startswith('error:') or 'Aborted' in l]
+            if errors:
+                raise AssertionError(what + ': the game stopped: ' + '\n'.join(errors))
+            time.sleep(0.25)
+        raise AssertionError(what + ' did not happen in %ds; log: %s' % (timeout, self.log()[-15:]))
+
+    def wait_home(self):
+        return self.wait('return window.brHomeMs', LOAD_TIMEOUT, 'the home screen')
+
+    def wait_summary(self, timeout=RACE_TIMEOUT):
+        s = self.wait('return window.brSummary', timeout, 'the end of the run')
+        self.wait('return !window.brSavePending()', 30, 'saving the store')
+        return s
+
+    def locate(self, name):
+        text = self.js("return Module.ccall('br_web_locate', 'string', ['string'], [arguments[0]])"
+                       .replace('arguments[0]', json.dumps(name)))
+        return json.loads(text) if text else None
+
+    def tap(self, x, y):
+        finger = PointerInput(interaction.POINTER_TOUCH, 'finger')
+        actions = ActionBuilder(self.d, mouse=finger)
+        actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pause(0.1) \
+            .pointer_up()
+        actions.perform()
+
+    def tap_button(self, name):
+        where = self.wait("return Module.ccall('br_web_locate', 'string', ['string'], [%s])"
+                          % json.dumps(name), 30, 'button ' + name)
+        x, y = json.loads(where)
+        self.tap(x, y)
+
+    def shot(self, name):
+        if SHOTS:
+            self.d.save_screenshot(os.path.join(SHOTS, name + '.png'))
+
+
+class BrowserGame(unittest.TestCase):
+    RATIO = {'test_back_button_is_the_back_key': 2.0}
+
+    def setUp(self):
+        self.server = serve(BUILD)
+        self.base = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.profile = tempfile.mkdtemp(prefix='br-web-profile-')
+        self.ratio = self.RATIO.get(self._testMethodName, 1.0)
+        self.driver = browser(self.profile, self.ratio)
+        self.page = Page(self.driver, self.base)
+
+    def tearDown(self):
+        self.driver.quit()
+        self.server.shutdown()
+        self.server.server_close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def test_touch_race_then_reload_keeps_progress(self):
+        p = self.page
+        p.open('?autoplay=tap&seed=7')
+        home_ms = p.wait_home()
+        self.assertTrue(p.js('return Module.brStoreOwner'))
+        p.shot('home')
+        before = p.js('return window.brSummary')
+        self.assertIsNone(before, 'the run ended before PLAY was tapped')
+        p.tap_button('BT_Play')
+        time.sleep(12)
+        p.shot('race')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['ScoreBord_Can'])",
+               RACE_TIMEOUT, 'the results screen')
+        p.shot('results')
+        s = p.wait_summary()
+        self.assertEqual(s['result'], 'win', s)
+        self.assertEqual(s['level'], 2, s)
+        self.assertTrue(s['store_persistent'], s)
+        self.assertGreater(s['diamonds'], 500, s)
+        print('home_ms %.0f, race %s' % (home_ms, json.dumps(s)), file=sys.stderr)
+
+        # A reload reads the saved copy: the level advanced and the diamonds were kept.
+        p.open('?seconds=2')
+        again = p.wait_summary(LOAD_TIMEOUT)
+        self.assertEqual(again['level'], s['level'], again)
+        self.assertEqual(again['diamonds'], s['diamonds'], again)
+
+    def test_seeded_race_ends_as_on_the_desktop(self):
+        if not NATIVE:
+            self.skipTest('no desktop summary given')
+        p = self.page
+        p.open('?autoplay&seed=7')
+        s = p.wait_summary()
+        for key in ('frames', 'result', 'place', 'reward', 'multiplier', 'level', 'diamonds',
+                    'revives', 'fails'):
+            self.assertEqual(s.get(key), NATIVE.get(key), key + ': browser %s, desktop %s'
+                             % (json.dumps(s), json.dumps(NATIVE)))
+
+    def test_second_tab_plays_on_an_in_memory_store(self):
+        p = self.page
+        p.open('?seconds=60')
+        p.wait_home()
+        self.assertTrue(p.js('return Module.brStoreOwner'))
+        self.driver.switch_to.new_window('tab')
+        second = Page(self.driver, self.base)
+        second.open('?seconds=12')
+        s = second.wait_summary(LOAD_TIMEOUT)
+        self.assertFalse(second.js('return Module.brStoreOwner'))
+        self.assertFalse(s['store_persistent'], s)
+        self.assertTrue(any('another tab' in l for l in second.log()), second.log())
+
+    def test_back_button_is_the_back_key(self):
+        p = self.page
+        p.open('?seconds=60')
+        p.wait_home()
+        # The canvas fills the viewport at the device's pixel ratio.
+        size = p.js('var c = document.getElementById("canvas"); return [c.width, c.height]')
+        self.assertEqual(size, [int(WIDTH * self.ratio), int(HEIGHT * self.ratio)])
+        self.assertIsNone(p.locate('Quit_Dialog'))
+        self.driver.back()
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['Quit_Dialog'])",
+               10, 'the quit dialog after the back button')
+        # The page keeps its own history entry: a second back still reaches the game.
+        self.assertTrue(p.js('return location.href').startswith(self.base))
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BUILD = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 2 and sys.argv[2]:
+        NATIVE = json.loads(sys.argv[2])
+    SHOTS = os.environ.get('BR_WEB_SHOTS', os.path.join(BUILD, 'shots'))
+    os.makedirs(SHOTS, exist_ok=True)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
