@@ -27,6 +27,8 @@ bool ScreenTour::Parse(std::string_view mode, Stop* stop) {
     *stop = Stop::Pause;
   } else if (mode == "bonus") {
     *stop = Stop::Bonus;
+  } else if (mode == "results") {
+    *stop = Stop::Results;
   } else {
     return false;
   }
@@ -58,6 +60,9 @@ void ScreenTour::OnFrame(eng::Engine& e) {
       if (!area->ScoreBord_Can || !area->ScoreBord_Can->activeInHierarchy()) return;
       if (++homeFrames_ < kReactionFrames) return;
       done_ = PressButton(buttons::kBonusSpin);
+      break;
+    case Stop::Results:  // the held autopilot leaves the results screen up
+      done_ = true;
       break;
   }
 }

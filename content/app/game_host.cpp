@@ -41,7 +41,7 @@ constexpr double kAutoplaySeconds = 240.0;
 constexpr const char* kFailMode = "fail";
 constexpr const char* kBallMode = "ball";
 constexpr const char* kTapMode = "tap";
-constexpr const char* kAutoplayModes = "fail, ball, tap, settings, quit, pause, bonus";
+constexpr const char* kAutoplayModes = "fail, ball, tap, settings, quit, pause, bonus, results";
 
 // What the options asked for and what drives this run.
 struct GameRun {
@@ -160,7 +160,8 @@ eng::platform::GameHooks GameHostHooks() {
        "  settings  stops on the settings panel of the home screen\n"
        "  quit      stops on the quit dialog (the back key on the home screen)\n"
        "  pause     stops on the pause dialog, 2 s into the race\n"
-       "  bonus     wins, takes the bonus spin, stops on the slot machine",
+       "  bonus     wins, takes the bonus spin, stops on the slot machine\n"
+       "  results   wins and stops on the results screen",
        [run](const std::string& mode, std::string* error) {
          ScreenTour::Stop stop;
          if (!mode.empty() && mode != kFailMode && mode != kBallMode && mode != kTapMode &&

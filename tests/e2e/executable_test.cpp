@@ -212,7 +212,7 @@ TEST_F(ExecutableTest, HelpDescribesEveryOptionAndAutoplayMode) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* expected : {"--headless", "--seconds", "--seed", "--data-dir", "--screenshot",
                                "--at", "--size", "--autoplay [MODE]", "--level N", "--gallery",
-                               "fail", "settings", "quit", "pause", "bonus"}) {
+                               "fail", "settings", "quit", "pause", "bonus", "results"}) {
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
   }
 }
