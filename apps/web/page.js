@@ -48,6 +48,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
   Module.brHomeShown = function (ms) {
     window.brHomeMs = ms;
+    // From the start of the page's load, download included.
+    window.brHomePageMs = performance.now();
   };
   Module.brFinished = function (json) {
     document.getElementById('summary').textContent = json;
@@ -126,6 +128,44 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (Module._br_web_back) Module._br_web_back();
     history.pushState({ game: 1 }, '');
   });
+  // A phone shows its keyboard only for a real text box: while the game edits a field, an
+  // invisible one lies over it and hands each change to the game, which draws the text.
+  var box = document.getElementById('type');
+  Module.brShowKeyboard = function (text, x, y, w, h, limit) {
+    if (!box) return;
+    box.value = text;
+    box.maxLength = limit > 0 ? limit : 524288;
+    box.style.left = x + 'px';
+    box.style.top = y + 'px';
+    box.style.width = w + 'px';
+    box.style.height = h + 'px';
+    box.style.display = 'block';
+    box.focus();
+  };
+  Module.brHideKeyboard = function () {
+    if (!box) return;
+    box.style.display = 'none';
+    box.blur();
+  };
+  if (box) {
+    box.addEventListener('input', function () {
+      Module.ccall('br_web_set_text', null, ['string'], [box.value]);
+    });
+    var done = function () {
+      if (box.style.display === 'none') return;
+      box.style.display = 'none';
+      Module.ccall('br_web_end_edit', null, [], []);
+    };
+    // Keys typed here are the box's: the game's own key handling must not see them twice.
+    ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+      box.addEventListener(type, function (e) {
+        e.stopPropagation();
+        if (type === 'keydown' && e.key === 'Enter') done();
+      });
+    });
+    box.addEventListener('blur', done);
+  }
+
   var firstTap = true;
   var onFirstTap = function () {
     // Browsers start audio only after a gesture.

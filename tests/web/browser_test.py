@@ -19,6 +19,7 @@ import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
@@ -152,7 +153,9 @@ class BrowserGame(unittest.TestCase):
         self.assertEqual(s['level'], 2, s)
         self.assertTrue(s['store_persistent'], s)
         self.assertGreater(s['diamonds'], 500, s)
-        print('home_ms %.0f, race %s' % (home_ms, json.dumps(s)), file=sys.stderr)
+        print('home_ms %.0f (from the page load %.0f), last save %.1f ms, race %s'
+              % (home_ms, p.js('return window.brHomePageMs'), p.js('return window.brLastSaveMs'),
+                 json.dumps(s)), file=sys.stderr)
 
         # A reload reads the saved copy: the level advanced and the diamonds were kept.
         p.open('?seconds=2')
@@ -183,6 +186,21 @@ class BrowserGame(unittest.TestCase):
         self.assertFalse(second.js('return Module.brStoreOwner'))
         self.assertFalse(s['store_persistent'], s)
         self.assertTrue(any('another tab' in l for l in second.log()), second.log())
+
+    def test_name_field_takes_the_phone_keyboard(self):
+        p = self.page
+        p.open('?seconds=20&store-json')
+        p.wait_home()
+        p.tap(*p.locate('Player_Name_Input'))
+        p.wait('return document.activeElement === document.getElementById("type")', 10,
+               'the page\'s text box over the name field')
+        box = self.driver.find_element(By.ID, 'type')
+        box.send_keys('Ann')
+        box.send_keys('\n')
+        p.wait('return document.getElementById("type").style.display === "none"', 10,
+               'the text box closing on the done key')
+        s = p.wait_summary(LOAD_TIMEOUT)
+        self.assertIn('Ann', s['store'].values(), s['store'])
 
     def test_back_button_is_the_back_key(self):
         p = self.page

@@ -31,6 +31,7 @@
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 
 namespace eng::platform {
 
@@ -61,6 +62,9 @@ struct WebRun {
   int cssW = 0, cssH = 0;
   double dpr = 0.0;
   bool notSavedToastDue = false;
+  // The input field the page's own text box stands over (a phone's keyboard needs a real one).
+  Ref<ui::InputField> editing;
+  bool keyboardShown = false;
 };
 
 WebRun* g_run = nullptr;
@@ -124,6 +128,46 @@ void Finish(WebRun& r) {
   g_run = nullptr;
 }
 
+ui::InputField* FocusedField() {
+  for (ui::InputField* f : FindObjectsOfType<ui::InputField>()) {
+    if (f->isFocused()) return f;
+  }
+  return nullptr;
+}
+
+ui::InputField* EditedField(WebRun& r) {
+  ui::InputField* f = r.keyboardShown ? r.editing.get() : nullptr;
+  return f && f->isFocused() ? f : nullptr;
+}
+
+// Puts the page's text box over a focused input field, and takes it away when the edit ends.
+void FollowTextEditing(WebRun& r) {
+  ui::InputField* f = EditedField(r);
+  if (r.keyboardShown && !f) {
+    r.keyboardShown = false;
+    EM_ASM({
+      if (Module.brHideKeyboard) Module.brHideKeyboard();
+    });
+  }
+  if (r.keyboardShown || r.frames % 6 != 0) return;
+  f = FocusedField();
+  auto* rt = f ? f->gameObject()->GetComponent<ui::RectTransform>() : nullptr;
+  auto* ui = r.engine->GetSubsystem<ui::UISystem>();
+  if (!rt || !ui) return;
+  ui::Rect b = rt->canvasBounds();
+  Vec2 a = ui->frame().ToWindow(Vec2(b.x, b.y + b.height));
+  Vec2 c = ui->frame().ToWindow(Vec2(b.x + b.width, b.y));
+  double dpr = r.dpr > 0 ? r.dpr : 1.0;
+  r.editing = f;
+  r.keyboardShown = true;
+  EM_ASM(
+      {
+        if (Module.brShowKeyboard) Module.brShowKeyboard(UTF8ToString($0), $1, $2, $3, $4, $5);
+      },
+      f->text.c_str(), a.x / dpr, a.y / dpr, (c.x - a.x) / dpr, (c.y - a.y) / dpr,
+      f->characterLimit);
+}
+
 void OneFrame() {
   WebRun& r = *g_run;
   Engine& engine = *r.engine;
@@ -161,6 +205,7 @@ void OneFrame() {
   ++r.frames;
   r.window->Swap();
   r.frameMsSum += MsSince(t0);
+  FollowTextEditing(r);
   SaveStoreIfChanged(r);
   if (r.notSavedToastDue &&
       (r.homeMs >= 0 || engine.time.unscaledTime + 1e-9 >= kNotSavedToastLatest)) {
@@ -277,4 +322,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* br_web_locate(const char* name) {
   double dpr = r->dpr > 0 ? r->dpr : 1.0;
   out = "[" + std::to_string(px.x / dpr) + "," + std::to_string(px.y / dpr) + "]";
   return out.c_str();
+}
+
+// The page's text box changed: the edited field takes its whole text.
+extern "C" EMSCRIPTEN_KEEPALIVE void br_web_set_text(const char* text) {
+  eng::platform::WebRun* r = eng::platform::g_run;
+  eng::ui::InputField* f = r ? eng::platform::EditedField(*r) : nullptr;
+  if (!f || !text) return;
+  f->set_caretPosition(1 << 30);
+  while (!f->text.empty()) f->Backspace();
+  f->InsertText(text);
+}
+
+// The page's text box was closed (done key, or a tap elsewhere): the edit ends.
+extern "C" EMSCRIPTEN_KEEPALIVE void br_web_end_edit() {
+  eng::platform::WebRun* r = eng::platform::g_run;
+  if (eng::ui::InputField* f = r ? eng::platform::EditedField(*r) : nullptr) f->Submit();
 }
