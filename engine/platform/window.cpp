@@ -151,6 +151,30 @@ std::pair<int, int> FitPortrait(int usableW, int usableH) {
   return {std::max(w, kMinWindowWidth), std::max(h, kMinWindowHeight)};
 }
 
+namespace {
+
+// The events of the app itself (quit, background, foreground), the same with or without a window;
+// false for any other event.
+bool ReadAppEvent(const SDL_Event& e, WindowEvents& out) {
+  switch (e.type) {
+    case SDL_QUIT:
+      out.quit = true;
+      return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      out.background = true;
+      return true;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      out.foreground = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 WindowEvents PollAppEvents() {
   WindowEvents out;
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
@@ -159,23 +183,7 @@ WindowEvents PollAppEvents() {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return out;
   }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        out.quit = true;
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-      case SDL_APP_DIDENTERBACKGROUND:
-        out.background = true;
-        break;
-      case SDL_APP_WILLENTERFOREGROUND:
-      case SDL_APP_DIDENTERFOREGROUND:
-        out.foreground = true;
-        break;
-      default:
-        break;
-    }
-  }
+  while (SDL_PollEvent(&e)) ReadAppEvent(e, out);
   return out;
 }
 
@@ -391,18 +399,8 @@ WindowEvents Window::Poll(Input* in) {
   float sy = wh > 0 ? static_cast<float>(ph_) / static_cast<float>(wh) : 1.0f;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (ReadAppEvent(e, out)) continue;
     switch (e.type) {
-      case SDL_QUIT:
-        out.quit = true;
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-      case SDL_APP_DIDENTERBACKGROUND:
-        out.background = true;
-        break;
-      case SDL_APP_WILLENTERFOREGROUND:
-      case SDL_APP_DIDENTERFOREGROUND:
-        out.foreground = true;
-        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focusGained = true;

@@ -15,6 +15,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
+#include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
 
 namespace game {
@@ -23,14 +24,6 @@ namespace {
 
 eng::Store& S() {
   return eng::store();
-}
-
-void SetActive(eng::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-void SetText(eng::ui::Text* t, std::string s) {
-  if (t) t->SetText(std::move(s));
 }
 
 Sound_Manager* Sound() {

@@ -2,6 +2,7 @@
 
 #include "engine/render/particles.h"
 #include "game/flow/play_area.h"
+#include "game/frontend/optional_refs.h"
 
 namespace game::flow {
 
@@ -9,10 +10,6 @@ namespace {
 
 playArea* Area() {
   return playArea::instance;
-}
-
-void SetActive(eng::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
 }
 
 }  // namespace

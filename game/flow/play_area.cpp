@@ -27,6 +27,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
+#include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
 #include "game/race/balloon_gas.h"
 #include "game/race/distance_tracker.h"
@@ -37,14 +38,6 @@ namespace {
 
 eng::Store& S() {
   return eng::store();
-}
-
-void SetActive(eng::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
-void SetText(eng::ui::Text* t, std::string s) {
-  if (t) t->SetText(std::move(s));
 }
 
 Sound_Manager* Sound() {
