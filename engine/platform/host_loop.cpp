@@ -1,0 +1,214 @@
+#include "engine/platform/host_loop.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/data_folder.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/services/services.h"
+#include "engine/ui/canvas.h"
+
+namespace eng::platform {
+
+namespace {
+constexpr double kFixedDt = 1.0 / 60.0;
+// The longest frame: a stall never turns into a burst of physics steps.
+constexpr double kMaxDt = 0.25;
+// Run time in seconds after which the "not saved" toast shows even without a home screen.
+constexpr double kNotSavedToastLatest = 4.0;
+// A still screen slows down only this long after the last input, so that what a press starts
+// (a dialog popping in, a reward counting up) runs at the full rate.
+constexpr double kStillAfterInputMs = 3000.0;
+// How long the desktop sleeps between looks at the events while the app is away.
+constexpr int kAwayWaitMs = 100;
+constexpr int kAwayHeadlessSleepMs = 10;
+
+HostLoop* g_current = nullptr;
+
+double MsSince(HostLoop::Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(HostLoop::Clock::now() - t).count();
+}
+
+void FollowScreenSize(Engine& engine) {
+  if (auto* ui = engine.GetSubsystem<ui::UISystem>()) {
+    ui->SetScreenSize(Screen::width(), Screen::height());
+  }
+}
+}  // namespace
+
+HostLoop* HostLoop::current() {
+  return g_current;
+}
+
+HostLoop::HostLoop(const HostOptions& options, const GameHooks& hooks,
+                   std::unique_ptr<Window> window, HostPlatform platform, Clock::time_point started,
+                   bool sayNotSaved)
+    : options_(options),
+      hooks_(hooks),
+      platform_(std::move(platform)),
+      window_(std::move(window)),
+      pacer_(window_ ? window_->refreshRate() : 0, window_ && window_->vsync()),
+      started_(started) {
+  g_current = this;
+  screenshot_ = !options_.screenshot.empty();
+  fixedStep_ =
+      options_.headless || screenshot_ || (platform_.fixedStepWhenScripted && options_.scripted);
+  runLimit_ = options_.seconds;
+  if (runLimit_ <= 0 && options_.headless) runLimit_ = 10.0;
+
+  engine_.MakeCurrent();
+  engine_.random.Seed(options_.seed);
+  InstallSubsystems(engine_, window_ != nullptr);
+  FollowScreenSize(engine_);
+  input_ = engine_.GetSubsystem<Input>();
+  renderer_ = engine_.GetSubsystem<render::Renderer>();
+  if (hooks_.setup) hooks_.setup(engine_, options_);
+  if (!engine_.HasScene(0)) RegisterDemoScene(engine_);
+  engine_.LoadSceneNow(0);
+  // The player would otherwise learn only from stderr that nothing is kept. Told on the game's
+  // first screen (a loading screen may be over before the toast is read), or after a few
+  // seconds for a game that marks none.
+  notSavedToastDue_ = sayNotSaved;
+  last_ = Clock::now();
+  lastInput_ = last_;
+}
+
+HostLoop::~HostLoop() {
+  if (g_current == this) g_current = nullptr;
+}
+
+void HostLoop::HomeShown() {
+  if (homeMs_ >= 0) return;
+  homeMs_ = MsSince(started_);
+  if (platform_.homeShown) platform_.homeShown(homeMs_);
+}
+
+void HostLoop::Leave() {
+  if (away_) return;
+  away_ = true;
+  if (input_) input_->ReleaseAll();
+  if (hooks_.onLeave) hooks_.onLeave(engine_);
+  // Silent while away, as a phone app; the game's own volume (0 when it paused) comes back.
+  volumeBeforeLeaving_ = audio::GetMasterVolume();
+  audio::SetMasterVolume(0.0f);
+}
+
+void HostLoop::ComeBack() {
+  if (!away_) return;
+  away_ = false;
+  audio::SetMasterVolume(volumeBeforeLeaving_);
+  last_ = Clock::now();
+}
+
+bool HostLoop::Step() {
+  if (over_) return false;
+  if (engine_.quitRequested()) {
+    over_ = true;
+    return false;
+  }
+  if (platform_.beforeFrame) platform_.beforeFrame(*this);
+  WindowEvents ev = window_ ? window_->Poll(input_) : PollAppEvents();
+  if (ev.quit) {
+    endedBy_ = "the window was closed";
+    over_ = true;
+    return false;
+  }
+  if (ev.input) lastInput_ = Clock::now();
+  if (ev.resized) FollowScreenSize(engine_);
+  // The app sent to the background always counts; window focus only for a player's own run
+  // (scripted runs keep going whatever the window manager does with focus).
+  const bool followFocus = !fixedStep_ && !options_.scripted;
+  if (ev.background || (followFocus && ev.focusLost)) Leave();
+  if (ev.foreground || (followFocus && ev.focusGained)) ComeBack();
+  if (away_) {
+    if (!platform_.browserPaced) {
+      if (window_) {
+        SDL_WaitEventTimeout(nullptr, kAwayWaitMs);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAwayHeadlessSleepMs));
+      }
+    }
+    last_ = Clock::now();
+    return true;
+  }
+
+  auto t0 = Clock::now();
+  double dt = fixedStep_ ? kFixedDt : std::chrono::duration<double>(t0 - last_).count();
+  last_ = t0;
+  if (dt > kMaxDt) dt = kMaxDt;
+  if (dt < 0.0) dt = 0.0;
+  engine_.Frame(dt);
+  if (hooks_.onFrame) hooks_.onFrame(engine_);
+  if (notSavedToastDue_ &&
+      (homeMs_ >= 0 || engine_.time.unscaledTime + 1e-9 >= kNotSavedToastLatest)) {
+    services::ShowToast(kNotSavedToast);
+    notSavedToastDue_ = false;
+  }
+  ++frames_;
+  // The run's own clock, not scaled time: a paused game (time scale 0) still reaches both.
+  if (screenshot_ && !shotDone_ && engine_.time.unscaledTime + 1e-9 >= options_.at) {
+    render::Image im = renderer_ ? renderer_->ReadPixels() : render::Image{};
+    if (!render::WritePng(options_.screenshot, im)) code_ = 1;
+    shotDone_ = true;
+  }
+  if (window_) window_->Swap();
+  if (firstFrameMs_ < 0) firstFrameMs_ = MsSince(started_);
+  frameMsSum_ += MsSince(t0);
+  if (platform_.afterFrame) platform_.afterFrame(*this);
+  if (screenshot_ && shotDone_) {
+    over_ = true;
+    return false;
+  }
+  if (runLimit_ > 0 && engine_.time.unscaledTime + 1e-9 >= runLimit_) {
+    endedBy_ = "the run time given by --seconds ran out";
+    over_ = true;
+    return false;
+  }
+  WaitOutFrame(t0);
+  return true;
+}
+
+void HostLoop::WaitOutFrame(Clock::time_point frameStart) {
+  if (!window_ || fixedStep_ || platform_.browserPaced) return;
+  const bool still =
+      hooks_.still && MsSince(lastInput_) > kStillAfterInputMs && hooks_.still(engine_);
+  const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;
+  double wait = pacer_.SecondsToWait(
+      std::chrono::duration<double>(Clock::now() - frameStart).count(), limit, still);
+  // Waiting on events, so a key or a tap wakes a slow idle frame at once.
+  if (wait > 0.0) window_->WaitEvent(wait);
+}
+
+Summary HostLoop::Finish() {
+  // A picture that was asked for and never taken is a failed run, not a quiet success.
+  if (screenshot_ && !shotDone_) {
+    log::Error("No screenshot written to ", options_.screenshot, ": the run ended at ",
+               engine_.time.unscaledTime, " s, before --at ", options_.at, " s (", endedBy_, ")");
+    code_ = 1;
+  }
+  Summary s;
+  s.Add("frames", frames_);
+  s.Add("sim_seconds", engine_.time.unscaledTime);
+  s.Add("wall_ms", MsSince(started_));
+  if (firstFrameMs_ >= 0) s.Add("first_frame_ms", firstFrameMs_);
+  if (homeMs_ >= 0) s.Add("home_ms", homeMs_);
+  s.Add("frame_ms_avg", frames_ > 0 ? frameMsSum_ / static_cast<double>(frames_) : 0.0);
+  if (renderer_) s.Add("draw_calls", renderer_->stats().drawCalls);
+  if (screenshot_) s.Add("screenshot", options_.screenshot);
+  if (window_) s.Add("gl", window_->glVersion());
+  if (platform_.summary) platform_.summary(*this, s);
+  if (hooks_.onExit) hooks_.onExit(engine_, s);
+  if (code_ == 0 && hooks_.exitCode) code_ = hooks_.exitCode();
+  return s;
+}
+
+void MarkHomeShown() {
+  if (HostLoop* loop = HostLoop::current()) loop->HomeShown();
+}
+
+}  // namespace eng::platform
