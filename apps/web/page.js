@@ -57,31 +57,65 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
 
   // --- the store: SQLite's file in a folder kept in IndexedDB ------------------------------
-  // A save copies the folder's changed files into IndexedDB; one runs at a time, and a request
-  // during a save runs once it ends. window.brSaves counts finished saves (the tests wait on it).
+  // A save copies the folder's changed files into IndexedDB in one transaction. One runs at a
+  // time; requests made during a save are served by the next one, started when it ends. A request
+  // is acknowledged when the first save that started after it has finished: window.brSaves counts
+  // finished saves, window.brSaveWindows keeps each request's milliseconds from the write (the
+  // game passes how long ago in its frame that was) to the acknowledgement.
   window.brSaves = 0;
-  var saving = false, again = false;
-  Module.brSaveStore = function () {
-    if (!Module.brStoreOwner) return;
-    if (saving) {
-      again = true;
-      return;
-    }
-    saving = true;
-    var t0 = performance.now();
-    FS.syncfs(false, function (err) {
-      saving = false;
-      if (err) console.warn('saving the store failed: ' + err);
-      window.brLastSaveMs = performance.now() - t0;
-      window.brSaves++;
-      if (again) {
-        again = false;
-        Module.brSaveStore();
+  window.brSaveErrors = 0;
+  window.brSaveWindows = [];
+  var saving = false, waiting = [];
+  var stamp = 0;
+  // IndexedDB gets only the files whose modification time moved since the last save, and those
+  // times are whole milliseconds: a write in the millisecond in which the last save read its file
+  // would never be copied. So each save first gives every file a time past any the saved copy
+  // holds, and copies them all (the store's two files, a few tens of kilobytes).
+  var moveTimes = function (dir) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) {
+        moveTimes(path);
+      } else {
+        FS.utime(path, stamp, stamp);
       }
     });
   };
+  var startSave = function () {
+    saving = true;
+    var covered = waiting;
+    waiting = [];
+    var t0 = performance.now();
+    stamp = Math.max(Date.now(), stamp) + 1;
+    moveTimes('/data');
+    FS.syncfs(false, function (err) {
+      saving = false;
+      var now = performance.now();
+      window.brLastSaveMs = now - t0;
+      if (err) {
+        // Not acknowledged: the next request saves these writes too.
+        console.warn('saving the store failed: ' + err);
+        window.brSaveErrors++;
+        waiting = covered.concat(waiting);
+        return;
+      }
+      covered.forEach(function (t) {
+        if (t !== null) window.brSaveWindows.push(now - t);
+      });
+      window.brSaves++;
+      if (waiting.length) startSave();
+    });
+  };
+  // msSinceWrite: how long ago the game's write was; undefined for a save without one (the tab
+  // being hidden), which is left out of the windows.
+  Module.brSaveStore = function (msSinceWrite) {
+    if (!Module.brStoreOwner) return;
+    waiting.push(msSinceWrite === undefined ? null : performance.now() - msSinceWrite);
+    if (!saving) startSave();
+  };
   window.brSavePending = function () {
-    return saving || again;
+    return saving || waiting.length > 0;
   };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') Module.brSaveStore();

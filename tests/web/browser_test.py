@@ -11,6 +11,8 @@ import http.server
 import json
 import os
 import shutil
+import signal
+import statistics
 import sys
 import tempfile
 import threading
@@ -27,11 +29,13 @@ from selenium.webdriver.common.actions.pointer_input import PointerInput
 BUILD = None
 NATIVE = None
 SHOTS = None
-# A phone's viewport. Races render at 1 device pixel per CSS pixel (a software GL renders each
-# frame); the page's sizing is checked at 2.
+# A phone's viewport: 360x740 CSS pixels. The touch race renders at a phone's 2 device pixels per
+# CSS pixel; the other races at 1 (a software GL renders each frame).
 WIDTH, HEIGHT = 360, 740
 # Wall-clock bounds of waiting (the race itself runs in fixed frames): generous for a loaded CI.
 LOAD_TIMEOUT = 120
+# Taps on a setting in the test that kills the browser: each is one write to the store.
+FLIPS = 25
 RACE_TIMEOUT = 600
 
 
@@ -56,6 +60,56 @@ def browser(profile, ratio):
     o.add_experimental_option('mobileEmulation', {'deviceMetrics': {
         'width': WIDTH, 'height': HEIGHT, 'pixelRatio': ratio, 'touch': True}})
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
+
+
+def children_of(pid):
+    """Every live descendant of pid, read from /proc."""
+    parents = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The name may hold spaces and parentheses: the fields after the last ')' are plain.
+        parents.setdefault(int(stat[stat.rindex(')') + 2:].split()[1]), []).append(int(entry))
+    out, todo = [], [pid]
+    while todo:
+        for child in parents.get(todo.pop(), []):
+            out.append(child)
+            todo.append(child)
+    return out
+
+
+def kill_browser(driver):
+    """SIGKILLs the Chromium that chromedriver started, with every process under it (no clean
+    quit: nothing gets to flush), then stops chromedriver."""
+    tree = children_of(driver.service.process.pid)
+    if not tree:
+        raise AssertionError('no browser process under chromedriver')
+    for pid in tree:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    end = time.monotonic() + 30
+    while any(os.path.exists('/proc/%d' % pid) and not zombie(pid) for pid in tree):
+        if time.monotonic() > end:
+            raise AssertionError('the browser outlived SIGKILL')
+        time.sleep(0.1)
+    driver.service.stop()
+    driver.command_executor.close()
+
+
+def zombie(pid):
+    try:
+        with open('/proc/%d/stat' % pid) as f:
+            stat = f.read()
+    except OSError:
+        return True
+    return stat[stat.rindex(')') + 2] == 'Z'
 
 
 class Page:
@@ -91,8 +145,19 @@ class Page:
 
     def wait_summary(self, timeout=RACE_TIMEOUT):
         s = self.wait('return window.brSummary', timeout, 'the end of the run')
-        self.wait('return !window.brSavePending()', 30, 'saving the store')
+        self.wait_saved()
         return s
+
+    def wait_saved(self):
+        """Until every write the game asked to save is acknowledged by IndexedDB (the game asks
+        before it reports the end of its run)."""
+        self.wait('return !window.brSavePending()', 30, 'saving the store')
+        self.check_no_save_errors()
+
+    def check_no_save_errors(self):
+        errors = self.js('return window.brSaveErrors')
+        if errors:
+            raise AssertionError('%d saves failed; log: %s' % (errors, self.log()[-15:]))
 
     def locate(self, name):
         text = self.js("return Module.ccall('br_web_locate', 'string', ['string'], [arguments[0]])"
@@ -118,7 +183,8 @@ class Page:
 
 
 class BrowserGame(unittest.TestCase):
-    RATIO = {'test_back_button_is_the_back_key': 2.0}
+    RATIO = {'test_back_button_is_the_back_key': 2.0,
+             'test_touch_race_then_reload_keeps_progress': 2.0}
 
     def setUp(self):
         self.server = serve(BUILD)
@@ -129,16 +195,26 @@ class BrowserGame(unittest.TestCase):
         self.page = Page(self.driver, self.base)
 
     def tearDown(self):
-        self.driver.quit()
+        if self.driver:
+            self.driver.quit()
         self.server.shutdown()
         self.server.server_close()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+    def assertCanvasFillsThePhone(self):
+        """The canvas covers the viewport and draws at the device's pixel ratio."""
+        size = self.page.js('var c = document.getElementById("canvas"); '
+                            'var r = c.getBoundingClientRect(); '
+                            'return [c.width, c.height, r.width, r.height, devicePixelRatio]')
+        self.assertEqual(size, [int(WIDTH * self.ratio), int(HEIGHT * self.ratio), WIDTH, HEIGHT,
+                                self.ratio])
 
     def test_touch_race_then_reload_keeps_progress(self):
         p = self.page
         p.open('?autoplay=tap&seed=7')
         home_ms = p.wait_home()
         self.assertTrue(p.js('return Module.brStoreOwner'))
+        self.assertCanvasFillsThePhone()
         p.shot('home')
         before = p.js('return window.brSummary')
         self.assertIsNone(before, 'the run ended before PLAY was tapped')
@@ -174,6 +250,55 @@ class BrowserGame(unittest.TestCase):
             self.assertEqual(s.get(key), NATIVE.get(key), key + ': browser %s, desktop %s'
                              % (json.dumps(s), json.dumps(NATIVE)))
 
+    def restart_browser(self):
+        """SIGKILLs this test's browser and starts another on the same profile."""
+        kill_browser(self.driver)
+        self.driver = None
+        self.driver = browser(self.profile, self.ratio)
+        self.page = Page(self.driver, self.base)
+        return self.page
+
+    def test_progress_survives_the_browser_killed(self):
+        # A race won: the level advanced and diamonds were earned.
+        p = self.page
+        p.open('?autoplay&seed=7')
+        race = p.wait_summary()
+        self.assertEqual((race['result'], race['level']), ('win', 2), race)
+        self.assertTrue(race['store_persistent'], race)
+        self.assertGreater(p.js('return window.brSaves'), 0)
+        windows = p.js('return window.brSaveWindows')
+
+        # Killed once its saves were acknowledged; then a player flips a setting many times
+        # (each flip one write, many of them landing while a save runs).
+        p = self.restart_browser()
+        p.open('?seconds=25')
+        p.wait_home()
+        p.tap_button('BT_Setting')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Vibrate'])", 10,
+               'the settings dialog')
+        time.sleep(1)  # its pop-in
+        for _ in range(FLIPS):
+            p.tap_button('BT_Vibrate')
+        flipped = p.wait_summary(LOAD_TIMEOUT)
+        self.assertNotEqual(flipped['vibrate'], race['vibrate'], 'an odd number of flips')
+        self.assertEqual((flipped['level'], flipped['diamonds']),
+                         (race['level'], race['diamonds']), 'lost with the first kill')
+        self.assertGreater(p.js('return window.brSaves'), 1)
+        windows += p.js('return window.brSaveWindows')
+
+        p = self.restart_browser()
+        p.open('?seconds=2')
+        again = p.wait_summary(LOAD_TIMEOUT)
+        self.assertTrue(again['store_persistent'], again)
+        for key in ('level', 'diamonds', 'vibrate'):
+            self.assertEqual(again[key], flipped[key], key + ' lost with the second kill')
+        self.assertGreater(len(windows), FLIPS // 2)
+        files = p.js("return FS.readdir('/data').filter(n => n[0] !== '.')"
+                     ".map(n => n + ' ' + FS.stat('/data/' + n).size)")
+        print('%d writes acknowledged by IndexedDB after: median %.1f ms, max %.1f ms (%s)'
+              % (len(windows), statistics.median(windows), max(windows), ', '.join(files)),
+              file=sys.stderr)
+
     def test_second_tab_plays_on_an_in_memory_store(self):
         p = self.page
         p.open('?seconds=60')
@@ -206,9 +331,7 @@ class BrowserGame(unittest.TestCase):
         p = self.page
         p.open('?seconds=60')
         p.wait_home()
-        # The canvas fills the viewport at the device's pixel ratio.
-        size = p.js('var c = document.getElementById("canvas"); return [c.width, c.height]')
-        self.assertEqual(size, [int(WIDTH * self.ratio), int(HEIGHT * self.ratio)])
+        self.assertCanvasFillsThePhone()
         self.assertIsNone(p.locate('Quit_Dialog'))
         self.driver.back()
         p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['Quit_Dialog'])",
