@@ -69,6 +69,7 @@ bool SegmentTriangle(Vec3 o, Vec3 d, float len, Vec3 a, Vec3 b, Vec3 c, float& t
 struct ProbeSet::Kept {
   const Part* part = nullptr;
   btTransform frame;                       // world frame of the part
+  btVector3 leaf[2];                       // the broadphase's box of the part's object
   btVector3 min, max;                      // world bounds of the part, widened
   std::uint32_t triBegin = 0, triEnd = 0;  // meshes: range of kept corners
 };
@@ -116,23 +117,26 @@ void ProbeSet::Refill() {
   // The broadphase visits objects in the order its ray walk would, so equal distances resolve
   // to the same collider as the world's own line test.
   struct Collect : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objs;
+    std::vector<const btBroadphaseProxy*> proxies;
     bool process(const btBroadphaseProxy* proxy) override {
-      objs.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      proxies.push_back(proxy);
       return true;
     }
   } collect;
   const btVector3 mn = ToBt(min_), mx = ToBt(max_);
   w.broadphase->aabbTest(mn, mx, collect);
   const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
-  for (const btCollisionObject* o : collect.objs) {
-    const Entry* e = w.EntryOf(o);
-    if (!e) continue;
+  for (const btBroadphaseProxy* proxy : collect.proxies) {
+    const Entry* e = w.EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    if (!e || !leaf) continue;
     for (std::uint32_t ps : e->parts) {
       const Part& p = *w.parts[ps];
       if (p.entry == kNone || !p.shape || Excluded(p.collider)) continue;
       Kept k;
       k.part = &p;
+      k.leaf[0] = leaf->volume.Mins();
+      k.leaf[1] = leaf->volume.Maxs();
       k.frame = w.WorldFrameOf(p);
       p.shape->getAabb(k.frame, k.min, k.max);
       k.min -= slack;
@@ -226,6 +230,14 @@ bool ProbeSet::Linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask,
   const Vec3 dir = d / len;
   const float dist = std::min(len, kMaxRay);
   const btVector3 bFrom = ToBt(from), bDir = ToBt(dir);
+  // The broadphase's own ray-box test, so a line that only touches an object's box where the
+  // world's query would not visit it (along a face, say) is not reported either.
+  btVector3 inv;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inv[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+    signs[i] = inv[i] < 0.0;
+  }
   RaycastHit best;
   bool found = false;
   for (const Kept& k : kept_) {
@@ -236,6 +248,8 @@ bool ProbeSet::Linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask,
         !static_cast<const CharacterController*>(p.collider)->detectCollisions) {
       continue;
     }
+    btScalar enter = 1.0f;
+    if (!btRayAabb2(bFrom, inv, signs, k.leaf, enter, 0.0f, dist)) continue;
     const float limit = found ? best.distance : dist;
     if (!SegmentTouchesBox(bFrom, bDir, limit, k.min, k.max)) continue;
     float t = 0.0f;
