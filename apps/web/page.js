@@ -65,12 +65,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   window.brSaves = 0;
   window.brSaveErrors = 0;
   window.brSaveWindows = [];
-  var saving = false, waiting = [];
+  var saving = false, waiting = [], retryMs = 100;
   var stamp = 0;
   // IndexedDB gets only the files whose modification time moved since the last save, and those
   // times are whole milliseconds: a write in the millisecond in which the last save read its file
   // would never be copied. So each save first gives every file a time past any the saved copy
-  // holds, and copies them all (the store's two files, a few tens of kilobytes).
+  // holds, and copies them all (the store's file of a few kilobytes, and its log, which every
+  // write changes anyway).
   var moveTimes = function (dir) {
     FS.readdir(dir).forEach(function (name) {
       if (name === '.' || name === '..') return;
@@ -94,12 +95,17 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       var now = performance.now();
       window.brLastSaveMs = now - t0;
       if (err) {
-        // Not acknowledged: the next request saves these writes too.
-        console.warn('saving the store failed: ' + err);
+        // Not acknowledged: tried again, with these writes and any that came meanwhile, after a
+        // pause that grows while it keeps failing.
+        Module.printErr('saving the store failed: ' + err);
         window.brSaveErrors++;
         waiting = covered.concat(waiting);
+        saving = true;
+        setTimeout(startSave, retryMs);
+        retryMs = Math.min(retryMs * 2, 5000);
         return;
       }
+      retryMs = 100;
       covered.forEach(function (t) {
         if (t !== null) window.brSaveWindows.push(now - t);
       });
@@ -108,7 +114,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   };
   // msSinceWrite: how long ago the game's write was; undefined for a save without one (the tab
-  // being hidden), which is left out of the windows.
+  // hidden, the store closed at the end of a run), which is left out of the windows.
   Module.brSaveStore = function (msSinceWrite) {
     if (!Module.brStoreOwner) return;
     waiting.push(msSinceWrite === undefined ? null : performance.now() - msSinceWrite);

@@ -271,7 +271,7 @@ class BrowserGame(unittest.TestCase):
         # Killed once its saves were acknowledged; then a player flips a setting many times
         # (each flip one write, many of them landing while a save runs).
         p = self.restart_browser()
-        p.open('?seconds=25')
+        p.open('?seconds=%d' % RACE_TIMEOUT)
         p.wait_home()
         p.tap_button('BT_Setting')
         p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Vibrate'])", 10,
@@ -279,6 +279,12 @@ class BrowserGame(unittest.TestCase):
         time.sleep(1)  # its pop-in
         for _ in range(FLIPS):
             p.tap_button('BT_Vibrate')
+        # The player quits as a player does: the dialog closed, the back key, YES.
+        p.tap_button('BT_Setting_Close')
+        p.wait("return !Module.ccall('br_web_locate', 'string', ['string'], ['BT_Vibrate'])", 10,
+               'the settings dialog closing')
+        self.driver.back()
+        p.tap_button('BT_Quit_YES')
         flipped = p.wait_summary(LOAD_TIMEOUT)
         self.assertNotEqual(flipped['vibrate'], race['vibrate'], 'an odd number of flips')
         self.assertEqual((flipped['level'], flipped['diamonds']),

@@ -108,15 +108,19 @@ void Finish(WebRun& r) {
   std::string json = s.ToJson();
   std::printf("%s\n", json.c_str());
   std::fflush(stdout);
-  SaveStoreIfChanged(r);
+  // The page stays up with the last frame; the game's objects go now. The store closes before
+  // its last save: closing folds its log into the file and removes it, and a save running
+  // meanwhile would look for a file that is gone.
+  r.loop.reset();
+  const bool wrote = store().commits() != r.savedCommits;
+  const double msSinceWrite = emscripten_get_now() - r.frameStartMs;
+  SetStore(nullptr);
   EM_ASM(
       {
-        if (Module.brFinished) Module.brFinished(UTF8ToString($0));
+        if (Module.brSaveStore) Module.brSaveStore($0 ? $1 : undefined);
+        if (Module.brFinished) Module.brFinished(UTF8ToString($2));
       },
-      json.c_str());
-  // The page stays up with the last frame; the game's objects go now.
-  r.loop.reset();
-  SetStore(nullptr);
+      wrote, msSinceWrite, json.c_str());
   delete g_run;
   g_run = nullptr;
 }
