@@ -3,7 +3,6 @@
 // object).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "content/autopilot_buttons.h"
@@ -19,19 +18,20 @@ namespace {
 
 constexpr int kFiveRacerLevel = 15;
 
-// One race, built once and run to the point where every racer is off the start line.
+// One race, built once and run to the point where every racer is off the start line. Kept to the
+// end of the process (never destroyed: the engine outlives every benchmark).
 eng::platform::TestHost& RaceScene() {
-  static std::unique_ptr<eng::platform::TestHost> host;
-  static std::unique_ptr<content::AutopilotButtons> pilot;
+  static eng::platform::TestHost* host = nullptr;
+  static content::AutopilotButtons* pilot = nullptr;
   if (host) return *host;
   eng::log::SetSink([](eng::log::Level, std::string_view) {});
-  host = std::make_unique<eng::platform::TestHost>([](eng::Engine& e) {
+  host = new eng::platform::TestHost([](eng::Engine& e) {
     content::RegisterScenes(e);
     eng::store().SetInt(game::keys::GAME_LEVEL, kFiveRacerLevel);
     eng::store().SetInt(game::keys::DISPLAY_LVL_NUMBER, kFiveRacerLevel);
   });
   host->set_frameTime(0.02);
-  pilot = std::make_unique<content::AutopilotButtons>();
+  pilot = new content::AutopilotButtons();
   auto frame = [] {
     host->Step(1);
     pilot->OnFrame(host->engine());
