@@ -85,7 +85,7 @@ void SearchIndex::EraseEntry(ObjectBucket*& slot, GameObject* obj) {
   // Names and tags are mostly set right after the object is made: look from the back.
   auto it = std::find(v.rbegin(), v.rend(), obj);
   if (it != v.rend()) v.erase(std::next(it).base());
-  MarkStale(slot);  // so the sweep forgets it once empty
+  if (v.empty()) MarkStale(slot);  // so the next sweep forgets it
   slot = nullptr;
 }
 
