@@ -85,4 +85,17 @@ void BM_FindObjectOfType_Controller(benchmark::State& state) {
 }
 BENCHMARK(BM_FindObjectOfType_Controller)->Unit(benchmark::kMicrosecond);
 
+// Removing one object made during the race, the way an effect or a collected bottle goes: the
+// destroyed-object clean-up and the search buckets letting go of it.
+void BM_DestroyOne(benchmark::State& state, const char* tag) {
+  RaceScene();
+  for (auto _ : state) {
+    eng::GameObject* o = eng::CreateGameObject("Bench_Probe");
+    o->SetTag(tag);
+    eng::engine().DestroyImmediate(o);
+  }
+}
+BENCHMARK_CAPTURE(BM_DestroyOne, untagged, "Untagged")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DestroyOne, gas, "gas")->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -376,9 +376,16 @@ void Engine::FlushDestroyed() {
           std::remove_if(pendingComponents_.begin(), pendingComponents_.end(),
                          [](Component* c) { return c->owner_->destroyPending_; }),
           pendingComponents_.end());
+      // The object list is in creation order (ids grow), and so is dying: only the part from
+      // the oldest dying object on is walked, mostly a short tail of recent objects.
       std::vector<GameObject*> gone = dying;
       std::sort(gone.begin(), gone.end());
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+      const std::uint64_t oldest = dying.front()->instanceId();
+      auto from = std::lower_bound(objects_.begin(), objects_.end(), oldest,
+                                   [](const std::unique_ptr<GameObject>& o, std::uint64_t id) {
+                                     return o->instanceId() < id;
+                                   });
+      objects_.erase(std::remove_if(from, objects_.end(),
                                     [&](auto& o) {
                                       return std::binary_search(gone.begin(), gone.end(), o.get());
                                     }),

@@ -56,8 +56,8 @@ void SearchIndex::AddObject(GameObject* obj) {
 }
 
 void SearchIndex::DropObject(GameObject* obj) {
-  if (obj->nameBucket_) MarkStale(obj->nameBucket_);
-  if (obj->tagBucket_) MarkStale(obj->tagBucket_);
+  if (obj->nameBucket_) MarkStale(obj->nameBucket_, obj->instanceId());
+  if (obj->tagBucket_) MarkStale(obj->tagBucket_, obj->instanceId());
   for (auto& c : obj->components_) DropComponent(c.get());
 }
 
@@ -76,7 +76,7 @@ void SearchIndex::AddComponent(Component* c) {
 }
 
 void SearchIndex::DropComponent(Component* c) {
-  if (c->indexBucket_) MarkStale(c->indexBucket_);
+  if (c->indexBucket_) MarkStale(c->indexBucket_, c->gameObject()->instanceId());
 }
 
 void SearchIndex::EraseEntry(ObjectBucket*& slot, GameObject* obj) {
@@ -85,7 +85,7 @@ void SearchIndex::EraseEntry(ObjectBucket*& slot, GameObject* obj) {
   // Names and tags are mostly set right after the object is made: look from the back.
   auto it = std::find(v.rbegin(), v.rend(), obj);
   if (it != v.rend()) v.erase(std::next(it).base());
-  if (v.empty()) MarkStale(slot);  // so the next sweep forgets it
+  if (v.empty()) MarkStale(slot, obj->instanceId());  // so the next sweep forgets it
   slot = nullptr;
 }
 
@@ -99,15 +99,17 @@ void SearchIndex::Retagged(GameObject* obj) {
   Insert(byTag_, true, obj->tag_, obj, obj->tagBucket_);
 }
 
-void SearchIndex::MarkStale(ObjectBucket* b) {
+void SearchIndex::MarkStale(ObjectBucket* b, std::uint64_t from) {
   b->stale = true;
+  b->staleFrom = std::min(b->staleFrom, from);
   if (b->queued) return;
   b->queued = true;
   staleObjects_.push_back(b);
 }
 
-void SearchIndex::MarkStale(ComponentBucket* b) {
+void SearchIndex::MarkStale(ComponentBucket* b, std::uint64_t from) {
   b->stale = true;
+  b->staleFrom = std::min(b->staleFrom, from);
   if (b->queued) return;
   b->queued = true;
   staleComponents_.push_back(b);
@@ -118,7 +120,14 @@ void SearchIndex::Settle(ObjectBucket& b) {
     b.stale = false;
     auto& v = b.items;
     const bool byTag = b.byTag;
-    v.erase(std::remove_if(v.begin(), v.end(),
+    // Sorted, only the entries from the oldest that may be stale on need a look.
+    auto from = b.unsorted ? v.begin()
+                           : std::lower_bound(v.begin(), v.end(), b.staleFrom,
+                                              [](const GameObject* o, std::uint64_t id) {
+                                                return o->instanceId() < id;
+                                              });
+    b.staleFrom = UINT64_MAX;
+    v.erase(std::remove_if(from, v.end(),
                            [byTag](GameObject* o) {
                              if (Findable(o)) return false;
                              (byTag ? o->tagBucket_ : o->nameBucket_) = nullptr;
@@ -137,7 +146,13 @@ void SearchIndex::Settle(ComponentBucket& b) {
   if (b.stale) {
     b.stale = false;
     auto& v = b.items;
-    v.erase(std::remove_if(v.begin(), v.end(),
+    auto from = b.unsorted ? v.begin()
+                           : std::lower_bound(v.begin(), v.end(), b.staleFrom,
+                                              [](const Component* c, std::uint64_t id) {
+                                                return c->gameObject()->instanceId() < id;
+                                              });
+    b.staleFrom = UINT64_MAX;
+    v.erase(std::remove_if(from, v.end(),
                            [](Component* c) {
                              if (Findable(c)) return false;
                              c->indexBucket_ = nullptr;

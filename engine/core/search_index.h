@@ -27,9 +27,10 @@ struct ObjectBucket {
   std::vector<GameObject*> items;
   const std::string* key = nullptr;  // its key in the map that owns it
   bool byTag = false;
-  bool unsorted = false;  // an entry was added out of order
-  bool stale = false;     // an entry may no longer match
-  bool queued = false;    // waits for the next sweep
+  bool unsorted = false;                 // an entry was added out of order
+  bool stale = false;                    // an entry may no longer match
+  bool queued = false;                   // waits for the next sweep
+  std::uint64_t staleFrom = UINT64_MAX;  // no entry of an older object may be stale
 };
 // Components of one exact class, ordered by their object's creation, then their own.
 struct ComponentBucket {
@@ -37,6 +38,7 @@ struct ComponentBucket {
   bool unsorted = false;
   bool stale = false;
   bool queued = false;
+  std::uint64_t staleFrom = UINT64_MAX;  // no entry on an older object may be stale
 };
 }  // namespace detail
 
@@ -92,8 +94,9 @@ class SearchIndex {
   void Insert(ObjectMap& map, bool byTag, const std::string& key, GameObject* obj,
               ObjectBucket*& slot);
   void EraseEntry(ObjectBucket*& slot, GameObject* obj);
-  void MarkStale(ObjectBucket* b);
-  void MarkStale(ComponentBucket* b);
+  // Entries of the object with id `from` (or on it) may have stopped matching.
+  void MarkStale(ObjectBucket* b, std::uint64_t from);
+  void MarkStale(ComponentBucket* b, std::uint64_t from);
   void Settle(ObjectBucket& b);
   void Settle(ComponentBucket& b);
   void ForgetIfEmpty(ObjectBucket* b);

@@ -238,10 +238,20 @@ TEST(SearchOrderTest, ShuffledActivationAndDestructionKeepCreationOrder) {
     }
     ASSERT_EQ(Differences(), "") << "round " << round;
   }
-  for (size_t i = 0; i < objs.size(); i += 3) eng::Destroy(objs[i]);
+  // Old and new ones in one frame, destroyed newest first: all of them leave the object list.
+  std::vector<eng::Ref<GameObject>> doomed;
+  for (size_t i = objs.size(); i-- > 0;) {
+    if (i % 3 == 0) {
+      doomed.emplace_back(objs[i]);
+      eng::Destroy(objs[i]);
+    }
+  }
   ASSERT_EQ(Differences(), "");
   h.Step(1);
   ASSERT_EQ(Differences(), "");
+  EXPECT_EQ(eng::engine().objects().size(), objs.size() - doomed.size());
+  for (auto& o : eng::engine().objects()) EXPECT_FALSE(o->destroyPending()) << o->name;
+  for (auto& d : doomed) EXPECT_FALSE(d);
 }
 
 }  // namespace
