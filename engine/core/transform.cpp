@@ -11,14 +11,19 @@ std::weak_ptr<const char> LifeOf(const Transform* t) {
   return static_cast<const Object*>(t->gameObject())->life_;
 }
 
+Transform::~Transform() {
+  if (watcher_) watcher_->TransformGone(watchMark_);
+}
+
 void Transform::MarkDirty() {
   MarkDirtyAt(++s_writeEpoch);
 }
 
 void Transform::MarkDirtyAt(std::uint64_t epoch) {
   changeEpoch_ = epoch;
-  if (watched_) s_watchedEpoch = epoch;
-  // Descendants of a dirty transform are dirty already, and were stamped when they became so.
+  if (watcher_) watcher_->TransformMoved(watchMark_);
+  // Descendants of a dirty transform are dirty already, and their watchers were told when they
+  // became so (a watcher keeps its note until it reads the transform, which cleans it).
   if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirtyAt(epoch);
