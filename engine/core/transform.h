@@ -94,12 +94,13 @@ class Transform {
   void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
   void LookAt(Vec3 worldTarget, Vec3 worldUp = Vec3(0, 1, 0));
 
-  // Grows on every transform write anywhere; lets physics skip syncing when nothing moved.
+  // Grows on every transform write anywhere; lets caches (a renderer's bounds) tell what moved.
   static std::uint64_t WriteEpoch() { return s_writeEpoch; }
   // True when this transform's world pose may have changed after the epoch `since`: written
   // (itself or an ancestor) later, or changed and not read since.
   bool ChangedSince(std::uint64_t since) const { return dirty_ || changeEpoch_ > since; }
-  // One watcher per transform (nullptr: none); costs unwatched transforms one test per write.
+  // One watcher per transform (nullptr: none), told of every change that reaches it; physics
+  // watches the transforms it places colliders by. Unwatched transforms pay one test per write.
   void SetWatcher(TransformWatcher* w, std::uint32_t mark) {
     watcher_ = w;
     watchMark_ = mark;
