@@ -15,16 +15,7 @@ Transform::~Transform() {
   if (watcher_) watcher_->TransformGone(watchMark_);
 }
 
-void Transform::MarkDirty() {
-  MarkDirtyAt(++s_writeEpoch);
-}
-
-void Transform::MarkDirtyAt(std::uint64_t epoch) {
-  changeEpoch_ = epoch;
-  if (watcher_) watcher_->TransformMoved(watchMark_);
-  // Descendants of a dirty transform are dirty already, and their watchers were told when they
-  // became so (a watcher keeps its note until it reads the transform, which cleans it).
-  if (dirty_) return;
+void Transform::MarkSubtreeDirty(std::uint64_t epoch) {
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirtyAt(epoch);
 }

@@ -111,8 +111,16 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
-  void MarkDirty();
-  void MarkDirtyAt(std::uint64_t epoch);
+  void MarkDirty() { MarkDirtyAt(++s_writeEpoch); }
+  // Inline, as most calls find the transform dirty already (a bone posed twice a frame).
+  void MarkDirtyAt(std::uint64_t epoch) {
+    changeEpoch_ = epoch;
+    if (watcher_) watcher_->TransformMoved(watchMark_);
+    // Descendants of a dirty transform are dirty already, and their watchers were told when
+    // they became so (a watcher keeps its note until it reads the transform, which cleans it).
+    if (!dirty_) MarkSubtreeDirty(epoch);
+  }
+  void MarkSubtreeDirty(std::uint64_t epoch);
   void UpdateWorld() const;
 
   GameObject* owner_;
