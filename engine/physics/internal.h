@@ -209,6 +209,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<physics_detail::Queued> dirty;
   std::vector<physics_detail::Queued> syncing;  // the batch Sync() works through
   bool inSync = false;
+  std::uint64_t entriesVersion = 1;  // grows whenever entries are made, freed or re-placed
+  std::uint64_t placements = 0;      // grows whenever an entry's pose changes, and every step
   std::bitset<static_cast<int>(physics_detail::Warn::kCount)> warned;
 
   std::vector<physics_detail::PairState> pairs;  // touching after the last step, sorted by key

@@ -328,6 +328,7 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
   self.rot = t->rotation();
   setPose(self.pos + cc->center());
   world->updateSingleAabb(self.obj.get());
+  ++placements;
   // Placed already; other entries on this object or its children stay listed.
   self.queued = false;
 

@@ -258,6 +258,7 @@ bool PhysicsWorld::Impl::BuildShape(Part& p) {
 // [SECTION] entries ----------------------------------------------------------------------------
 
 std::uint32_t PhysicsWorld::Impl::NewEntry(EntryKind kind, GameObject* obj) {
+  ++entriesVersion;
   const std::uint32_t slot = entries.Acquire();
   Entry& e = *entries[slot];
   e.kind = kind;
@@ -268,6 +269,7 @@ std::uint32_t PhysicsWorld::Impl::NewEntry(EntryKind kind, GameObject* obj) {
 }
 
 void PhysicsWorld::Impl::FreeEntry(std::uint32_t slot) {
+  ++entriesVersion;
   Entry& e = *entries[slot];
   if (e.inWorld) RemoveFromWorld(e);
   UnwatchEntry(e);
@@ -314,6 +316,7 @@ bool PhysicsWorld::Impl::PairWanted(const Entry& a, const Entry& b) const {
 }
 
 void PhysicsWorld::Impl::AddToWorld(Entry& e) {
+  ++entriesVersion;
   btCollisionObject* o = e.obj.get();
   Transform* t = e.object->transform();
   e.pos = t->position();
@@ -375,6 +378,7 @@ void PhysicsWorld::Impl::AddToWorld(Entry& e) {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(Entry& e) {
+  ++entriesVersion;
   if (!e.inWorld) return;
   if (e.kind == EntryKind::Body) {
     world->removeRigidBody(static_cast<btRigidBody*>(e.obj.get()));
@@ -445,6 +449,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(Entry& e) {
 }
 
 void PhysicsWorld::Impl::RebuildBody(std::uint32_t slot) {
+  ++entriesVersion;
   Entry& e = *entries[slot];
   RemoveFromWorld(e);
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(e.parts.size()));
@@ -481,6 +486,7 @@ Rigidbody* PhysicsWorld::Impl::FindBodyFor(Collider* c) const {
 }
 
 void PhysicsWorld::Impl::AttachPart(std::uint32_t slot) {
+  ++entriesVersion;
   Part& p = *parts[slot];
   p.entry = kNone;
   p.child = 0;
@@ -523,6 +529,7 @@ void PhysicsWorld::Impl::AttachPart(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::DetachPart(std::uint32_t slot) {
+  ++entriesVersion;
   Part& p = *parts[slot];
   if (p.entry == kNone) return;
   Entry& e = *entries[p.entry];
@@ -671,6 +678,7 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& mn, const btVector3& mx
 }
 
 void PhysicsWorld::Impl::PlaceEntry(Entry& e) {
+  ++placements;
   btCollisionObject* o = e.obj.get();
   btTransform frame = EntryFrame(e);
   if (e.kind == EntryKind::Body) {
@@ -874,6 +882,7 @@ void PhysicsWorld::Impl::Sync() {
 void PhysicsWorld::Impl::Step(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   ++steps;
+  ++placements;
   // Layers and materials may change at any time; poses only of the entries on the dirty list.
   for (std::uint32_t i = 0; i < entries.size(); ++i) {
     Entry& e = *entries[i];
