@@ -20,6 +20,7 @@
 
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/probe_set.h"
 #include "engine/physics/world.h"
 
 namespace {
@@ -144,6 +145,26 @@ void BM_RayTest_RaceWorld(benchmark::State& state) {
   state.counters["hit"] = static_cast<double>(hits) / state.iterations();
 }
 BENCHMARK(BM_RayTest_RaceWorld)->Unit(benchmark::kNanosecond);
+
+// The same ray answered from a probe set gathered around the mover (as the character
+// controller's probes are), the mover itself left out.
+void BM_ProbeSetRay_RaceWorld(benchmark::State& state) {
+  RaceWorld w;
+  for (int i = 0; i < 100; ++i) w.Step();
+  eng::Vec3 from = w.mover->transform()->position() + RayOffset(55);
+  eng::ProbeSet set;
+  set.Gather(eng::Bounds{w.mover->transform()->position(), eng::Vec3(7.0f)}, w.mover->gameObject());
+  long hits = 0;
+  for (auto _ : state) {
+    eng::RaycastHit hit;
+    hits += set.Linecast(from, from + eng::Vec3(0, -0.5f, 0), &hit, eng::physics::kAllLayers);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit"] = static_cast<double>(hits) / state.iterations();
+  state.counters["kept"] = set.keptCount();
+  state.counters["fallbacks"] = static_cast<double>(set.stats().fallbacks);
+}
+BENCHMARK(BM_ProbeSetRay_RaceWorld)->Unit(benchmark::kNanosecond);
 
 // The same ray right after one rider was moved by its transform, as the character's probes run
 // after an opponent rode on: the ray waits for whatever sync that write needs. Arg: riders.
