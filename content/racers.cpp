@@ -221,6 +221,9 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent, std::shared_ptr<eng
   const int c = ((index % kMaxOpponents) + kMaxOpponents) % kMaxOpponents;
   eng::GameObject* root = eng::CreateGameObject("Opponent_" + std::to_string(index + 1), parent);
   rig.root = root;
+  eng::engine().SetLayerName(kOpponentLayer, "Opponent");
+  eng::physics::IgnoreLayerCollision(kOpponentLayer, kOpponentLayer);
+  root->layer = kOpponentLayer;
   auto* body = root->AddComponent<eng::Rigidbody>();
   body->set_isKinematic(true);
   body->set_useGravity(false);
