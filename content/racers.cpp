@@ -164,7 +164,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   PlayerRig rig;
   eng::GameObject* root = eng::CreateGameObject("Player", parent);
   rig.root = root;
-  root->tag = "Player";
+  root->SetTag("Player");
   // Layer 2: the controller's probes and the camera's wall check pass through the character.
   root->layer = 2;
   root->transform()->SetPosition(position);

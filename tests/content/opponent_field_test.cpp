@@ -43,7 +43,7 @@ TEST(OpponentField, BunchedOpponentsMeetTheBottleAndThePlayerButNotEachOther) {
       listeners.push_back(rig.root->AddComponent<Listener>());
     }
     eng::GameObject* bottle = eng::CreateGameObject("GasBottle");
-    bottle->tag = "gas";
+    bottle->SetTag("gas");
     bottle->transform()->SetPosition({0, 3.5f, 0});
     auto* box = bottle->AddComponent<eng::BoxCollider>();
     box->set_isTrigger(true);
