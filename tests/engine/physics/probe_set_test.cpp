@@ -324,6 +324,22 @@ TEST_F(ProbeSetTest, FollowsTheWorldAfterTheGather) {
   ASSERT_TRUE(set.Linecast(from, to, &h, physics::kAllLayers));
   EXPECT_EQ(h.collider->gameObject(), fresh);
 
+  // Another character walked in by its own move.
+  eng::CharacterController* walker = Mover("Walker", {7, 0, 20});
+  EXPECT_FALSE(set.Linecast({7, 5, -1}, {7, 0.5f, -1}, &h, physics::kAllLayers));
+  walker->Move({0, 0, -21});
+  ASSERT_TRUE(set.Linecast({7, 5, -1}, {7, 0.5f, -1}, &h, physics::kAllLayers));
+  EXPECT_EQ(h.collider, walker);
+
+  // A body that fell in during the physics steps.
+  GameObject* drop = Sphere("Drop", {7, 10, 3}, 0.5f);
+  Body(drop);
+  EXPECT_FALSE(set.Linecast({7, 7.9f, 3}, {7, 0.5f, 3}, &h, physics::kAllLayers));
+  Step(40);
+  ASSERT_LT(drop->transform()->position().y, 7.5f);
+  ASSERT_TRUE(set.Linecast({7, 7.9f, 3}, {7, 0.5f, 3}, &h, physics::kAllLayers));
+  EXPECT_EQ(h.collider->gameObject(), drop);
+
   // A line that leaves the region goes to the world's query, and is counted.
   const auto before = set.stats().fallbacks;
   EXPECT_FALSE(set.Linecast({30, 5, 0}, {30, -5, 0}, &h, physics::kAllLayers));
