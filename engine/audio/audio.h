@@ -128,7 +128,11 @@ namespace eng::audio {
 struct AudioOptions {
   // Never open a device (headless runs): every call still works and keeps its state.
   bool silent = false;
-  int frequency = 44100;
+  // The mix: the clips' own rate and mono, so a clip's device copy is half its samples' size
+  // (not twice it, as 44.1 kHz stereo made it); the device converts the mix to what it plays.
+  int frequency = 22050;
+  int channels = 1;
+  int chunkFrames = 512;  // about 23 ms at 22.05 kHz
 };
 
 // Owns the device, applies volumes and keeps the sources' bookkeeping each frame.
