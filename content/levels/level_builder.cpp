@@ -255,6 +255,11 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
   if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
   for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
   lm.decor->MarkChanged();
+  // Only drawn from now on: a GPU renderer keeps the one copy.
+  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
+                       lm.ground.foam, lm.decor}) {
+    m->gpuOnly = true;
+  }
   lm.filled = true;
   return lm;
 }

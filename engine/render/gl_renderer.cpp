@@ -582,6 +582,7 @@ GpuMesh& GLRenderer::MeshFor(const Mesh* m) {
     glVertexAttribDivisor(a, 1);
   }
   glBindVertexArray(0);
+  m->Uploaded();
   return g;
 }
 

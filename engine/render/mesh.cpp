@@ -127,6 +127,7 @@ Mesh* Mesh::Create(std::string name) {
 
 void Mesh::MarkChanged() {
   ++version_;
+  arraysOnGpu_ = false;
   if (vertices.empty()) {
     boundsCenter_ = boundsExtents_ = Vec3(0.0f);
     return;
@@ -138,6 +139,18 @@ void Mesh::MarkChanged() {
   }
   boundsCenter_ = (lo + hi) * 0.5f;
   boundsExtents_ = (hi - lo) * 0.5f;
+}
+
+void Mesh::Uploaded() const {
+  if (!gpuOnly || arraysOnGpu_ || indices.empty()) return;
+  // Meshes are only ever made by Create, never as const objects.
+  Mesh& m = const_cast<Mesh&>(*this);
+  std::vector<Vec3>().swap(m.vertices);
+  std::vector<Vec3>().swap(m.normals);
+  std::vector<Vec2>().swap(m.uv);
+  std::vector<Vec4>().swap(m.colors);
+  std::vector<std::uint32_t>().swap(m.indices);
+  m.arraysOnGpu_ = true;
 }
 
 void Mesh::RecalculateNormals() {
