@@ -136,6 +136,8 @@ void AudioSystem::Prepare(Clip* c) {
   c->deviceData_ = std::move(buf);
   // The chunk points into deviceData_, which the clip keeps.
   c->chunk_ = Mix_QuickLoad_RAW(c->deviceData_.data(), static_cast<Uint32>(c->deviceData_.size()));
+  // The device copy is what plays from now on.
+  if (c->chunk_) c->ReleaseSamples();
 }
 
 void AudioSystem::Halt(AudioSource* s) {

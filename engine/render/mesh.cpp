@@ -125,8 +125,32 @@ Mesh* Mesh::Create(std::string name) {
   return raw;
 }
 
+namespace {
+std::vector<Mesh*>& Emptied() {
+  static std::vector<Mesh*> meshes;
+  return meshes;
+}
+}  // namespace
+
+std::vector<std::uint32_t> TakeEmptiedMeshes() {
+  std::vector<std::uint32_t> out;
+  for (Mesh* m : Emptied()) {
+    m->emptiedQueued_ = false;
+    out.push_back(m->id());
+  }
+  Emptied().clear();
+  return out;
+}
+
 void Mesh::MarkChanged() {
   ++version_;
+  // Listed once until taken, so the list stays short where nobody takes it (headless).
+  const bool had = hadTriangles_ || arraysOnGpu_;
+  hadTriangles_ = !indices.empty();
+  if (had && !hadTriangles_ && !emptiedQueued_) {
+    emptiedQueued_ = true;
+    Emptied().push_back(this);
+  }
   arraysOnGpu_ = false;
   if (vertices.empty()) {
     boundsCenter_ = boundsExtents_ = Vec3(0.0f);

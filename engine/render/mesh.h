@@ -47,8 +47,17 @@ class Mesh {
   Vec3 boundsExtents_{0.0f};
   std::uint32_t version_ = 0;
   std::uint32_t id_ = 0;
-  bool arraysOnGpu_ = false;  // the arrays were given back after the upload of this version
+  bool arraysOnGpu_ = false;   // the arrays were given back after the upload of this version
+  bool hadTriangles_ = false;  // at the last MarkChanged
+  bool emptiedQueued_ = false;
+  friend std::vector<std::uint32_t> TakeEmptiedMeshes();
 };
+
+std::vector<std::uint32_t> TakeEmptiedMeshes();
+
+// Ids of meshes emptied (MarkChanged with no triangles) since the last call, so a GPU renderer can
+// free their buffers without waiting to draw them again (a released level is never drawn again).
+std::vector<std::uint32_t> TakeEmptiedMeshes();
 
 // Shared primitives, all centred on the origin, sized like the default colliders.
 namespace meshes {
