@@ -188,6 +188,7 @@ struct PhysicsWorld::Impl {
   // static ones are visited only when a watched transform was written or entries changed.
   std::vector<std::uint32_t> movers;
   std::uint64_t entriesVersion = 1;  // grows whenever entries are made, freed or re-placed
+  std::uint64_t placements = 0;      // grows whenever an entry's pose changes, and every step
   std::uint64_t moversVersion = 0;
   std::uint64_t staticsEpoch = 0;  // WriteEpoch() of the last visit of every entry
   std::bitset<static_cast<int>(physics_detail::Warn::kCount)> warned;

@@ -330,6 +330,7 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
   self.rot = t->rotation();
   setPose(self.pos + cc->center());
   world->updateSingleAabb(self.obj.get());
+  ++placements;
   if (clean) syncedEpoch = Transform::WriteEpoch();
 
   float dt = engine.time.deltaTime;

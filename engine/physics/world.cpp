@@ -671,6 +671,7 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& mn, const btVector3& mx
 }
 
 void PhysicsWorld::Impl::PlaceEntry(Entry& e) {
+  ++placements;
   btCollisionObject* o = e.obj.get();
   btTransform frame = EntryFrame(e);
   if (e.kind == EntryKind::Body) {
@@ -837,6 +838,7 @@ void PhysicsWorld::Impl::Sync() {
 void PhysicsWorld::Impl::Step(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   ++steps;
+  ++placements;
   // Layers and materials may change at any time; poses only when something was written.
   bool posesToo = Transform::WriteEpoch() != syncedEpoch;
   for (std::uint32_t i = 0; i < entries.size(); ++i) {

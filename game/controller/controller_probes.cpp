@@ -1,6 +1,7 @@
 // Line and ray probes that never report the character's own colliders.
 #include "game/controller/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -8,15 +9,6 @@ namespace game {
 using eng::RaycastHit;
 using eng::Vec3;
 namespace m = eng::math;
-
-namespace {
-// A query that never reports the character's own colliders.
-bool OwnCollider(const eng::GameObject* self, const RaycastHit& h) {
-  if (!h.collider) return false;
-  const eng::GameObject* o = h.collider->gameObject();
-  return o == self || (o && o->transform()->IsChildOf(self->transform()));
-}
-}  // namespace
 
 bool PlayerController::Line(Vec3 from, Vec3 to, RaycastHit* out, int mask) const {
   RaycastHit h;
@@ -46,26 +38,34 @@ bool PlayerController::ShowingProbes(Probe kind) const {
   return false;
 }
 
+void PlayerController::GatherProbes() {
+  auto* col = GetComponent<eng::Collider>();
+  const Vec3 p = transform()->position();
+  eng::Bounds b = col ? col->bounds() : eng::Bounds{p, Vec3(0.0f)};
+  // The probe point is refreshed by the frame update; around the first step it can lag.
+  const Vec3 lo = glm::min(b.min(), state_.input.pos), hi = glm::max(b.max(), state_.input.pos);
+  if (m::IsFinite(lo) && m::IsFinite(hi)) b = eng::Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  // The longest probe of a step: the wall detectors' columns, the five-metre ground rays from
+  // a metre up, the ground probes and the water-entry line; plus this step's motion.
+  const auto& wj = wallJumping;
+  const float wall = (wj.spaceOnWallNeededToWallJumpHeight + 1.0f) +
+                     (wj.spaceOnWallNeededToWallJumpLength + 0.5f) +
+                     (wj.spaceOnWallNeededToWallJumpWidth + 1.0f) / 3.0f +
+                     wj.spaceBelowNeededToWallJump + 0.3f;
+  const float ground =
+      grounded.maxGroundedHeight + grounded.maxGroundedDistance + grounded.maxGroundedRadius + 1.0f;
+  float reach = std::max({6.5f, wall, ground, swimming.jumpInHeight + 1.0f});
+  const Vec3 motion = state_.move.moveDirection * eng::time().fixedDeltaTime;
+  if (m::IsFinite(motion)) reach += m::Magnitude(motion) * 2.0f;
+  if (!std::isfinite(reach)) reach = 6.5f;
+  b.extents += Vec3(reach);
+  probes_.Gather(b, gameObject());
+}
+
 bool PlayerController::LineTest(Vec3 from, Vec3 to, RaycastHit* out, int mask) const {
   // Before the first frame update the probe sizes are still zero: such a line hits nothing.
   if (from == to) return false;
-  RaycastHit h;
-  if (!eng::physics::Linecast(from, to, &h, mask)) return false;
-  if (OwnCollider(gameObject(), h)) {
-    const Vec3 d = to - from;
-    const float len = m::Magnitude(d);
-    if (len <= 0.0f) return false;
-    bool found = false;
-    for (const RaycastHit& a : eng::physics::RaycastAll(from, d / len, len, mask)) {
-      if (OwnCollider(gameObject(), a)) continue;
-      h = a;
-      found = true;
-      break;
-    }
-    if (!found) return false;
-  }
-  if (out) *out = h;
-  return true;
+  return probes_.Linecast(from, to, out, mask);
 }
 
 bool PlayerController::Ray(Vec3 origin, Vec3 dir, float len, RaycastHit* out, int mask) const {

@@ -203,6 +203,7 @@ void PlayerController::Update() {
     state_.jump.yVel = vel.y;
   }
 
+  GatherProbes();
   JumpFramePart();
   CrouchInput();
   PlatformRelease();
@@ -215,6 +216,7 @@ void PlayerController::FixedUpdate() {
   // Bookkeeping: scale, crouch collider, probe mask, ladder and contact timers, platforms.
   transform()->SetLocalScale(Vec3(1.0f));
   if (!IS_HIGH_JUMP) CrouchColliderResize();
+  GatherProbes();
   state_.body.noWaterCollisionLayers = collisionLayers & ~(1 << kWaterLayer);
   if (!climbing.empty()) GatherClimbing();
   ++state_.ground.noCollisionTimer;

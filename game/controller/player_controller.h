@@ -26,6 +26,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/probe_set.h"
 #include "engine/render/debug_lines.h"
 #include "game/controller/controller_state.h"
 
@@ -234,6 +235,8 @@ class PlayerController : public eng::Behaviour {
 
   // Physics steps run so far (for tests and the benchmark).
   int fixedSteps() const { return fixedSteps_; }
+  // How the probes were answered: broadphase gathers, tests from the kept set, full queries.
+  const eng::ProbeSet::Stats& probeStats() const { return probes_.stats(); }
 
  private:
   // player_controller.cpp
@@ -271,6 +274,8 @@ class PlayerController : public eng::Behaviour {
     Probe before_;
   };
   bool ShowingProbes(Probe kind) const;
+  // One broadphase query around the capsule, big enough for every probe of a step.
+  void GatherProbes();
   // A line test that skips the character's own colliders; drawn when its kind is shown.
   bool Line(eng::Vec3 from, eng::Vec3 to, eng::RaycastHit* out, int mask) const;
   bool LineTest(eng::Vec3 from, eng::Vec3 to, eng::RaycastHit* out, int mask) const;
@@ -335,6 +340,7 @@ class PlayerController : public eng::Behaviour {
   void SubmitProbeLines() const;
   mutable Probe probing_ = Probe::Ground;
   mutable std::vector<eng::render::DebugLine> probeLines_;
+  mutable eng::ProbeSet probes_;
 
   controller::State state_;
   bool badStickLogged_ = false;

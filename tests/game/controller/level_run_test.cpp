@@ -22,6 +22,23 @@ TEST(ControllerLevelRun, AutopilotKeepsTheCharacterOnTheTrack) {
   EXPECT_GT(run.autopilot.nextWaypoint, run.path.size() * 3 / 4) << "well along the gas path";
 }
 
+// The probes of a step are answered from one gather around the capsule; a probe that leaves
+// that region would cost a full query, so a region too small for the probes shows up here.
+TEST(ControllerLevelRun, ProbesStayInsideTheGatheredRegion) {
+  testscene::LevelRun run;
+  const int frames = 50 * 20;
+  for (int i = 0; i < frames && run.pc->enabled(); ++i) {
+    game::SteerTowardsPath(run.pc, run.path, run.autopilot);
+    run.harness.Step(1);
+  }
+  const eng::ProbeSet::Stats& s = run.pc->probeStats();
+  const int steps = run.pc->fixedSteps();
+  ASSERT_GT(steps, 500);
+  EXPECT_EQ(s.fallbacks, 0);
+  EXPECT_GT(s.answered, 20 * steps) << "the ground and wall probes went through the set";
+  EXPECT_LE(s.gathers, 2 * steps) << "a few broadphase queries a step, not one per probe";
+}
+
 TEST(ControllerLevelRun, SameRunTwiceEndsInTheSamePlace) {
   auto run = [] {
     testscene::LevelRun r;
