@@ -2,6 +2,8 @@
 // mover, running along the first race level while the autopilot steers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "tests/support/level_run.h"
 
 namespace {
@@ -20,6 +22,12 @@ void BM_ControllerStep(benchmark::State& state) {
     }
   }
   state.counters["grounded"] = run.pc->grounded.currentlyGrounded ? 1 : 0;
+  // How the probes were answered, per physics step.
+  const eng::ProbeSet::Stats& probes = run.pc->probeStats();
+  const double steps = std::max(1, run.pc->fixedSteps());
+  state.counters["probes"] = static_cast<double>(probes.answered + probes.fallbacks) / steps;
+  state.counters["gathers"] = static_cast<double>(probes.gathers) / steps;
+  state.counters["fallbacks"] = static_cast<double>(probes.fallbacks) / steps;
 }
 BENCHMARK(BM_ControllerStep)->Unit(benchmark::kMicrosecond);
 

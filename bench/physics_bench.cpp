@@ -3,7 +3,8 @@
 // The world: 500 static boxes 4 x 1 x 4 in a grid five wide along z (box i centred at
 // x = (i mod 5) * 4 - 8, y = 2.5, z = floor(i / 5) * 4, so the surface is at y = 3), 60 trigger
 // boxes 2 x 1 x 1 centred at (0, 3.5, 6i + 3), 8 kinematic capsules (radius 0.4, height 1,
-// upright, centred on their position) placed each step at (i - 4, 4, (step * 0.12 + i) mod 380),
+// upright, centred on their position; 100 in one ray benchmark) placed each step at
+// ((i mod 8) - 4, 4, (step * 0.12 + i) mod 380),
 // and one character mover (the same capsule, feet at its position) starting at (0, 4, 0) and
 // moved each step by (0.5 sin(step * 0.05), -1, 6) * 0.02, back to the start past z = 390. Each
 // step also casts 100 rays straight down, 0.5 long, from the mover's position +
@@ -19,6 +20,7 @@
 
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/probe_set.h"
 #include "engine/physics/world.h"
 
 namespace {
@@ -30,7 +32,7 @@ constexpr int kRays = 100;
 constexpr float kDt = 0.02f;
 
 eng::Vec3 RiderPos(long step, int i) {
-  return {static_cast<float>(i - 4), 4.0f, std::fmod(step * 0.12f + i, 380.0f)};
+  return {static_cast<float>(i % kRiders - 4), 4.0f, std::fmod(step * 0.12f + i, 380.0f)};
 }
 eng::Vec3 MoverMotion(long step) {
   return eng::Vec3(0.5f * std::sin(step * 0.05f), -1.0f, 6.0f) * kDt;
@@ -58,7 +60,7 @@ struct RaceWorld {
   long step = 0;
   long rayHits = 0;
 
-  RaceWorld() {
+  explicit RaceWorld(int riderCount = kRiders) {
     h.engine().MakeCurrent();
     world = eng::InstallPhysics(h.engine());
     h.Build([&] {
@@ -75,7 +77,7 @@ struct RaceWorld {
         b->set_isTrigger(true);
         counters.push_back(o->AddComponent<Counter>());
       }
-      for (int i = 0; i < kRiders; ++i) {
+      for (int i = 0; i < riderCount; ++i) {
         eng::GameObject* o = eng::CreateGameObject("Rider");
         o->transform()->SetPosition(RiderPos(0, i));
         auto* c = o->AddComponent<eng::CapsuleCollider>();
@@ -94,7 +96,9 @@ struct RaceWorld {
   }
 
   void PlaceRiders() {
-    for (int i = 0; i < kRiders; ++i) riders[i]->transform()->SetPosition(RiderPos(step, i));
+    for (size_t i = 0; i < riders.size(); ++i) {
+      riders[i]->transform()->SetPosition(RiderPos(step, static_cast<int>(i)));
+    }
   }
   void MoveMover() {
     mover->Move(MoverMotion(step));
@@ -141,6 +145,47 @@ void BM_RayTest_RaceWorld(benchmark::State& state) {
   state.counters["hit"] = static_cast<double>(hits) / state.iterations();
 }
 BENCHMARK(BM_RayTest_RaceWorld)->Unit(benchmark::kNanosecond);
+
+// The same ray answered from a probe set gathered around the mover (as the character
+// controller's probes are), the mover itself left out.
+void BM_ProbeSetRay_RaceWorld(benchmark::State& state) {
+  RaceWorld w;
+  for (int i = 0; i < 100; ++i) w.Step();
+  eng::Vec3 from = w.mover->transform()->position() + RayOffset(55);
+  eng::ProbeSet set;
+  set.Gather(eng::Bounds{w.mover->transform()->position(), eng::Vec3(7.0f)}, w.mover->gameObject());
+  long hits = 0;
+  for (auto _ : state) {
+    eng::RaycastHit hit;
+    hits += set.Linecast(from, from + eng::Vec3(0, -0.5f, 0), &hit, eng::physics::kAllLayers);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit"] = static_cast<double>(hits) / state.iterations();
+  state.counters["kept"] = set.keptCount();
+  state.counters["fallbacks"] = static_cast<double>(set.stats().fallbacks);
+}
+BENCHMARK(BM_ProbeSetRay_RaceWorld)->Unit(benchmark::kNanosecond);
+
+// The same ray right after one rider was moved by its transform, as the character's probes run
+// after an opponent rode on: the ray waits for whatever sync that write needs. Arg: riders.
+void BM_RayTest_AfterRiderMoved(benchmark::State& state) {
+  RaceWorld w(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 100; ++i) w.Step();
+  eng::Vec3 from = w.mover->transform()->position() + RayOffset(55);
+  eng::Transform* rider = w.riders[0]->transform();
+  const eng::Vec3 at = rider->position();
+  long hits = 0;
+  bool nudged = false;
+  for (auto _ : state) {
+    nudged = !nudged;
+    rider->SetPosition(at + eng::Vec3(0, 0, nudged ? 0.01f : 0.0f));
+    eng::RaycastHit hit;
+    hits += eng::physics::Raycast(from, {0, -1, 0}, &hit, 0.5f, eng::physics::kAllLayers);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit"] = static_cast<double>(hits) / state.iterations();
+}
+BENCHMARK(BM_RayTest_AfterRiderMoved)->Arg(8)->Arg(100)->Unit(benchmark::kNanosecond);
 
 void BM_MoverMove_RaceWorld(benchmark::State& state) {
   RaceWorld w;

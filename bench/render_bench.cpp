@@ -23,7 +23,7 @@ void BuildRaceScene() {
   render::ResetSettings();
   render::Settings().skybox = content::sky::AllLooks()[1];
   GameObject* cam = CreateGameObject("Main Camera");
-  cam->tag = "MainCamera";
+  cam->SetTag("MainCamera");
   cam->AddComponent<Camera>()->farClipPlane = 400.0f;
   cam->transform()->SetPosition(Vec3(0, 6, -8));
   cam->transform()->LookAt(Vec3(0, 3, 6));

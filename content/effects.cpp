@@ -94,7 +94,7 @@ eng::GameObject* MakeGasBottle() {
   static eng::Material* cap = SharedColour({0.95f, 0.3f, 0.25f, 1.0f});
   static eng::Material* glow = SharedColour({0.5f, 1.0f, 0.7f, 0.35f}, eng::ShaderKind::Additive);
   eng::GameObject* g = eng::CreateGameObject("GAS_GEN_OBJ");
-  g->tag = "gas";
+  g->SetTag("gas");
   g->layer = 2;  // out of the character's and the camera's probes
   auto* box = g->AddComponent<eng::BoxCollider>();
   box->set_isTrigger(true);

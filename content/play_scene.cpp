@@ -55,7 +55,7 @@ eng::GameObject* BuildLight() {
 eng::GameObject* BuildCamera() {
   eng::GameObject* cam = eng::CreateGameObject("Main Camera");
   eng::GameObject* lens = eng::CreateGameObject("Lens", cam->transform());
-  lens->tag = "MainCamera";
+  lens->SetTag("MainCamera");
   auto* c = lens->AddComponent<eng::Camera>();
   c->fieldOfView = 60.0f;
   c->nearClipPlane = 0.1f;

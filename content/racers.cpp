@@ -164,7 +164,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   PlayerRig rig;
   eng::GameObject* root = eng::CreateGameObject("Player", parent);
   rig.root = root;
-  root->tag = "Player";
+  root->SetTag("Player");
   // Layer 2: the controller's probes and the camera's wall check pass through the character.
   root->layer = 2;
   root->transform()->SetPosition(position);
@@ -221,6 +221,9 @@ OpponentRig BuildOpponent(int index, eng::Transform* parent, std::shared_ptr<eng
   const int c = ((index % kMaxOpponents) + kMaxOpponents) % kMaxOpponents;
   eng::GameObject* root = eng::CreateGameObject("Opponent_" + std::to_string(index + 1), parent);
   rig.root = root;
+  eng::engine().SetLayerName(kOpponentLayer, "Opponent");
+  eng::physics::IgnoreLayerCollision(kOpponentLayer, kOpponentLayer);
+  root->layer = kOpponentLayer;
   auto* body = root->AddComponent<eng::Rigidbody>();
   body->set_isKinematic(true);
   body->set_useGravity(false);

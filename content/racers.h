@@ -28,6 +28,10 @@ namespace content {
 
 // Most opponents a level can field.
 inline constexpr int kMaxOpponents = 5;
+// The opponents' layer ("Opponent"): their trigger capsules meet bottles, the finish, the player
+// and the track's volumes, never each other, so a bunched field makes no pairs among itself.
+// Every query mask of the race that takes the default layer takes this one too.
+inline constexpr int kOpponentLayer = 9;
 
 struct PlayerRig {
   eng::GameObject* root = nullptr;  // tag "Player"; feet at its origin

@@ -83,7 +83,7 @@ eng::GameObject* Effect(const char* name, ParticlePreset preset, float scale) {
 eng::GameObject* MakeBall() {
   const BallTuning& k = DefaultBallTuning();
   eng::GameObject* ball = eng::CreateGameObject("BALL");
-  ball->tag = "BALL";
+  ball->SetTag("BALL");
   auto* rb = ball->AddComponent<eng::Rigidbody>();
   rb->set_mass(k.mass);
   rb->drag = k.drag;
@@ -160,7 +160,7 @@ eng::GameObject* MakeBall() {
 
 eng::GameObject* MakeCoin() {
   eng::GameObject* c = eng::CreateGameObject("Ball_Coin");
-  c->tag = "Coin";
+  c->SetTag("Coin");
   c->layer = 2;
   auto* s = c->AddComponent<eng::SphereCollider>();
   s->set_isTrigger(true);
@@ -209,13 +209,13 @@ void BuildWalls(eng::Transform* root) {
   for (float side : {-1.0f, 1.0f}) {
     eng::GameObject* wall = Child(root, side < 0 ? "Wall_Left" : "Wall_Right",
                                   Vec3(side * kFieldHalfWidth, 3.0f, kBallFieldLength * 0.5f));
-    wall->tag = "Wall_collider";
+    wall->SetTag("Wall_collider");
     Box(wall, Vec3(2.0f, 6.0f, kBallFieldLength + 240.0f));
     Look(wall->transform(), "Wall_Look", eng::meshes::Box(), Vec4(0.95f, 0.55f, 0.25f, 1),
          Vec3(0.0f), Vec3(2.0f, 6.0f, kBallFieldLength + 240.0f));
   }
   eng::GameObject* end = Child(root, "Wall_End", Vec3(0, 10.0f, kBallFieldLength + 110.0f));
-  end->tag = "Wall_collider";
+  end->SetTag("Wall_collider");
   // Its collider reaches far above the look: no flight clears it.
   Box(end, Vec3(kFieldHalfWidth * 2.0f, 1200.0f, 40.0f), Vec3(0, 590.0f, 18.0f));
   Look(end->transform(), "Wall_Look", eng::meshes::Box(), Vec4(0.95f, 0.55f, 0.25f, 1), Vec3(0.0f),
@@ -227,7 +227,7 @@ game::Golf_Detect* BuildHole(eng::Transform* root, int index, float z) {
   eng::GameObject* hole = Child(root, "Hole_" + n, Vec3(0, 0, z));
   // The base: a raised green the ball rolls onto; its pull draws a still ball to the cup.
   eng::GameObject* base = Child(hole->transform(), "Hole_Base_" + n, Vec3(0, 0.15f, 0));
-  base->tag = "Hole_Base_1";
+  base->SetTag("Hole_Base_1");
   auto* box = Box(base, Vec3(kHoleBaseHalf * 2.0f, 0.3f, kHoleBaseHalf * 2.0f));
   box->material.dynamicFriction = box->material.staticFriction = 0.9f;
   box->material.bounciness = 0.2f;
@@ -460,13 +460,13 @@ void RefillCoins(const BallField& f) {
     const float y = 0.577f * z - 0.00168f * z * z + 1.2f;
     eng::GameObject* c = eng::engine().Instantiate("Ball_Coin", parent);
     if (!c) return;
-    c->name = "Ball_Coin_" + std::to_string(n + 1);
+    c->SetName("Ball_Coin_" + std::to_string(n + 1));
     c->transform()->SetLocalPosition(Vec3(x, y, z));
   }
   for (float z = 400.0f; z <= 1400.0f; z += 100.0f, ++n) {
     eng::GameObject* c = eng::engine().Instantiate("Ball_Coin", parent);
     if (!c) return;
-    c->name = "Ball_Coin_" + std::to_string(n + 1);
+    c->SetName("Ball_Coin_" + std::to_string(n + 1));
     c->transform()->SetLocalPosition(Vec3(x, 40.0f + 0.05f * z, z));
   }
 }

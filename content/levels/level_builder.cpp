@@ -299,7 +299,7 @@ eng::GameObject* Child(eng::Transform* parent, std::string name, Vec3 pos, float
 eng::GameObject* MakeVolume(eng::Transform* parent, const std::string& name, const char* tag,
                             const levels::Volume& v) {
   eng::GameObject* g = Child(parent, name, v.position, v.yaw);
-  g->tag = tag;
+  g->SetTag(tag);
   g->layer = kVolumeLayer;
   auto* box = g->AddComponent<eng::BoxCollider>();
   box->set_isTrigger(true);
@@ -481,7 +481,7 @@ void BuildPlatformLook(eng::GameObject* g, const MovingPlatformData& p, const Pa
 eng::GameObject* BuildPlatform(eng::Transform* parent, const MovingPlatformData& p, int index,
                                const Palette& pal) {
   eng::GameObject* g = Child(parent, "MovingPlatform_" + std::to_string(index + 1), p.start, p.yaw);
-  g->tag = kPlatformTag;
+  g->SetTag(kPlatformTag);
   g->layer = kGroundLayer;
   auto* box = g->AddComponent<eng::BoxCollider>();
   box->set_center({0, -p.size.y / 2, 0});
@@ -807,7 +807,7 @@ void FillOpponentPaths(const LevelData& L, eng::GameObject* ai) {
   for (size_t i = 0; i < L.opponents.size(); ++i) {
     const OpponentPath& p = L.opponents[i];
     eng::GameObject* path = eng::CreateGameObject("Path_" + p.tag, ai->transform());
-    path->tag = p.tag;
+    path->SetTag(p.tag);
     path->AddComponent<game::SplinePath>()->SetPoints(p.points);
     lineup->spawnPoints.push_back(
         Child(ai->transform(), "Spawn_" + std::to_string(i + 1), p.spawn, p.spawnYaw));

@@ -9,6 +9,9 @@
 
 namespace eng {
 
+namespace detail {
+struct ComponentBucket;
+}
 class GameObject;
 class Transform;
 class Collider;
@@ -62,7 +65,9 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class SearchIndex;
   GameObject* owner_ = nullptr;
+  detail::ComponentBucket* indexBucket_ = nullptr;  // the search bucket that holds it, if any
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;  // OnEnable called and OnDisable not yet

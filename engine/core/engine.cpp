@@ -187,6 +187,7 @@ void Engine::RunPendingStarts() {
 
 void Engine::OnComponentAttached(Component* c) {
   ++structureVersion_;
+  index_.AddComponent(c);
   for (int p = 0; p < kPassCount; ++p) {
     c->index_[p] = passes_[p].size();
     passes_[p].push_back(c);
@@ -243,6 +244,7 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
   GameObject* o = objects_.back().get();
   ++structureVersion_;
+  index_.AddObject(o);
   if (buildDepth_ > 0) {
     o->building_ = true;
     buildQueue_.push_back(o);
@@ -256,6 +258,7 @@ void Engine::MarkDestroyed(GameObject* obj) {
   obj->destroyPending_ = true;
   pendingObjects_.push_back(obj);
   for (auto& c : obj->components_) c->destroyPending_ = true;
+  index_.DropObject(obj);
   for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
 }
 
@@ -277,6 +280,7 @@ void Engine::Destroy(Component* c, float delay) {
   if (c->destroyPending_) return;
   c->destroyPending_ = true;
   pendingComponents_.push_back(c);
+  index_.DropComponent(c);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* obj) {
@@ -349,7 +353,8 @@ void Engine::FlushDestroyed() {
         DestroyComponentNow(o->components_[i].get());
     }
     for (Component* c : lone) DestroyComponentNow(c);
-    // Then removal.
+    // Then removal; the search index first lets go of what is about to be freed.
+    index_.SweepStale();
     for (Component* c : lone) {
       OnComponentRemoved(c);
       auto& v = c->owner_->components_;
@@ -371,9 +376,16 @@ void Engine::FlushDestroyed() {
           std::remove_if(pendingComponents_.begin(), pendingComponents_.end(),
                          [](Component* c) { return c->owner_->destroyPending_; }),
           pendingComponents_.end());
+      // The object list is in creation order (ids grow), and so is dying: only the part from
+      // the oldest dying object on is walked, mostly a short tail of recent objects.
       std::vector<GameObject*> gone = dying;
       std::sort(gone.begin(), gone.end());
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+      const std::uint64_t oldest = dying.front()->instanceId();
+      auto from = std::lower_bound(objects_.begin(), objects_.end(), oldest,
+                                   [](const std::unique_ptr<GameObject>& o, std::uint64_t id) {
+                                     return o->instanceId() < id;
+                                   });
+      objects_.erase(std::remove_if(from, objects_.end(),
                                     [&](auto& o) {
                                       return std::binary_search(gone.begin(), gone.end(), o.get());
                                     }),
@@ -398,6 +410,7 @@ void Engine::DestroyAllObjects() {
   for (auto& o : objects_) MarkDestroyed(o.get());
   FlushDestroyed();
   objects_.clear();
+  index_.Clear();
   for (int p = 0; p < kPassCount; ++p) {
     passes_[p].clear();
     passNulls_[p] = 0;
@@ -407,14 +420,13 @@ void Engine::DestroyAllObjects() {
 
 GameObject* Engine::Find(std::string_view path) const {
   size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  for (auto& o : objects_) {
-    if (o->destroyPending_ || !o->activeInHierarchy()) continue;
-    if (slash == std::string_view::npos) {
-      if (o->name == path) return o.get();
-      continue;
-    }
-    if (o->transform()->parent() || o->name != first) continue;
+  if (slash == std::string_view::npos) {
+    const auto& named = index_.Named(path);
+    return named.empty() ? nullptr : named.front();
+  }
+  // A path starts at a root object.
+  for (GameObject* o : index_.Named(path.substr(0, slash))) {
+    if (o->transform()->parent()) continue;
     Transform* t = o->transform()->Find(path.substr(slash + 1));
     if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
   }
@@ -422,18 +434,12 @@ GameObject* Engine::Find(std::string_view path) const {
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  for (auto& o : objects_) {
-    if (!o->destroyPending_ && o->activeInHierarchy() && o->tag == tag) return o.get();
-  }
-  return nullptr;
+  const auto& tagged = index_.Tagged(tag);
+  return tagged.empty() ? nullptr : tagged.front();
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  for (auto& o : objects_) {
-    if (!o->destroyPending_ && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
-  }
-  return out;
+  return index_.Tagged(tag);
 }
 
 // [SECTION] templates ----------------------------------------------------------------------

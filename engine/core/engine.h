@@ -94,28 +94,22 @@ class Engine {
   std::uint64_t structureVersion() const { return structureVersion_; }
   void NoteStructureChange() { ++structureVersion_; }
 
-  // Active objects only.
+  // Active objects only (active in the hierarchy, not destroyed), in creation order; the
+  // components of one object in their own order. Each looks only at the objects or components
+  // that can match (see SearchIndex).
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType() const {
-    for (auto& o : objects_) {
-      if (o->destroyPending() || !o->activeInHierarchy()) continue;
-      if (T* c = o->GetComponent<T>()) return c;
-    }
-    return nullptr;
+    Component* c = index_.FirstOfType(std::type_index(typeid(T)), &IsOfType<T>);
+    return c ? dynamic_cast<T*>(c) : nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
-      if (o->destroyPending() || !o->activeInHierarchy()) continue;
-      for (auto& c : o->components()) {
-        if (c->destroyPending()) continue;
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-      }
-    }
+    for (Component* c : index_.AllOfType(std::type_index(typeid(T)), &IsOfType<T>))
+      out.push_back(dynamic_cast<T*>(c));
     return out;
   }
 
@@ -184,8 +178,14 @@ class Engine {
   void OnDeactivated(GameObject* obj);
   bool buildingScene() const { return buildDepth_ > 0; }
   void OnComponentRemoved(Component* c);
+  SearchIndex& searchIndex() const { return index_; }
 
  private:
+  template <class T>
+  static bool IsOfType(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+
   struct SequenceEntry {
     std::uint64_t id;
     Component* owner;
@@ -247,6 +247,8 @@ class Engine {
   std::vector<Component*> pendingComponents_;
   std::uint64_t structureVersion_ = 0;
   int buildDepth_ = 0;
+  // Searches read it and sweep what went stale, so it changes under const searches.
+  mutable SearchIndex index_;
 
   std::vector<SequenceEntry> sequences_;
   std::uint64_t nextSequenceId_ = 1;

@@ -5,7 +5,7 @@
 namespace eng {
 
 GameObject::GameObject(Engine* engine, std::string n)
-    : name(std::move(n)), engine_(engine), transform_(this) {}
+    : name_(std::move(n)), engine_(engine), transform_(this) {}
 
 GameObject::~GameObject() = default;
 
@@ -13,6 +13,18 @@ bool GameObject::persistent() const {
   const Transform* t = &transform_;
   while (t->parent()) t = t->parent();
   return t->gameObject()->persistent_;
+}
+
+void GameObject::SetName(std::string newName) {
+  if (newName == name_) return;
+  name_ = std::move(newName);
+  engine_->searchIndex().Renamed(this);
+}
+
+void GameObject::SetTag(std::string newTag) {
+  if (newTag == tag_) return;
+  tag_ = std::move(newTag);
+  engine_->searchIndex().Retagged(this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -45,6 +57,11 @@ void GameObject::RefreshHierarchy(bool parentActive) {
     bool now = pa && o->activeSelf_;
     if (now == o->activeInHierarchy_) continue;  // this subtree keeps its state
     o->activeInHierarchy_ = now;
+    if (now) {
+      engine_->searchIndex().AddObject(o);
+    } else {
+      engine_->searchIndex().DropObject(o);
+    }
     changed.push_back(o);
     if (now) engine_->NoteStructureChange();
     const auto& kids = o->transform_.children();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/search_index.h"
 #include "engine/core/transform.h"
 
 namespace eng {
@@ -18,9 +19,13 @@ class GameObject : public Object {
   explicit GameObject(Engine* engine, std::string name);
   ~GameObject() override;
 
-  std::string name;
-  std::string tag = "Untagged";
+  // Read-only: SetName and SetTag write them, so the scene's search index follows.
+  const std::string& name = name_;
+  const std::string& tag = tag_;
   int layer = 0;  // 0 to 31
+
+  void SetName(std::string newName);
+  void SetTag(std::string newTag);
 
   Transform* transform() { return &transform_; }
   const Transform* transform() const { return &transform_; }
@@ -29,7 +34,7 @@ class GameObject : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
-  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
   // Marked by DontDestroyOnLoad: survives scene loads.
   bool persistent() const;
 
@@ -91,6 +96,7 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Transform;
+  friend class SearchIndex;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -106,6 +112,11 @@ class GameObject : public Object {
   void OnParentChanged();
   void RefreshHierarchy(bool parentActive);
 
+  std::string name_;
+  std::string tag_ = "Untagged";
+  // The search buckets that hold this object (null when in none).
+  detail::ObjectBucket* nameBucket_ = nullptr;
+  detail::ObjectBucket* tagBucket_ = nullptr;
   Engine* engine_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -11,15 +11,11 @@ std::weak_ptr<const char> LifeOf(const Transform* t) {
   return static_cast<const Object*>(t->gameObject())->life_;
 }
 
-void Transform::MarkDirty() {
-  MarkDirtyAt(++s_writeEpoch);
+Transform::~Transform() {
+  if (watcher_) watcher_->TransformGone(watchMark_);
 }
 
-void Transform::MarkDirtyAt(std::uint64_t epoch) {
-  changeEpoch_ = epoch;
-  if (watched_) s_watchedEpoch = epoch;
-  // Descendants of a dirty transform are dirty already, and were stamped when they became so.
-  if (dirty_) return;
+void Transform::MarkSubtreeDirty(std::uint64_t epoch) {
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirtyAt(epoch);
 }

@@ -2,6 +2,7 @@
 // and setters. World values are cached and recomputed only after a change up the hierarchy.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +14,24 @@ class GameObject;
 
 enum class Space { Self, World };
 
+// Told when the world pose of a transform it watches may have changed: a write to the
+// transform, to an ancestor, or a change of parent. Calls come from inside the write, so a
+// watcher only notes the mark there and does its work later.
+class TransformWatcher {
+ public:
+  // mark is the value given to Transform::SetWatcher.
+  virtual void TransformMoved(std::uint32_t mark) = 0;
+  // The transform is being destroyed; it will not call again.
+  virtual void TransformGone(std::uint32_t mark) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -78,22 +94,33 @@ class Transform {
   void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
   void LookAt(Vec3 worldTarget, Vec3 worldUp = Vec3(0, 1, 0));
 
-  // Grows on every transform write anywhere; lets physics skip syncing when nothing moved.
+  // Grows on every transform write anywhere; lets caches (a renderer's bounds) tell what moved.
   static std::uint64_t WriteEpoch() { return s_writeEpoch; }
   // True when this transform's world pose may have changed after the epoch `since`: written
   // (itself or an ancestor) later, or changed and not read since.
   bool ChangedSince(std::uint64_t since) const { return dirty_ || changeEpoch_ > since; }
-  // Changes that reach a transform marked by WatchWrites() (its own writes or an ancestor's) set
-  // WatchedWriteEpoch(): physics marks its static colliders' transforms, and skips them while
-  // none has moved.
-  void WatchWrites() { watched_ = true; }
-  static std::uint64_t WatchedWriteEpoch() { return s_watchedEpoch; }
+  // One watcher per transform (nullptr: none), told of every change that reaches it; physics
+  // watches the transforms it places colliders by. Unwatched transforms pay one test per write.
+  void SetWatcher(TransformWatcher* w, std::uint32_t mark) {
+    watcher_ = w;
+    watchMark_ = mark;
+  }
+  TransformWatcher* watcher() const { return watcher_; }
+  std::uint32_t watchMark() const { return watchMark_; }
 
  private:
   friend class GameObject;
   friend class Engine;
-  void MarkDirty();
-  void MarkDirtyAt(std::uint64_t epoch);
+  void MarkDirty() { MarkDirtyAt(++s_writeEpoch); }
+  // Inline, as most calls find the transform dirty already (a bone posed twice a frame).
+  void MarkDirtyAt(std::uint64_t epoch) {
+    changeEpoch_ = epoch;
+    if (watcher_) watcher_->TransformMoved(watchMark_);
+    // Descendants of a dirty transform are dirty already, and their watchers were told when
+    // they became so (a watcher keeps its note until it reads the transform, which cleans it).
+    if (!dirty_) MarkSubtreeDirty(epoch);
+  }
+  void MarkSubtreeDirty(std::uint64_t epoch);
   void UpdateWorld() const;
 
   GameObject* owner_;
@@ -107,9 +134,9 @@ class Transform {
   mutable Vec3 worldScale_{1.0f};
   mutable bool dirty_ = false;
   std::uint64_t changeEpoch_ = 0;  // WriteEpoch() of the last change reaching this transform
-  bool watched_ = false;
+  TransformWatcher* watcher_ = nullptr;
+  std::uint32_t watchMark_ = 0;
   static inline std::uint64_t s_writeEpoch = 0;
-  static inline std::uint64_t s_watchedEpoch = 0;
 };
 
 }  // namespace eng

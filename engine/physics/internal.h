@@ -89,14 +89,32 @@ struct Entry {
   Vec3 scale{1.0f};
   int layer = 0;
   bool badPose = false;  // logged a non-finite transform
-  // Transform::WriteEpoch() when its transforms were last read; 0 before the first time.
-  std::uint64_t syncEpoch = 0;
+  // On the world's dirty list: a transform it is placed by was written since its last sync.
+  bool queued = false;
+  std::vector<std::uint32_t> watches;  // Watch slots of the transforms it is placed by
   // Body state between steps.
   bool hasMoveTarget = false;
   btTransform moveTarget = btTransform::getIdentity();
   Vec3 preVelocity{0.0f};
   float appliedDrag = -1.0f;
   float appliedAngularDrag = -1.0f;
+};
+
+// A transform that one or more entries are placed by (their object's, or a part's collider's).
+// The transform names its Watch by slot (Transform::watchMark()); a write to it puts every
+// entry listed here on the dirty list.
+struct Watch {
+  std::uint32_t slot = 0;
+  std::uint32_t gen = 0;
+  bool live = false;
+  Transform* transform = nullptr;      // nullptr once the transform is gone
+  std::vector<std::uint32_t> entries;  // entry slots, each once
+};
+
+// An entry on the dirty list, by handle: one freed while listed reads as stale.
+struct Queued {
+  std::uint32_t slot = 0;
+  std::uint32_t gen = 0;
 };
 
 // One side's view of a touching pair after a step.
@@ -156,12 +174,14 @@ enum class Warn : int {
 
 }  // namespace physics_detail
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
   using Part = physics_detail::Part;
   using Entry = physics_detail::Entry;
 
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   PhysicsWorld& owner;
   Engine& engine;
@@ -183,14 +203,14 @@ struct PhysicsWorld::Impl {
   bool hitTriggers = true;
   std::uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b do not collide
   std::int64_t steps = 0;
-  std::uint64_t syncedEpoch = ~0ull;
-  // Entries that may move on their own (bodies, controllers, volumes riding on bodies); the
-  // static ones are visited only when a watched transform was written or entries changed.
-  std::vector<std::uint32_t> movers;
+  // Entries whose transforms were written since their last sync, in the order they were told.
+  // Sync() takes them in slot order, as Bullet's pair order depends on the order of updates.
+  physics_detail::SlotPool<physics_detail::Watch> watches;
+  std::vector<physics_detail::Queued> dirty;
+  std::vector<physics_detail::Queued> syncing;  // the batch Sync() works through
+  bool inSync = false;
   std::uint64_t entriesVersion = 1;  // grows whenever entries are made, freed or re-placed
   std::uint64_t placements = 0;      // grows whenever an entry's pose changes, and every step
-  std::uint64_t moversVersion = 0;
-  std::uint64_t staticsEpoch = 0;  // WriteEpoch() of the last visit of every entry
   std::bitset<static_cast<int>(physics_detail::Warn::kCount)> warned;
 
   std::vector<physics_detail::PairState> pairs;  // touching after the last step, sorted by key
@@ -239,11 +259,18 @@ struct PhysicsWorld::Impl {
   btTransform EntryFrame(const Entry& e) const;
 
   // --- sync (world.cpp) ---
-  void Sync();  // before queries and moves: moves what was moved by transform
+  // Before queries and moves: places the entries on the dirty list, and only those.
+  void Sync();
   void SyncEntry(std::uint32_t slot, bool stepPass);
-  // SyncEntry for an entry whose transforms (its object's or a part's) changed since its last
-  // sync; the rest are left alone.
-  void SyncIfChanged(std::uint32_t slot, bool stepPass);
+  // SyncEntry for an entry taken off the dirty list; reads each of its transforms, so that the
+  // next write to any of them tells the world again.
+  void SyncQueued(std::uint32_t slot, bool stepPass);
+  void Queue(std::uint32_t entrySlot);
+  void WatchEntry(Entry& e);    // watches its object's and its parts' transforms
+  void UnwatchEntry(Entry& e);  // drops them; a transform no entry needs is let go
+  void WatchTransform(Entry& e, Transform* t);
+  void TransformMoved(std::uint32_t mark) override;
+  void TransformGone(std::uint32_t mark) override;
   void WakeBodiesNear(const btVector3& mn, const btVector3& mx);
   void PlaceEntry(Entry& e);
   bool PairWanted(const Entry& a, const Entry& b) const;

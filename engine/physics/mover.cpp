@@ -323,15 +323,14 @@ std::uint32_t PhysicsWorld::Impl::MoveController(CharacterController* cc, Vec3 m
 
   if (!math::IsFinite(c)) c = center0;
   Vec3 feet = c - cc->center();
-  std::uint64_t before = Transform::WriteEpoch();
-  bool clean = before == syncedEpoch && t->childCount() == 0;
   t->SetPosition(feet);
   self.pos = t->position();
   self.rot = t->rotation();
   setPose(self.pos + cc->center());
   world->updateSingleAabb(self.obj.get());
   ++placements;
-  if (clean) syncedEpoch = Transform::WriteEpoch();
+  // Placed already; other entries on this object or its children stay listed.
+  self.queued = false;
 
   float dt = engine.time.deltaTime;
   cc->velocity_ = dt > 0.0f ? (self.pos - feet0) / dt : Vec3(0.0f);

@@ -21,26 +21,6 @@ bool LayerIn(int mask, const Collider* c) {
   return ((static_cast<std::uint32_t>(mask) >> layer) & 1u) != 0;
 }
 
-// Whether the segment o + d * t, t in [0, len], touches the box [mn, mx].
-bool SegmentTouchesBox(const btVector3& o, const btVector3& d, float len, const btVector3& mn,
-                       const btVector3& mx) {
-  float t0 = 0.0f, t1 = len;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < 1e-12f) {
-      if (o[i] < mn[i] || o[i] > mx[i]) return false;
-      continue;
-    }
-    float inv = 1.0f / d[i];
-    float a = (mn[i] - o[i]) * inv;
-    float b = (mx[i] - o[i]) * inv;
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
 // The segment o + d * t, t in [0, len], against triangle abc: the crossing of its plane
 // (a line that starts or ends on the plane does not cross it), inside the triangle with a
 // small edge tolerance. The normal faces the side the line comes from.
@@ -70,7 +50,7 @@ struct ProbeSet::Kept {
   const Part* part = nullptr;
   btTransform frame;                       // world frame of the part
   btVector3 leaf[2];                       // the broadphase's box of the part's object
-  btVector3 min, max;                      // world bounds of the part, widened
+  btVector3 bounds[2];                     // world bounds of the part, widened
   std::uint32_t triBegin = 0, triEnd = 0;  // meshes: range of kept corners
 };
 
@@ -138,11 +118,12 @@ void ProbeSet::Refill() {
       k.leaf[0] = leaf->volume.Mins();
       k.leaf[1] = leaf->volume.Maxs();
       k.frame = w.WorldFrameOf(p);
-      p.shape->getAabb(k.frame, k.min, k.max);
-      k.min -= slack;
-      k.max += slack;
-      if (k.max.x() < mn.x() || k.min.x() > mx.x() || k.max.y() < mn.y() || k.min.y() > mx.y() ||
-          k.max.z() < mn.z() || k.min.z() > mx.z()) {
+      p.shape->getAabb(k.frame, k.bounds[0], k.bounds[1]);
+      k.bounds[0] -= slack;
+      k.bounds[1] += slack;
+      const btVector3 &lo = k.bounds[0], &hi = k.bounds[1];
+      if (hi.x() < mn.x() || lo.x() > mx.x() || hi.y() < mn.y() || lo.y() > mx.y() ||
+          hi.z() < mn.z() || lo.z() > mx.z()) {
         continue;
       }
       if (p.kind == ShapeKind::Mesh) {
@@ -207,10 +188,12 @@ bool ProbeSet::FullQuery(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask,
 bool ProbeSet::Linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask,
                         QueryTriggerInteraction q) {
   PhysicsWorld* w = CurrentPhysics();
-  const bool inside =
-      active_ && w && w == world_ && math::IsFinite(from) && math::IsFinite(to) &&
-      glm::all(glm::greaterThanEqual(from, min_)) && glm::all(glm::lessThanEqual(from, max_)) &&
-      glm::all(glm::greaterThanEqual(to, min_)) && glm::all(glm::lessThanEqual(to, max_));
+  // Written out, so that a non-finite end is outside too.
+  auto in = [this](Vec3 v) {
+    return v.x >= min_.x && v.x <= max_.x && v.y >= min_.y && v.y <= max_.y && v.z >= min_.z &&
+           v.z <= max_.z;
+  };
+  const bool inside = active_ && w && w == world_ && in(from) && in(to);
   const Vec3 d = to - from;
   const float len = glm::length(d);
   if (!inside || !(len > 1e-12f) || layerMask == 0) {
@@ -241,6 +224,11 @@ bool ProbeSet::Linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask,
   RaycastHit best;
   bool found = false;
   for (const Kept& k : kept_) {
+    // The box tests first: they read only the kept copy. The filters read the collider live.
+    const float limit = found ? best.distance : dist;
+    btScalar enter = 1.0f;
+    if (!btRayAabb2(bFrom, inv, signs, k.bounds, enter, 0.0f, limit)) continue;
+    if (!btRayAabb2(bFrom, inv, signs, k.leaf, enter, 0.0f, dist)) continue;
     const Part& p = *k.part;
     if (p.trigger && !triggers) continue;
     if (!LayerIn(layerMask, p.collider)) continue;
@@ -248,10 +236,6 @@ bool ProbeSet::Linecast(Vec3 from, Vec3 to, RaycastHit* hit, int layerMask,
         !static_cast<const CharacterController*>(p.collider)->detectCollisions) {
       continue;
     }
-    btScalar enter = 1.0f;
-    if (!btRayAabb2(bFrom, inv, signs, k.leaf, enter, 0.0f, dist)) continue;
-    const float limit = found ? best.distance : dist;
-    if (!SegmentTouchesBox(bFrom, bDir, limit, k.min, k.max)) continue;
     float t = 0.0f;
     Vec3 n(0.0f);
     if (p.kind == ShapeKind::Mesh) {

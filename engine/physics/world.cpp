@@ -148,6 +148,9 @@ PhysicsWorld::Impl::~Impl() {
     if (e->rb) e->rb->impl_ = nullptr;
     RemoveFromWorld(*e);
   }
+  for (auto& w : watches) {
+    if (w->live && w->transform) w->transform->SetWatcher(nullptr, 0);
+  }
   for (auto& p : parts) {
     if (p->live && p->collider) p->collider->impl_ = nullptr;
   }
@@ -269,6 +272,7 @@ void PhysicsWorld::Impl::FreeEntry(std::uint32_t slot) {
   ++entriesVersion;
   Entry& e = *entries[slot];
   if (e.inWorld) RemoveFromWorld(e);
+  UnwatchEntry(e);
   if (e.kind == EntryKind::Body)
     bodies.erase(std::remove(bodies.begin(), bodies.end(), slot), bodies.end());
   entries.Release(slot);
@@ -363,6 +367,8 @@ void PhysicsWorld::Impl::AddToWorld(Entry& e) {
     world->addCollisionObject(o, 1, -1);
   }
   e.inWorld = true;
+  WatchEntry(e);
+  Queue(e.slot);  // placed now; a first sync sees what changed while it was being built
   if (IsStaticLike(e)) {
     // A sleeping body under a new or changed static shape must look at it again.
     btVector3 mn, mx;
@@ -380,6 +386,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(Entry& e) {
     world->removeCollisionObject(e.obj.get());
   }
   e.inWorld = false;
+  UnwatchEntry(e);
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(Entry& e) {
@@ -790,47 +797,84 @@ void PhysicsWorld::Impl::SyncEntry(std::uint32_t slot, bool stepPass) {
   }
 }
 
-void PhysicsWorld::Impl::SyncIfChanged(std::uint32_t slot, bool stepPass) {
-  Entry& e = *entries[slot];
-  if (!e.live || !e.inWorld) return;
-  bool changed = e.syncEpoch == 0 || e.object->transform()->ChangedSince(e.syncEpoch);
-  for (size_t k = 0; !changed && k < e.parts.size(); ++k)
-    changed = parts[e.parts[k]]->collider->transform()->ChangedSince(e.syncEpoch);
-  if (!changed) return;
-  const std::uint64_t epoch = Transform::WriteEpoch();
+void PhysicsWorld::Impl::SyncQueued(std::uint32_t slot, bool stepPass) {
   SyncEntry(slot, stepPass);
   Entry& now = *entries[slot];
   if (!now.live || !now.inWorld) return;
-  // Read every part once, so a later write above them is seen (see ChangedSince).
+  // Read every transform once: a transform is told again only after it was read (a dirty one
+  // passes later writes above it on without calling).
   now.object->transform()->position();
   for (std::uint32_t ps : now.parts) parts[ps]->collider->transform()->position();
-  now.syncEpoch = epoch;
+}
+
+void PhysicsWorld::Impl::Queue(std::uint32_t slot) {
+  Entry* e = entries.At(slot);
+  if (!e || !e->live || e->queued) return;
+  e->queued = true;
+  dirty.push_back({slot, e->gen});
+}
+
+void PhysicsWorld::Impl::WatchTransform(Entry& e, Transform* t) {
+  std::uint32_t ws;
+  if (t->watcher() == this) {
+    ws = t->watchMark();
+  } else {
+    ws = watches.Acquire();
+    watches[ws]->transform = t;
+    t->SetWatcher(this, ws);
+  }
+  Watch& w = *watches[ws];
+  if (std::find(w.entries.begin(), w.entries.end(), e.slot) != w.entries.end()) return;
+  w.entries.push_back(e.slot);
+  e.watches.push_back(ws);
+}
+
+void PhysicsWorld::Impl::WatchEntry(Entry& e) {
+  UnwatchEntry(e);
+  WatchTransform(e, e.object->transform());
+  for (std::uint32_t ps : e.parts) WatchTransform(e, parts[ps]->collider->transform());
+}
+
+void PhysicsWorld::Impl::UnwatchEntry(Entry& e) {
+  for (std::uint32_t ws : e.watches) {
+    Watch& w = *watches[ws];
+    w.entries.erase(std::remove(w.entries.begin(), w.entries.end(), e.slot), w.entries.end());
+    if (!w.entries.empty()) continue;
+    if (w.transform) w.transform->SetWatcher(nullptr, 0);
+    watches.Release(ws);
+  }
+  e.watches.clear();
+}
+
+void PhysicsWorld::Impl::TransformMoved(std::uint32_t mark) {
+  Watch* w = watches.At(mark);
+  if (!w || !w->live) return;
+  for (std::uint32_t slot : w->entries) Queue(slot);
+}
+
+void PhysicsWorld::Impl::TransformGone(std::uint32_t mark) {
+  if (Watch* w = watches.At(mark)) w->transform = nullptr;
 }
 
 void PhysicsWorld::Impl::Sync() {
-  std::uint64_t epoch = Transform::WriteEpoch();
-  if (epoch == syncedEpoch) return;
-  if (moversVersion != entriesVersion || Transform::WatchedWriteEpoch() > staticsEpoch) {
-    // Versions are taken first: a change made while visiting brings the next sync back here.
-    moversVersion = entriesVersion;
-    staticsEpoch = epoch;
-    movers.clear();
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-      std::uint32_t slot = static_cast<std::uint32_t>(i);
-      SyncIfChanged(slot, false);
-      Entry& e = *entries[slot];
-      if (!e.live || !e.inWorld) continue;
-      if (!IsStaticLike(e)) {
-        movers.push_back(slot);
-        continue;
-      }
-      e.object->transform()->WatchWrites();
-      for (std::uint32_t ps : e.parts) parts[ps]->collider->transform()->WatchWrites();
+  if (inSync) return;
+  inSync = true;
+  // Syncing may make entries (a collider re-parented to a body); they are placed as they are
+  // made and take one more round at most.
+  for (int round = 0; round < 4 && !dirty.empty(); ++round) {
+    syncing.swap(dirty);
+    dirty.clear();
+    std::sort(syncing.begin(), syncing.end(),
+              [](const Queued& a, const Queued& b) { return a.slot < b.slot; });
+    for (const Queued& q : syncing) {
+      Entry* e = entries.Live(q.slot, q.gen);
+      if (!e || !e->queued) continue;  // freed, or synced by the step since
+      e->queued = false;
+      SyncQueued(q.slot, false);
     }
-  } else {
-    for (std::uint32_t slot : movers) SyncIfChanged(slot, false);
+    syncing.clear();
   }
-  syncedEpoch = epoch;
+  inSync = false;
 }
 
 // [SECTION] step -------------------------------------------------------------------------------
@@ -839,21 +883,28 @@ void PhysicsWorld::Impl::Step(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   ++steps;
   ++placements;
-  // Layers and materials may change at any time; poses only when something was written.
-  bool posesToo = Transform::WriteEpoch() != syncedEpoch;
+  // Layers and materials may change at any time; poses only of the entries on the dirty list.
   for (std::uint32_t i = 0; i < entries.size(); ++i) {
     Entry& e = *entries[i];
     if (!e.live || !e.inWorld) continue;
-    if ((e.object->layer & 31) != e.layer)
-      SyncEntry(static_cast<std::uint32_t>(i), true);
-    else if (posesToo)
-      SyncIfChanged(static_cast<std::uint32_t>(i), true);
+    if ((e.object->layer & 31) != e.layer) {
+      SyncEntry(i, true);
+    } else if (e.queued) {
+      e.queued = false;
+      SyncQueued(i, true);
+    }
     if (!e.live || !e.inWorld || e.parts.empty()) continue;
     const PhysicMaterial& m = parts[e.parts[0]]->collider->material;
     e.obj->setRestitution(Restitution(m));
     e.obj->setFriction(Friction(m));
   }
-  if (posesToo) syncedEpoch = Transform::WriteEpoch();
+  // What the pass placed leaves the list; entries it made (lower slots) wait for the next sync.
+  dirty.erase(std::remove_if(dirty.begin(), dirty.end(),
+                             [this](const Queued& q) {
+                               const Entry* e = entries.Live(q.slot, q.gen);
+                               return !e || !e->queued;
+                             }),
+              dirty.end());
 
   for (std::uint32_t slot : bodies) {
     Entry& e = *entries[slot];
@@ -899,7 +950,6 @@ void PhysicsWorld::Impl::Step(float dt) {
   world->stepSimulation(dt, 0, dt);
 
   // Write the bodies' poses back to their transforms.
-  bool clean = Transform::WriteEpoch() == syncedEpoch;
   bool anyWritten = false;
   for (std::uint32_t slot : bodies) {
     Entry& e = *entries[slot];
@@ -916,7 +966,8 @@ void PhysicsWorld::Impl::Step(float dt) {
     e.pos = t->position();
     e.rot = t->rotation();
     anyWritten = true;
-    if (t->childCount() > 0) clean = false;
+    // Bullet has this pose already; with children, their colliders' places are checked.
+    if (t->childCount() == 0) e.queued = false;
   }
   if (anyWritten) {
     for (auto& e : entries) {
@@ -925,7 +976,6 @@ void PhysicsWorld::Impl::Step(float dt) {
       }
     }
   }
-  if (clean) syncedEpoch = Transform::WriteEpoch();
 
   // Pairs touching now against those touching after the last step.
   std::vector<PairNow> now;
@@ -1212,6 +1262,9 @@ int PhysicsWorld::rigidbodyCount() const {
 }
 std::int64_t PhysicsWorld::stepCount() const {
   return impl_->steps;
+}
+int PhysicsWorld::broadphasePairCount() const {
+  return impl_->world->getPairCache()->getNumOverlappingPairs();
 }
 
 }  // namespace eng

@@ -47,6 +47,8 @@ class PhysicsWorld : public Subsystem {
   int colliderCount() const;       // colliders registered (movers included)
   int rigidbodyCount() const;      // bodies registered
   std::int64_t stepCount() const;  // physics steps run
+  // Pairs in Bullet's broadphase now: those the layer matrix and the pair rules let through.
+  int broadphasePairCount() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

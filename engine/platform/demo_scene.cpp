@@ -65,7 +65,7 @@ void BuildDemoScene() {
   rs.fogEndDistance = 140.0f;
 
   GameObject* camObj = CreateGameObject("Main Camera");
-  camObj->tag = "MainCamera";
+  camObj->SetTag("MainCamera");
   Camera* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 60.0f;
   camObj->transform()->SetPosition(Vec3(0, 3.2f, -7.0f));

@@ -39,7 +39,7 @@ struct LevelScene {
       eng::GameObject* rig = eng::CreateGameObject("Main Camera");
       rig->transform()->SetPosition({0, 6, -8});
       lens = eng::CreateGameObject("Lens", rig->transform());
-      lens->tag = "MainCamera";
+      lens->SetTag("MainCamera");
       lens->AddComponent<eng::Camera>();
       shake = lens->AddComponent<game::CameraShake>();
       eng::GameObject* env = eng::CreateGameObject("Env");
@@ -106,9 +106,9 @@ TEST(LiveScenery, ThePlayerTouchingAPadOrTheWaterShakesTheCamera) {
   eng::GameObject* player = nullptr;
   s.h.Build([&] {
     other = eng::CreateGameObject("Opponent");
-    other->tag = "AI";
+    other->SetTag("AI");
     player = eng::CreateGameObject("Player");
-    player->tag = "Player";
+    player->SetTag("Player");
     for (eng::GameObject* o : {other, player}) {
       o->transform()->SetPosition({0, 6, 60});
       auto* c = o->AddComponent<eng::SphereCollider>();

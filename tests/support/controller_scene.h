@@ -57,7 +57,7 @@ struct ControllerScene {
       vj->useKeyboard = false;
 
       player = eng::CreateGameObject("Player");
-      player->tag = "Player";
+      player->SetTag("Player");
       player->layer = 2;
       player->transform()->SetPosition(o.start);
       if (o.rigidBody) {
@@ -97,7 +97,7 @@ struct ControllerScene {
 
       if (o.camera) {
         cameraObj = eng::CreateGameObject("Main Camera");
-        cameraObj->tag = "MainCamera";
+        cameraObj->SetTag("MainCamera");
         cameraObj->transform()->SetPosition(o.start + eng::Vec3(0, 2, -6));
         auto* c = cameraObj->AddComponent<eng::Camera>();
         c->set_aspect(9.0f / 16.0f);
@@ -116,7 +116,7 @@ struct ControllerScene {
                                  const std::string& tag = "Untagged", bool trigger = false) {
     eng::GameObject* g = eng::CreateGameObject(name);
     g->layer = layer;
-    g->tag = tag;
+    g->SetTag(tag);
     g->transform()->SetPosition(center);
     g->transform()->SetRotation(eng::math::Euler(euler));
     auto* b = g->AddComponent<eng::BoxCollider>();

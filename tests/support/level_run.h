@@ -48,7 +48,7 @@ struct LevelRun {
       vj->useKeyboard = false;
       eng::GameObject* p = eng::CreateGameObject("Player");
       p->layer = 2;
-      p->tag = "Player";
+      p->SetTag("Player");
       p->transform()->SetPosition(start);
       auto* cc = p->AddComponent<eng::CharacterController>();
       cc->set_radius(0.3f);

@@ -255,10 +255,10 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateWaitsForNextPass) {
 
 TEST_F(LifecycleTest, LookupsSeeActiveObjectsOnly) {
   GameObject* a = eng::CreateGameObject("a");
-  a->tag = "Player";
+  a->SetTag("Player");
   a->AddComponent<Recorder>();
   GameObject* b = eng::CreateGameObject("b");
-  b->tag = "Player";
+  b->SetTag("Player");
   b->AddComponent<Recorder>();
   b->SetActive(false);
   EXPECT_EQ(eng::FindWithTag("Player"), a);

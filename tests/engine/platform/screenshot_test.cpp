@@ -67,7 +67,7 @@ void CheckKnownScene(platform::Window* window) {
     render::Settings().skybox = sky::Create(sky::Colors{});
     render::Settings().skybox->SetFloat("_CloudAmount", 0.0f);
     auto* cam = CreateGameObject("Cam");
-    cam->tag = "MainCamera";
+    cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
     cam->transform()->SetPosition(Vec3(0, 0, -4));
     auto* sun = CreateGameObject("Sun");

@@ -118,7 +118,7 @@ TEST(CameraSelection, MainPrefersTaggedAndSwitchesWithEnabled) {
     a = eng::CreateGameObject("A")->AddComponent<Camera>();
     b = eng::CreateGameObject("B")->AddComponent<Camera>();
     c = eng::CreateGameObject("C")->AddComponent<Camera>();
-    b->gameObject()->tag = "MainCamera";
+    b->gameObject()->SetTag("MainCamera");
     a->depth = 5;
     c->depth = -1;
   });

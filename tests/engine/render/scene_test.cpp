@@ -159,7 +159,7 @@ TEST(NullRendererTest, CullsOffscreenAndBatchesSharedMeshes) {
   auto* renderer = render::InstallRenderer(h.engine(), false);
   h.Build([&] {
     auto* cam = CreateGameObject("Cam")->AddComponent<Camera>();
-    cam->gameObject()->tag = "MainCamera";
+    cam->gameObject()->SetTag("MainCamera");
     for (int i = 0; i < 200; ++i) {
       auto* o = CreateGameObject("Box");
       // Every other box behind the camera.

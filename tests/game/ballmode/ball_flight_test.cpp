@@ -24,7 +24,7 @@ using game::Ball_Generate_Manager;
 
 GameObject* TestBall() {
   GameObject* b = eng::CreateGameObject("BALL");
-  b->tag = "BALL";
+  b->SetTag("BALL");
   b->AddComponent<eng::Rigidbody>()->set_mass(1.6f);
   b->AddComponent<eng::SphereCollider>()->set_radius(0.5f);
   b->AddComponent<Ball_Collide_Check>();
@@ -143,7 +143,7 @@ TEST_F(BallFlight, WallHitLeavesTheLandingStateButRestartsTheClock) {
   h.Step(10);
   Ball_Collide_Check* ball = Ball();
   GameObject* wall = eng::CreateGameObject("Wall");
-  wall->tag = "Wall_collider";
+  wall->SetTag("Wall_collider");
   ball->OnCollisionEnter(With(wall));
   EXPECT_TRUE(ball->AirRotete);
   EXPECT_FALSE(ball->isgrounded);

@@ -38,10 +38,10 @@ TEST(ItemManager, CountsTaggedObjectsOnceAndShowsThemOnTheCanvas) {
   second.itemTag = "Coin";  // two records on one tag both count
   items->itemList.push_back(second);
   eng::GameObject* coin = eng::CreateGameObject("Coin_1");
-  coin->tag = "Coin";
+  coin->SetTag("Coin");
   auto* collider = coin->AddComponent<eng::SphereCollider>();
   eng::GameObject* rock = eng::CreateGameObject("Rock");
-  rock->tag = "Rock";
+  rock->SetTag("Rock");
   auto* rockCollider = rock->AddComponent<eng::SphereCollider>();
   h.Step(1);
 
@@ -61,7 +61,7 @@ TEST(ItemManager, CountsTaggedObjectsOnceAndShowsThemOnTheCanvas) {
 
   items->set_enabled(false);  // a disabled counter counts nothing
   eng::GameObject* late = eng::CreateGameObject("Coin_2");
-  late->tag = "Coin";
+  late->SetTag("Coin");
   auto* lateCollider = late->AddComponent<eng::SphereCollider>();
   items->OnTriggerStay(*lateCollider);
   h.Step(1);

@@ -28,7 +28,7 @@ struct RidingScene {
       ControllerScene::AddBox("Start", {0, 2.5f, -3}, {6, 1, 10});
       // 30 m of deck from z = 2, sliding 6 m to the right in the first 2 s, then resting there.
       deck = eng::CreateGameObject("Deck");
-      deck->tag = "Platform";
+      deck->SetTag("Platform");
       deck->transform()->SetPosition({0, 3, 17});
       auto* box = deck->AddComponent<eng::BoxCollider>();
       box->set_center({0, -0.3f, 0});

@@ -42,7 +42,7 @@ class BottleLayout : public ::testing::Test {
   void SetUp() override {
     h.engine().RegisterPrefab("GAS_GEN_OBJ", [] {
       eng::GameObject* g = eng::CreateGameObject("GAS_GEN_OBJ");
-      g->tag = "gas";
+      g->SetTag("gas");
       return g;
     });
     h.Build([&] {

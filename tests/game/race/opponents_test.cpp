@@ -41,7 +41,7 @@ class Opponents : public ::testing::Test {
     });
     h.Build([&] {
       eng::GameObject* pathObj = eng::CreateGameObject("Path");
-      pathObj->tag = "AI_PATH_1";
+      pathObj->SetTag("AI_PATH_1");
       path = pathObj->AddComponent<game::SplinePath>();
       path->SetPoints({{0, 3.05f, 0}, {0, 3.05f, 50}, {0, 3.05f, 100}});
       // Ground under the first 20 m only; water after that.
@@ -168,10 +168,10 @@ TEST_F(Opponents, TakesBottlesAndStopsForGoodAtAWinMarker) {
   eng::GameObject* marker = nullptr;
   h.Build([&] {
     bottle = eng::CreateGameObject("GAS_GEN_OBJ");
-    bottle->tag = "gas";
+    bottle->SetTag("gas");
     bottle->AddComponent<eng::BoxCollider>()->set_isTrigger(true);
     marker = eng::CreateGameObject("WinMarker");
-    marker->tag = "win";
+    marker->SetTag("win");
     marker->AddComponent<eng::BoxCollider>()->set_isTrigger(true);
   });
   // Before the start nothing is taken.
@@ -220,7 +220,7 @@ TEST_F(Opponents, WritesItsNameAtItsRankOnceASecond) {
 }
 
 TEST_F(Opponents, WithoutAPathItNeverMoves) {
-  path->gameObject()->tag = "Untagged";
+  path->gameObject()->SetTag("Untagged");
   follower->splinePath = nullptr;
   Restart();
   area.SetPhase(game::RacePhase::Racing);

@@ -31,7 +31,7 @@ class Standings : public ::testing::Test {
     game::TEST_Dist* t = nullptr;
     h.Build([&] {
       eng::GameObject* g = eng::CreateGameObject(name);
-      if (player) g->tag = "Player";
+      if (player) g->SetTag("Player");
       g->transform()->SetPosition(at);
       t = g->AddComponent<game::TEST_Dist>();
       t->path = path;
