@@ -31,6 +31,12 @@ br_web_library(glm::glm)
 br_web_library(nlohmann_json::nlohmann_json)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(BR_STB_INCLUDE ${BR_WEB_PREFIX}/include/stb)
+# GoogleTest for the test programs that run under node (built from Debian's googletest sources).
+br_web_library(GTest::gtest LIBS gtest)
+br_web_library(GTest::gmock LIBS gmock)
+target_link_libraries(GTest::gmock INTERFACE GTest::gtest)
+br_web_library(GTest::gtest_main LIBS gtest_main)
+target_link_libraries(GTest::gtest_main INTERFACE GTest::gtest)
 
 # C++ exceptions on: the level loader reports a bad field by throwing, and nlohmann-json throws
 # on a broken file. (Without them a throw aborts the page.)

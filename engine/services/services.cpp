@@ -170,11 +170,12 @@ State& S() {
 
 void Haptics::Pulse(float strength, int ms) {
 #ifdef __EMSCRIPTEN__
-  // A phone's browser vibrates at one strength; a desktop browser has nothing to do.
+  // A phone's browser vibrates at one strength; a desktop browser (or node, which runs the tests
+  // and has no navigator before version 21) has nothing to do.
   (void)strength;
   EM_ASM(
       {
-        if (navigator.vibrate) navigator.vibrate($0);
+        if (typeof navigator != 'undefined' && navigator.vibrate) navigator.vibrate($0);
       },
       ms);
 #endif
@@ -281,7 +282,7 @@ void Share(std::string text) {
   // The browser's share sheet where there is one (phones); else the clipboard, as on the desktop.
   const bool sheet = EM_ASM_INT(
                          {
-                           if (!navigator.share) return 0;
+                           if (typeof navigator == 'undefined' || !navigator.share) return 0;
                            navigator.share({text : UTF8ToString($0)}).catch(function(){});
                            return 1;
                          },
@@ -289,7 +290,7 @@ void Share(std::string text) {
   if (sheet) return;
   EM_ASM(
       {
-        if (navigator.clipboard)
+        if (typeof navigator != 'undefined' && navigator.clipboard)
           navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
       },
       text.c_str());

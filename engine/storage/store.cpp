@@ -281,6 +281,11 @@ struct StoreOpener {
     // process; only a power cut can lose the last ones.
     rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be opened for writing");
+    // Overwritten values do not linger in the file's free space, whichever SQLite the build has
+    // (Debian's has this on by default, the browser build's does not): a salvage or a hand edit
+    // of the file only ever meets current values.
+    rc = sqlite3_exec(db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot be opened for writing");
     if (fresh) {
       // The table and the marks in one transaction, so a kill in between leaves an empty file
       // rather than a half-made one.
@@ -461,9 +466,20 @@ struct StoreOpener {
         }
       }
     }
+    // A read-only open can still leave an empty log file beside the store (the browser build's
+    // SQLite does): whatever this read made, it removes again, so reading changes nothing.
+    std::vector<std::string> made;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      if (!fs::exists(fs::symlink_status(from + suffix, ec))) made.push_back(from + suffix);
+    }
     if (sqlite3* db = OpenForReading(from)) {
       if (LooksOurs(db)) rows = salvage::ReadRows(db);
       sqlite3_close_v2(db);
+    }
+    for (const std::string& f : made) {
+      if (fs::is_regular_file(fs::symlink_status(f, ec)) && fs::file_size(f, ec) == 0) {
+        fs::remove(f, ec);
+      }
     }
     if (from == copy) {
       for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy + suffix, ec);

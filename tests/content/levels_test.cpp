@@ -192,14 +192,9 @@ TEST_F(EveryLevel, EveryGapCanBeCrossedWithTheGasOnOffer) {
                                                      L.gasPath.itemGenerateValue)) {
       gas.push_back(Project(line, wps[static_cast<size_t>(i)]).first);
     }
-    int offLine = 0;
     for (const Vec3& e : L.gasPath.extra) {
       auto [along, off] = Project(line, e);
-      if (off <= kReach) {
-        gas.push_back(along);
-      } else {
-        ++offLine;  // on an opponent's lane
-      }
+      if (off <= kReach) gas.push_back(along);  // farther off, it is on an opponent's lane
       EXPECT_TRUE(OverTrack(L, e.x, e.z) || off <= kReach) << "bottle off the track";
     }
     EXPECT_GT(gas.size(), 0u);

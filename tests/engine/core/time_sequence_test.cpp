@@ -104,11 +104,19 @@ struct Sequencer : eng::Behaviour {
     log.push_back("done");
   }
   int ticks = 0;
+// clang takes the call below for endless recursion; it only makes a new sequence's frame.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
   eng::Routine Periodic() {
     co_await eng::Seconds(0.2f);
     ++ticks;
     StartSequence(Periodic());  // starts itself again, as ranking does
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   eng::Routine Child() {
     log.push_back("child-begin");
     co_await eng::Seconds(0.1f);

@@ -20,6 +20,22 @@ namespace m = eng::math;
 
 constexpr float kRegion = 8.0f;  // half size of the gathered region around the origin, metres
 
+// Seeded draws that are the same on every build: the standard distributions differ between
+// standard libraries (the browser build's libc++, the desktop's libstdc++), and so does the order
+// in which a call's arguments are evaluated, so each draw is a statement of its own.
+struct Draws {
+  std::mt19937 rng{7};
+  float Uniform(float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(rng() >> 8) / 16777216.0f;
+  }
+  Vec3 Uniform3(float lo, float hi) {
+    const float x = Uniform(lo, hi);
+    const float y = Uniform(lo, hi);
+    const float z = Uniform(lo, hi);
+    return {x, y, z};
+  }
+};
+
 // What the world's own queries say about from..to once the colliders on self and its children
 // are left out: the nearest hit, or the first of all hits that is not on self.
 bool Reference(Vec3 from, Vec3 to, const GameObject* self, int mask, QueryTriggerInteraction q,
@@ -108,10 +124,8 @@ TEST_F(ProbeSetTest, AgreesWithTheWorldsQueriesOnSeededLines) {
   Step();
   ProbeSet set;
   Gather(set);
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> pos(-kRegion * 0.95f, kRegion * 0.95f);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_real_distribution<float> len(0.05f, 9.0f);
+  Draws draw;
+  auto len = [&] { return draw.Uniform(0.05f, 9.0f); };
   const int masks[] = {physics::kAllLayers, physics::kDefaultRaycastLayers, ~(1 << 3), 1 << 3};
   const QueryTriggerInteraction triggers[] = {QueryTriggerInteraction::UseGlobal,
                                               QueryTriggerInteraction::Ignore,
@@ -123,30 +137,34 @@ TEST_F(ProbeSetTest, AgreesWithTheWorldsQueriesOnSeededLines) {
       {-5, 3, 5},    {1, 4.3f, 1}, {-5.5f, 2.5f, 5.6f}, {-5, 4.2f, 5}};
   std::map<std::string, int> hitsOn;
   int hits = 0, misses = 0;
-  for (int i = 0; i < 6000; ++i) {
-    Vec3 from(pos(rng), pos(rng), pos(rng));
+  for (int i = 0; i < 12000; ++i) {
+    Vec3 from = draw.Uniform3(-kRegion * 0.95f, kRegion * 0.95f);
     Vec3 to;
     switch (i % 4) {
       case 0: {  // anywhere
-        const Vec3 d(unit(rng), unit(rng), unit(rng));
+        const Vec3 d = draw.Uniform3(-1.0f, 1.0f);
         if (glm::length(d) < 1e-3f) continue;
-        to = from + glm::normalize(d) * len(rng);
+        to = from + glm::normalize(d) * len();
         break;
       }
       case 1:  // at a shape, from outside or inside it
         to = targets[static_cast<size_t>(i / 4) % targets.size()] +
-             Vec3(unit(rng), unit(rng), unit(rng)) * 0.3f;
+             draw.Uniform3(-1.0f, 1.0f) * 0.3f;
         if (i % 8 == 1) std::swap(from, to);
         break;
       case 2: {  // straight down, as ground probes go
         from.y = std::abs(from.y);
-        to = from - Vec3(0, len(rng), 0);
+        to = from - Vec3(0, len(), 0);
         break;
       }
       default: {  // along a face of a shape: grazing lines
         const Vec3 c = targets[static_cast<size_t>(i / 4) % targets.size()];
-        from = c + Vec3(unit(rng) * 3.0f, 1.0f, unit(rng) * 3.0f);
-        to = c + Vec3(unit(rng) * 3.0f, 1.0f, unit(rng) * 3.0f);
+        const float x0 = draw.Uniform(-3.0f, 3.0f);
+        const float z0 = draw.Uniform(-3.0f, 3.0f);
+        const float x1 = draw.Uniform(-3.0f, 3.0f);
+        const float z1 = draw.Uniform(-3.0f, 3.0f);
+        from = c + Vec3(x0, 1.0f, z0);
+        to = c + Vec3(x1, 1.0f, z1);
         if (i % 8 == 3) from.y = to.y = 1.0f;  // the top faces of the floor-standing boxes
         break;
       }
@@ -305,6 +323,22 @@ TEST_F(ProbeSetTest, FollowsTheWorldAfterTheGather) {
   GameObject* fresh = Sphere("Fresh", {6, 1, -1}, 0.5f);  // made after the gather
   ASSERT_TRUE(set.Linecast(from, to, &h, physics::kAllLayers));
   EXPECT_EQ(h.collider->gameObject(), fresh);
+
+  // Another character walked in by its own move.
+  eng::CharacterController* walker = Mover("Walker", {7, 0, 20});
+  EXPECT_FALSE(set.Linecast({7, 5, -1}, {7, 0.5f, -1}, &h, physics::kAllLayers));
+  walker->Move({0, 0, -21});
+  ASSERT_TRUE(set.Linecast({7, 5, -1}, {7, 0.5f, -1}, &h, physics::kAllLayers));
+  EXPECT_EQ(h.collider, walker);
+
+  // A body that fell in during the physics steps.
+  GameObject* drop = Sphere("Drop", {7, 10, 3}, 0.5f);
+  Body(drop);
+  EXPECT_FALSE(set.Linecast({7, 7.9f, 3}, {7, 0.5f, 3}, &h, physics::kAllLayers));
+  Step(40);
+  ASSERT_LT(drop->transform()->position().y, 7.5f);
+  ASSERT_TRUE(set.Linecast({7, 7.9f, 3}, {7, 0.5f, 3}, &h, physics::kAllLayers));
+  EXPECT_EQ(h.collider->gameObject(), drop);
 
   // A line that leaves the region goes to the world's query, and is counted.
   const auto before = set.stats().fallbacks;
