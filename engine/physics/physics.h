@@ -286,6 +286,9 @@ void set_gravity(Vec3 g);
 // Global default for queries' trigger setting (true: triggers are hit).
 bool queriesHitTriggers();
 void set_queriesHitTriggers(bool on);
+// Colliders on layers a and b (a may be b) stop meeting at once: Bullet's broadphase makes no
+// pair of them, so no contacts and no reports (pairs they had end with an exit at the next
+// step). Queries are not affected; they take a layer mask of their own.
 void IgnoreLayerCollision(int a, int b, bool ignore = true);
 bool GetIgnoreLayerCollision(int a, int b);
 

@@ -226,6 +226,26 @@ TEST_F(TransformSyncTest, CollidersRemovedAfterAWriteAreSkipped) {
   }
 }
 
+TEST_F(TransformSyncTest, ATransformStaysWatchedWhileAnyColliderNeedsIt) {
+  // Two still boxes on one object, one of them off to the side.
+  GameObject* o = Box("Pair", {0, 0.5f, 0}, {1, 1, 1});
+  auto* second = o->AddComponent<eng::BoxCollider>();
+  second->set_center({3, 0, 0});
+  Step(1);
+  o->GetComponent<eng::BoxCollider>()->set_enabled(false);
+  o->transform()->SetPosition({10, 0.5f, 10});
+  EXPECT_EQ(Below(13, 10), o);
+  EXPECT_EQ(Below(10, 10), nullptr);
+  EXPECT_EQ(Below(3, 0), nullptr);
+  second->set_enabled(false);
+  // No collider is placed by it any more: its writes cost physics nothing.
+  EXPECT_EQ(o->transform()->watcher(), nullptr);
+  second->set_enabled(true);
+  o->transform()->SetPosition({-10, 0.5f, -10});
+  EXPECT_EQ(Below(-7, -10), o);
+  EXPECT_EQ(Below(13, 10), nullptr);
+}
+
 // Kinematic riders with trigger capsules, bunched on one spot over a bottle, as a field of
 // opponents is at the start.
 class IgnoredLayerTest : public PhysicsTest {
