@@ -6,6 +6,7 @@
 
 #include "content/ballmode/ball_mode.h"
 #include "content/levels/level_builder.h"
+#include "content/levels/level_catalog.h"
 #include "content/levels/level_loader.h"
 #include "content/levels/level_skies.h"
 #include "content/loading_scene.h"
@@ -34,6 +35,7 @@
 #include "game/frontend/sound_manager.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/balloon_gas.h"
+#include "game/race/opponent_lineup.h"
 #include "game/race/rank_manager.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -64,22 +66,22 @@ eng::GameObject* BuildCamera() {
 }
 
 // On each level's environment: while it is shown, the race controller's sky list holds the looks
-// that suit this level.
+// that suit this level (its file is parsed by then: the environment's builder runs first).
 class LevelSkies : public eng::Behaviour {
  public:
   game::playArea* area = nullptr;
-  std::vector<eng::Material*> skies;
+  std::shared_ptr<levels::LevelCatalog> catalog;
+  int index = 0;
   void OnEnable() override {
-    if (area) area->All_SkyBox = skies;
+    if (area && catalog) area->All_SkyBox = levels::SkyMaterialsFor(catalog->Level(index));
   }
 };
 
 // The stored level's start, so the character stands where the shown level begins.
-eng::Vec3 StartFor(const std::vector<levels::LevelData>& data) {
-  if (data.empty()) return eng::Vec3(0.0f, 3.0f, 0.0f);
+eng::Vec3 StartFor(levels::LevelCatalog& catalog) {
   int level = eng::store().GetInt(game::keys::GAME_LEVEL);
-  int index = game::playArea::WrapLevel(std::max(level, 1), static_cast<int>(data.size())) - 1;
-  return data[static_cast<size_t>(index)].playerStart;
+  int index = game::playArea::WrapLevel(std::max(level, 1), catalog.size()) - 1;
+  return catalog.Level(index).playerStart;
 }
 
 }  // namespace
@@ -102,7 +104,11 @@ PlayScene BuildPlayScene() {
   eng::GameObject* camera = BuildCamera();
   auto* follow = camera->GetComponent<game::CameraController>();
 
-  const std::vector<levels::LevelData> data = levels::LoadGameLevels(21);
+  // Every level file's paths part is read now, each whole file when its level is first shown
+  // (the stored level's at once, for the character's start).
+  const std::shared_ptr<levels::LevelCatalog> catalog =
+      levels::LevelCatalog::Open(levels::DefaultLevelDirectory(), 21);
+  const eng::Vec3 start = StartFor(*catalog);
   eng::GameObject* envRoot = eng::CreateGameObject("Environments");
   eng::GameObject* gasRoot = eng::CreateGameObject("ALL_GAS_POINT_OBJ");
   eng::GameObject* aiPathRoot = eng::CreateGameObject("AI_Paths");
@@ -114,7 +120,7 @@ PlayScene BuildPlayScene() {
   // Only the shown level has its objects; the race controller's bonus list follows it.
   auto hubSlot = std::make_shared<eng::Ref<eng::GameObject>>();  // set once the hub exists
   levels::BuiltLevels built = levels::BuildLevelsOnDemand(
-      data, envRoot->transform(), gasRoot->transform(), aiPathRoot->transform(), followers,
+      catalog, envRoot->transform(), gasRoot->transform(), aiPathRoot->transform(), followers,
       [hubSlot](const std::vector<eng::GameObject*>& bonus) {
         eng::GameObject* h = hubSlot->get();
         if (auto* a = h ? h->GetComponent<game::playArea>() : nullptr) {
@@ -122,7 +128,7 @@ PlayScene BuildPlayScene() {
         }
       });
 
-  PlayerRig player = BuildPlayer(StartFor(data));
+  PlayerRig player = BuildPlayer(start);
   // The controller's race animation step (and with it the fall-off check) needs an animator on
   // the character.
   if (!player.root->GetComponent<eng::Animator>()) player.root->AddComponent<eng::Animator>();
@@ -189,17 +195,18 @@ PlayScene BuildPlayScene() {
   }
   // Each level's environment brings its own sky list (and the level's opponent set its results
   // rows) as it is shown, before the reset picks a sky from the list.
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (i < built.environments.size() && built.environments[i]) {
+  for (size_t i = 0; i < built.environments.size(); ++i) {
+    if (built.environments[i]) {
       auto* skies = built.environments[i]->AddComponent<LevelSkies>();
       skies->area = area;
-      skies->skies = levels::SkyMaterialsFor(data[i]);
+      skies->catalog = catalog;
+      skies->index = static_cast<int>(i);
     }
     if (i < built.aiPaths.size() && built.aiPaths[i]) {
       auto* rows = built.aiPaths[i]->AddComponent<ResultsTableForLevel>();
       rows->area = area;
       rows->table = screens.ends.results;
-      rows->racers = 1 + static_cast<int>(std::min(data[i].opponents.size(), opponents.size()));
+      rows->lineup = built.aiPaths[i]->GetComponent<game::OpponentLineup>();
     }
   }
 

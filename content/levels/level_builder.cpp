@@ -1,5 +1,7 @@
 #include "content/levels/level_builder.h"
 
+#include "content/levels/level_catalog.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,7 @@
 
 #include "content/characters/humanoid.h"
 #include "content/effects.h"
+#include "content/levels/level_catalog.h"
 #include "content/looks.h"
 #include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
@@ -252,6 +255,11 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
   if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
   for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
   lm.decor->MarkChanged();
+  // Only drawn from now on: a GPU renderer keeps the one copy.
+  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
+                       lm.ground.foam, lm.decor}) {
+    m->gpuOnly = true;
+  }
   lm.filled = true;
   return lm;
 }
@@ -768,15 +776,10 @@ eng::GameObject* MakeEnvironment(const LevelData& L, const std::string& n,
   return env;
 }
 
-// The gas path (waypoints, extra places, the parent of the bottles) and the opponent paths with
-// their spawn points: small, so every level has them from the start.
-void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasParent,
-                eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
-                BuiltLevel& out) {
-  // Gas path: the waypoints, the extra places and the parent of the bottles.
-  eng::GameObject* gas = eng::CreateGameObject("Level_" + n + "_GasPath", gasParent);
-  out.gasPath = gas;
-  auto* drow = gas->AddComponent<game::Path_Line_Drow>();
+// Fills a gas path entry (its Path_Line_Drow): the waypoints, the extra places and the parent of
+// the bottles.
+void FillGasPath(const LevelData& L, eng::GameObject* gas) {
+  auto* drow = gas->GetComponent<game::Path_Line_Drow>();
   drow->Item_Generate_Value = L.gasPath.itemGenerateValue;
   eng::GameObject* wps = eng::CreateGameObject("Waypoints", gas->transform());
   for (size_t i = 0; i < L.gasPath.waypoints.size(); ++i) {
@@ -796,12 +799,11 @@ void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasPar
         Child(extra->transform(), "EX_" + std::to_string(i), L.gasPath.extra[i])->transform());
   }
   drow->Spawn_Parent_Obj = eng::CreateGameObject("Bottles", gas->transform())->transform();
+}
 
-  // Opponent paths and spawn points.
-  eng::GameObject* ai = eng::CreateGameObject("Level_" + n + "_AIPaths", aiParent);
-  out.aiPaths = ai;
-  auto* lineup = ai->AddComponent<game::OpponentLineup>();
-  lineup->followers = opponents;
+// Fills an opponent path set (its OpponentLineup): each path, tagged, and its spawn point.
+void FillOpponentPaths(const LevelData& L, eng::GameObject* ai) {
+  auto* lineup = ai->GetComponent<game::OpponentLineup>();
   for (size_t i = 0; i < L.opponents.size(); ++i) {
     const OpponentPath& p = L.opponents[i];
     eng::GameObject* path = eng::CreateGameObject("Path_" + p.tag, ai->transform());
@@ -812,12 +814,46 @@ void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasPar
   }
 }
 
+// Empties filled path entries, at once as far as look-ups by tag go (the objects themselves go at
+// the end of the frame).
+void EmptyPaths(eng::GameObject* gas, eng::GameObject* ai) {
+  for (eng::GameObject* entry : {gas, ai}) {
+    // Copy first: destroying detaches children from the list being walked.
+    std::vector<eng::Transform*> kids = entry->transform()->children();
+    for (eng::Transform* k : kids) {
+      k->gameObject()->SetActive(false);
+      eng::Destroy(k->gameObject());
+    }
+  }
+  auto* drow = gas->GetComponent<game::Path_Line_Drow>();
+  drow->_waypointsPositions.clear();
+  drow->_waypointsPositions_Extra_POS.clear();
+  drow->Spawn_Parent_Obj = nullptr;
+  ai->GetComponent<game::OpponentLineup>()->spawnPoints.clear();
+}
+
+// The gas path and the opponent paths with their spawn points: small, so every level has them
+// from the start.
+void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasParent,
+                eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+                BuiltLevel& out) {
+  out.gasPath = eng::CreateGameObject("Level_" + n + "_GasPath", gasParent);
+  out.gasPath->AddComponent<game::Path_Line_Drow>();
+  FillGasPath(L, out.gasPath);
+  out.aiPaths = eng::CreateGameObject("Level_" + n + "_AIPaths", aiParent);
+  out.aiPaths->AddComponent<game::OpponentLineup>()->followers = opponents;
+  FillOpponentPaths(L, out.aiPaths);
+}
+
 }  // namespace
 
 // Every level of the scene, and which one has its environment built.
 struct LevelShelf {
-  std::vector<LevelData> levels;
+  std::shared_ptr<LevelCatalog> catalog;
   std::vector<eng::GameObject*> environments;
+  std::vector<eng::GameObject*> gasPaths;
+  std::vector<eng::GameObject*> aiPaths;
+  std::vector<bool> builtInPaths;  // the entry's paths are the built-in level's
   std::function<void(const std::vector<eng::GameObject*>&)> bonusShown;
   int built = -1;
 
@@ -829,11 +865,21 @@ struct LevelShelf {
           environments[static_cast<size_t>(built)]->transform()->children();
       for (eng::Transform* k : kids) eng::Destroy(k->gameObject());
       // Its renderers are inactive and go at the end of the frame; empty meshes draw nothing.
-      ReleaseMeshesFor(levels[static_cast<size_t>(built)]);
+      ReleaseMeshesFor(catalog->Level(built));
     }
     built = index;
     const auto i = static_cast<size_t>(index);
-    std::vector<eng::GameObject*> bonus = FillEnvironment(levels[i], environments[i]);
+    const LevelData& L = catalog->Level(index);  // the file is parsed when first shown
+    // A file that failed only now plays the built-in level, paths and all. The race controller
+    // turns the path entries on after the environment, so they are right by then.
+    if (catalog->FellBack(index) && !builtInPaths[i]) {
+      EmptyPaths(gasPaths[i], aiPaths[i]);
+      FillGasPath(L, gasPaths[i]);
+      FillOpponentPaths(L, aiPaths[i]);
+      builtInPaths[i] = true;
+    }
+    if (auto* look = environments[i]->GetComponent<LevelLook>()) look->level = L;
+    std::vector<eng::GameObject*> bonus = FillEnvironment(L, environments[i]);
     if (bonusShown) bonusShown(bonus);
   }
 };
@@ -869,14 +915,14 @@ BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* en
 }
 
 BuiltLevels BuildLevelsOnDemand(
-    const std::vector<LevelData>& levels, eng::Transform* envParent, eng::Transform* gasParent,
+    std::shared_ptr<LevelCatalog> catalog, eng::Transform* envParent, eng::Transform* gasParent,
     eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
     std::function<void(const std::vector<eng::GameObject*>&)> bonusShown) {
   auto shelf = std::make_shared<LevelShelf>();
-  shelf->levels = levels;
+  shelf->catalog = std::move(catalog);
   shelf->bonusShown = std::move(bonusShown);
   BuiltLevels out;
-  for (size_t i = 0; i < levels.size(); ++i) {
+  for (int i = 0; i < shelf->catalog->size(); ++i) {
     const std::string n = std::to_string(i + 1);
     BuiltLevel b;
     // Made inactive, so only the level that is shown builds its objects.
@@ -884,15 +930,26 @@ BuiltLevels BuildLevelsOnDemand(
     b.environment->SetActive(false);
     auto* demand = b.environment->AddComponent<LevelOnDemand>();
     demand->shelf = shelf;
-    demand->index = static_cast<int>(i);
-    b.environment->AddComponent<LevelLook>()->level = levels[i];
-    BuildPaths(levels[i], n, gasParent, aiParent, opponents, b);
+    demand->index = i;
+    b.environment->AddComponent<LevelLook>();  // given its level when shown
+    BuildPaths(shelf->catalog->Paths(i), n, gasParent, aiParent, opponents, b);
     shelf->environments.push_back(b.environment);
+    shelf->gasPaths.push_back(b.gasPath);
+    shelf->aiPaths.push_back(b.aiPaths);
+    shelf->builtInPaths.push_back(shelf->catalog->FellBack(i));
     out.environments.push_back(b.environment);
     out.gasPaths.push_back(b.gasPath);
     out.aiPaths.push_back(b.aiPaths);
   }
   return out;
+}
+
+BuiltLevels BuildLevelsOnDemand(
+    const std::vector<LevelData>& levels, eng::Transform* envParent, eng::Transform* gasParent,
+    eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+    std::function<void(const std::vector<eng::GameObject*>&)> bonusShown) {
+  return BuildLevelsOnDemand(std::make_shared<LevelCatalog>(levels), envParent, gasParent, aiParent,
+                             opponents, std::move(bonusShown));
 }
 
 }  // namespace content::levels

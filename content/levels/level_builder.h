@@ -50,6 +50,7 @@ BuiltLevels BuildLevels(const std::vector<LevelData>& levels, eng::Transform* en
                         const std::vector<game::AIPathFollower*>& opponents);
 
 struct LevelShelf;
+class LevelCatalog;
 
 // On each environment entry made by BuildLevelsOnDemand: showing the entry builds its level's
 // environment, and releases the environment of the level shown before.
@@ -62,8 +63,15 @@ class LevelOnDemand : public eng::Behaviour {
 
 // Every level's three list entries. The environments are made inactive and empty: a level's
 // environment objects (meshes, colliders, race volumes, bonus objects) are built when its entry
-// is shown and released when another level's is; bonusShown then gets its bonus objects. The gas
-// and opponent paths are small and built at once.
+// is shown and released when another level's is; bonusShown then gets its bonus objects. A
+// level's file is parsed in full when its entry is first shown. The gas and opponent paths are
+// small and built at once, from the paths part of each file (a file that fails when shown gets
+// the built-in level's paths in their place).
+BuiltLevels BuildLevelsOnDemand(
+    std::shared_ptr<LevelCatalog> catalog, eng::Transform* envParent, eng::Transform* gasParent,
+    eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,
+    std::function<void(const std::vector<eng::GameObject*>&)> bonusShown);
+// The same for levels parsed already.
 BuiltLevels BuildLevelsOnDemand(
     const std::vector<LevelData>& levels, eng::Transform* envParent, eng::Transform* gasParent,
     eng::Transform* aiParent, const std::vector<game::AIPathFollower*>& opponents,

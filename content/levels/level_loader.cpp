@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/levels/level_fields.h"
 #include "engine/core/log.h"
 
 namespace content::levels {
@@ -212,6 +213,52 @@ MovingPlatformData ReadPlatform(const json& j, const std::string& field) {
   return p;
 }
 
+// The gas path and the opponents' paths: the part of a level the scene builds for every level at
+// start.
+void ReadPaths(const Reader& r, LevelData& L) {
+  Reader gp(r.Require("gasPath"), "gasPath");
+  L.gasPath.waypoints = ReadPoints(gp, "waypoints");
+  if (L.gasPath.waypoints.size() < 2) {
+    throw FieldError{"gasPath.waypoints", "needs at least two waypoints"};
+  }
+  // All in one place, the path has no length and the race would never start.
+  const bool spread = std::any_of(
+      L.gasPath.waypoints.begin(), L.gasPath.waypoints.end(),
+      [&](const eng::Vec3& p) { return glm::distance(p, L.gasPath.waypoints.front()) > 0.01f; });
+  if (!spread) throw FieldError{"gasPath.waypoints", "needs at least two distinct points"};
+  L.gasPath.itemGenerateValue = gp.Number("itemGenerateValue");
+  if (L.gasPath.itemGenerateValue < 0) {
+    throw FieldError{"gasPath.itemGenerateValue", "must not be negative"};
+  }
+  if (gp.Has("extra")) L.gasPath.extra = ReadPoints(gp, "extra");
+
+  const json& opp = r.Array("opponents", 5);
+  for (size_t i = 0; i < opp.size(); ++i) {
+    Reader o(opp[i], Item("opponents", i));
+    OpponentPath p;
+    p.tag = o.String("tag");
+    if (p.tag.empty()) throw FieldError{o.Field("tag"), "must not be empty"};
+    // The path object carries the tag: one of the race's own would make it a finish line, the
+    // player or a gas bottle to whoever looks that tag up.
+    static const char* kRaceTags[] = {"Player",    "MainCamera",   "win", "win_final",
+                                      "HIGH_JUMP", "Auto_Restart", "gas", "Untagged"};
+    if (std::find(std::begin(kRaceTags), std::end(kRaceTags), p.tag) != std::end(kRaceTags)) {
+      throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is a tag the race itself uses"};
+    }
+    for (const OpponentPath& other : L.opponents) {
+      if (other.tag == p.tag) {
+        throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is already another path's tag"};
+      }
+    }
+    p.points = ReadPoints(o, "points");
+    if (p.points.size() < 2) throw FieldError{o.Field("points"), "needs at least two points"};
+    p.spawn = o.Vec("spawn", p.points.front());
+    eng::Vec3 d = p.points[1] - p.points[0];
+    p.spawnYaw = o.Number("spawnYaw", std::atan2(d.x, d.z) * eng::math::kRad2Deg);
+    L.opponents.push_back(p);
+  }
+}
+
 LevelData Parse(const json& root) {
   Reader r(root, "");
   LevelData L;
@@ -275,47 +322,7 @@ LevelData Parse(const json& root) {
     }
   }
 
-  Reader gp(r.Require("gasPath"), "gasPath");
-  L.gasPath.waypoints = ReadPoints(gp, "waypoints");
-  if (L.gasPath.waypoints.size() < 2) {
-    throw FieldError{"gasPath.waypoints", "needs at least two waypoints"};
-  }
-  // All in one place, the path has no length and the race would never start.
-  const bool spread = std::any_of(
-      L.gasPath.waypoints.begin(), L.gasPath.waypoints.end(),
-      [&](const eng::Vec3& p) { return glm::distance(p, L.gasPath.waypoints.front()) > 0.01f; });
-  if (!spread) throw FieldError{"gasPath.waypoints", "needs at least two distinct points"};
-  L.gasPath.itemGenerateValue = gp.Number("itemGenerateValue");
-  if (L.gasPath.itemGenerateValue < 0) {
-    throw FieldError{"gasPath.itemGenerateValue", "must not be negative"};
-  }
-  if (gp.Has("extra")) L.gasPath.extra = ReadPoints(gp, "extra");
-
-  const json& opp = r.Array("opponents", 5);
-  for (size_t i = 0; i < opp.size(); ++i) {
-    Reader o(opp[i], Item("opponents", i));
-    OpponentPath p;
-    p.tag = o.String("tag");
-    if (p.tag.empty()) throw FieldError{o.Field("tag"), "must not be empty"};
-    // The path object carries the tag: one of the race's own would make it a finish line, the
-    // player or a gas bottle to whoever looks that tag up.
-    static const char* kRaceTags[] = {"Player",    "MainCamera",   "win", "win_final",
-                                      "HIGH_JUMP", "Auto_Restart", "gas", "Untagged"};
-    if (std::find(std::begin(kRaceTags), std::end(kRaceTags), p.tag) != std::end(kRaceTags)) {
-      throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is a tag the race itself uses"};
-    }
-    for (const OpponentPath& other : L.opponents) {
-      if (other.tag == p.tag) {
-        throw FieldError{o.Field("tag"), "\"" + p.tag + "\" is already another path's tag"};
-      }
-    }
-    p.points = ReadPoints(o, "points");
-    if (p.points.size() < 2) throw FieldError{o.Field("points"), "needs at least two points"};
-    p.spawn = o.Vec("spawn", p.points.front());
-    eng::Vec3 d = p.points[1] - p.points[0];
-    p.spawnYaw = o.Number("spawnYaw", std::atan2(d.x, d.z) * eng::math::kRad2Deg);
-    L.opponents.push_back(p);
-  }
+  ReadPaths(r, L);
 
   if (r.Has("highJumps")) {
     const json& h = r.Array("highJumps", kMaxVolumes);
@@ -389,12 +396,12 @@ std::optional<LevelData> ParseLevel(std::string_view text, std::string_view file
   }
 }
 
-std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error) {
+bool ReadLevelText(const std::string& path, std::string* text, std::string* error) {
   namespace fs = std::filesystem;
   std::string name = fs::path(path).filename().string();
   auto fail = [&](const std::string& problem) {
     if (error) *error = name + ": (file): " + problem;
-    return std::nullopt;
+    return false;
   };
   // Only a regular file (a link to one is fine): a pipe would wait forever, a device never end.
   std::error_code ec;
@@ -409,11 +416,40 @@ std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* err
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot be read");
   // Read no more than the cap, even if the file grew since it was measured.
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  text.resize(static_cast<size_t>(in.gcount()));
+  text->assign(static_cast<size_t>(size), '\0');
+  in.read(text->data(), static_cast<std::streamsize>(size));
+  text->resize(static_cast<size_t>(in.gcount()));
   if (in.peek() != std::ifstream::traits_type::eof()) return fail("changed while being read");
-  return ParseLevel(text, name, error);
+  return true;
+}
+
+std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error) {
+  std::string text;
+  if (!ReadLevelText(path, &text, error)) return std::nullopt;
+  return ParseLevel(text, std::filesystem::path(path).filename().string(), error);
+}
+
+std::optional<LevelData> ParseLevelPaths(std::string_view text, std::string_view fileName) {
+  const auto fields = TopLevelFields(text);
+  if (!fields) return std::nullopt;
+  json part = json::object();
+  for (const char* key : {"gasPath", "opponents"}) {
+    auto it = fields->find(key);
+    if (it == fields->end()) return std::nullopt;
+    json v = json::parse(it->second.begin(), it->second.end(), nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    part[key] = std::move(v);
+  }
+  try {
+    LevelData L;
+    ReadPaths(Reader(part, ""), L);
+    L.file = std::string(fileName);
+    return L;
+  } catch (const FieldError&) {
+    return std::nullopt;
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
 }
 
 LoadResult LoadLevelDirectory(const std::string& dir) {

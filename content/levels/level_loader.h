@@ -17,6 +17,13 @@ namespace content::levels {
 std::optional<LevelData> ParseLevel(std::string_view json, std::string_view fileName,
                                     std::string* error);
 std::optional<LevelData> LoadLevelFile(const std::string& path, std::string* error);
+// Reads a level file's text, with the checks above (regular file, size cap). On failure returns
+// false and sets *error to "<fileName>: (file): <problem>".
+bool ReadLevelText(const std::string& path, std::string* text, std::string* error);
+// Only the gas path and the opponents' paths of a level file (checked as ParseLevel checks them),
+// with the rest of the file skipped unparsed; the other fields are left at their defaults.
+// Nothing when this part cannot be read on its own: ParseLevel then says what is wrong.
+std::optional<LevelData> ParseLevelPaths(std::string_view json, std::string_view fileName);
 
 struct LoadResult {
   std::vector<LevelData> levels;    // the files that loaded, in file-name order

@@ -19,6 +19,7 @@
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/text_update_label.h"
+#include "game/race/opponent_lineup.h"
 #include "game/shop/slot_machine_manager.h"
 
 namespace content {
@@ -354,7 +355,10 @@ void FitResultsTable(game::playArea& area, const ResultsObjects& table, int race
 }
 
 void ResultsTableForLevel::OnEnable() {
-  if (area) FitResultsTable(*area, table, racers);
+  int n = racers;
+  if (lineup)
+    n = 1 + static_cast<int>(std::min(lineup->spawnPoints.size(), lineup->followers.size()));
+  if (area) FitResultsTable(*area, table, n);
 }
 
 void BonusSpinOffer::Taken(int paid) {

@@ -20,6 +20,7 @@ class Text;
 namespace game {
 class Bonanza_Video_Link;
 class Fill_Circle;
+class OpponentLineup;
 class playArea;
 class SlotMachine_Manager;
 class Stamp_Anim;
@@ -92,6 +93,9 @@ class ResultsTableForLevel : public eng::Behaviour {
   game::playArea* area = nullptr;
   ResultsObjects table;
   int racers = 0;
+  // When set, the racers are the player and the opponents this lineup starts (its paths can be
+  // laid again when the level's file fails on being shown).
+  const game::OpponentLineup* lineup = nullptr;
   void OnEnable() override;
 };
 

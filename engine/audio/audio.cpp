@@ -41,12 +41,12 @@ AudioSystem::AudioSystem(const AudioOptions& options) : master_(g_master) {
     log::Dev("audio: no driver at all (", SDL_GetError(), ")");
     return;
   }
-  if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, options.channels, options.chunkFrames) != 0) {
     std::string err = Mix_GetError();
     log::Warning("No audio device; sound is off.");
     SDL_AudioQuit();
-    if (SDL_AudioInit("dummy") != 0 ||
-        Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (SDL_AudioInit("dummy") != 0 || Mix_OpenAudio(options.frequency, AUDIO_S16SYS,
+                                                     options.channels, options.chunkFrames) != 0) {
       log::Dev("audio: not even the dummy device starts (", err, ")");
       return;
     }
@@ -136,6 +136,8 @@ void AudioSystem::Prepare(Clip* c) {
   c->deviceData_ = std::move(buf);
   // The chunk points into deviceData_, which the clip keeps.
   c->chunk_ = Mix_QuickLoad_RAW(c->deviceData_.data(), static_cast<Uint32>(c->deviceData_.size()));
+  // The device copy is what plays from now on.
+  if (c->chunk_) c->ReleaseSamples();
 }
 
 void AudioSystem::Halt(AudioSource* s) {

@@ -43,7 +43,7 @@ class Clip {
   int sampleRate() const;
   // Seconds.
   float length() const;
-  // Whether the samples exist yet (tests of the lazy making).
+  // Whether the samples exist now (tests of the lazy making).
   bool made() const;
   Mix_Chunk* chunk() const { return chunk_; }
 
@@ -51,9 +51,16 @@ class Clip {
   friend class AudioSystem;
   friend class Clips;
   void Make() const;
+  // Gives the samples' memory back once the device copy exists; asked for again, they are made
+  // again (the generators are deterministic). The length stays known.
+  void ReleaseSamples();
   ClipGenerator make_;
-  mutable std::once_flag once_;
+  mutable std::mutex mutex_;  // making and releasing
   mutable std::atomic<bool> made_{false};
+  mutable std::atomic<bool> everMade_{false};
+  std::atomic<bool> released_{false};  // the background worker leaves it alone
+  mutable std::atomic<std::size_t> frames_{0};
+  mutable std::atomic<int> rate_{22050};
   mutable ClipData data_;
   Mix_Chunk* chunk_ = nullptr;
   std::vector<std::uint8_t> deviceData_;  // the chunk's buffer, in the device format
@@ -128,7 +135,11 @@ namespace eng::audio {
 struct AudioOptions {
   // Never open a device (headless runs): every call still works and keeps its state.
   bool silent = false;
-  int frequency = 44100;
+  // The mix: the clips' own rate and mono, so a clip's device copy is half its samples' size
+  // (not twice it, as 44.1 kHz stereo made it); the device converts the mix to what it plays.
+  int frequency = 22050;
+  int channels = 1;
+  int chunkFrames = 512;  // about 23 ms at 22.05 kHz
 };
 
 // Owns the device, applies volumes and keeps the sources' bookkeeping each frame.

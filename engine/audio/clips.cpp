@@ -34,15 +34,26 @@ Clip::Clip(std::string n, ClipGenerator make) : name(std::move(n)), make_(std::m
 Clip::~Clip() = default;
 
 void Clip::Make() const {
-  std::call_once(once_, [this] {
-    if (make_) data_ = make_();
-    if (data_.sampleRate <= 0) {
-      log::Warning("Clip \"", name, "\" has sample rate ", data_.sampleRate, "; it stays silent");
-      data_.samples.clear();
-      data_.sampleRate = 22050;
-    }
-    made_.store(true, std::memory_order_release);
-  });
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (made_.load(std::memory_order_acquire)) return;
+  data_ = make_ ? make_() : ClipData();
+  if (data_.sampleRate <= 0) {
+    log::Warning("Clip \"", name, "\" has sample rate ", data_.sampleRate, "; it stays silent");
+    data_.samples.clear();
+    data_.sampleRate = 22050;
+  }
+  frames_.store(data_.samples.size());
+  rate_.store(data_.sampleRate);
+  everMade_.store(true, std::memory_order_release);
+  made_.store(true, std::memory_order_release);
+}
+
+void Clip::ReleaseSamples() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  released_.store(true);
+  if (!made_.load(std::memory_order_acquire)) return;
+  std::vector<float>().swap(data_.samples);
+  made_.store(false, std::memory_order_release);
 }
 
 const std::vector<float>& Clip::samples() const {
@@ -51,13 +62,13 @@ const std::vector<float>& Clip::samples() const {
 }
 
 int Clip::sampleRate() const {
-  Make();
-  return data_.sampleRate;
+  if (!everMade_.load(std::memory_order_acquire)) Make();
+  return rate_.load();
 }
 
 float Clip::length() const {
-  Make();
-  return static_cast<float>(data_.samples.size()) / static_cast<float>(data_.sampleRate);
+  if (!everMade_.load(std::memory_order_acquire)) Make();
+  return static_cast<float>(frames_.load()) / static_cast<float>(rate_.load());
 }
 
 bool Clip::made() const {
@@ -114,7 +125,9 @@ void Clips::PrepareInBackground() {
   std::vector<const Clip*> todo;
   for (const std::string& n : lib.names) todo.push_back(lib.byName.find(n)->second.get());
   lib.worker = std::thread([todo = std::move(todo)] {
-    for (const Clip* c : todo) c->samples();
+    for (const Clip* c : todo) {
+      if (!c->released_.load()) c->samples();
+    }
   });
 }
 

@@ -61,6 +61,17 @@ void UpdateTexture(TextureId id, Image image) {
   ++Slots()[id]->version;
 }
 
+Image* EditImage(TextureId id) {
+  if (id == 0 || id >= Slots().size()) return nullptr;
+  GetImage(id);  // a lazy picture is made first
+  return &Slots()[id]->image;
+}
+
+void TextureChanged(TextureId id) {
+  if (id == 0 || id >= Slots().size()) return;
+  ++Slots()[id]->version;
+}
+
 const Image* GetImage(TextureId id) {
   if (id >= Slots().size()) return nullptr;
   TextureSlot& slot = *Slots()[id];

@@ -32,6 +32,10 @@ TextureId CreateLazyTexture(std::function<Image()> make, bool smooth = true, boo
 bool TextureMade(TextureId id);
 void UpdateTexture(TextureId id, Image image);
 const Image* GetImage(TextureId id);
+// The picture of texture id to change in place (nothing for the white texture or an unknown id),
+// so a picture edited often is not copied each time; call TextureChanged(id) after editing.
+Image* EditImage(TextureId id);
+void TextureChanged(TextureId id);
 // Bumped on every create or update, so the renderer knows what to upload.
 std::uint32_t TextureVersion(TextureId id);
 // How a texture was created: smooth filtering (else nearest), repeating (else clamped at the

@@ -560,6 +560,8 @@ GpuMesh& GLRenderer::MeshFor(const Mesh* m) {
   idx.reserve(m->indices.size());
   for (std::uint32_t i : m->indices) idx.push_back(i < n ? i : 0);
   g.count = static_cast<GLsizei>(idx.size());
+  // Given back before the driver makes its copy, so the three never coexist.
+  m->Uploaded();
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
@@ -632,6 +634,15 @@ void GLRenderer::Draw() {
     glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs);
     glDeleteSync(fence_);
     fence_ = nullptr;
+  }
+  // Buffers of emptied meshes go now: a released level's are not drawn again to be replaced.
+  for (std::uint32_t id : TakeEmptiedMeshes()) {
+    auto it = meshes_.find(id);
+    if (it == meshes_.end()) continue;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
   }
   int sw = Screen::width(), sh = Screen::height();
   lastW_ = sw;

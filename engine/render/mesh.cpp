@@ -125,8 +125,33 @@ Mesh* Mesh::Create(std::string name) {
   return raw;
 }
 
+namespace {
+std::vector<Mesh*>& Emptied() {
+  static std::vector<Mesh*> meshes;
+  return meshes;
+}
+}  // namespace
+
+std::vector<std::uint32_t> TakeEmptiedMeshes() {
+  std::vector<std::uint32_t> out;
+  for (Mesh* m : Emptied()) {
+    m->emptiedQueued_ = false;
+    out.push_back(m->id());
+  }
+  Emptied().clear();
+  return out;
+}
+
 void Mesh::MarkChanged() {
   ++version_;
+  // Listed once until taken, so the list stays short where nobody takes it (headless).
+  const bool had = hadTriangles_ || arraysOnGpu_;
+  hadTriangles_ = !indices.empty();
+  if (had && !hadTriangles_ && !emptiedQueued_) {
+    emptiedQueued_ = true;
+    Emptied().push_back(this);
+  }
+  arraysOnGpu_ = false;
   if (vertices.empty()) {
     boundsCenter_ = boundsExtents_ = Vec3(0.0f);
     return;
@@ -138,6 +163,18 @@ void Mesh::MarkChanged() {
   }
   boundsCenter_ = (lo + hi) * 0.5f;
   boundsExtents_ = (hi - lo) * 0.5f;
+}
+
+void Mesh::Uploaded() const {
+  if (!gpuOnly || arraysOnGpu_ || indices.empty()) return;
+  // Meshes are only ever made by Create, never as const objects.
+  Mesh& m = const_cast<Mesh&>(*this);
+  std::vector<Vec3>().swap(m.vertices);
+  std::vector<Vec3>().swap(m.normals);
+  std::vector<Vec2>().swap(m.uv);
+  std::vector<Vec4>().swap(m.colors);
+  std::vector<std::uint32_t>().swap(m.indices);
+  m.arraysOnGpu_ = true;
 }
 
 void Mesh::RecalculateNormals() {

@@ -23,8 +23,17 @@ class Mesh {
   std::vector<Vec4> colors;
   std::vector<std::uint32_t> indices;  // triangles, Cross(b - a, c - a) pointing outwards
 
+  // A mesh built once and then only drawn (a level's ground and decorations): once a GPU renderer
+  // has uploaded it, the arrays give their memory back and only the GPU copy stays, with the
+  // bounds. Refilling the arrays and MarkChanged uploads it again. Headless runs keep the arrays.
+  bool gpuOnly = false;
+
   // Call after editing the arrays: recomputes bounds and tells the renderer to upload again.
   void MarkChanged();
+  // Whether there is nothing to draw (no triangles in the arrays, nor on the GPU alone).
+  bool empty() const { return indices.empty() && !arraysOnGpu_; }
+  // For a GPU renderer that has just uploaded this version: a gpuOnly mesh gives back its arrays.
+  void Uploaded() const;
   // Computes smooth normals from the triangles.
   void RecalculateNormals();
   Vec3 boundsCenter() const { return boundsCenter_; }
@@ -38,7 +47,17 @@ class Mesh {
   Vec3 boundsExtents_{0.0f};
   std::uint32_t version_ = 0;
   std::uint32_t id_ = 0;
+  bool arraysOnGpu_ = false;   // the arrays were given back after the upload of this version
+  bool hadTriangles_ = false;  // at the last MarkChanged
+  bool emptiedQueued_ = false;
+  friend std::vector<std::uint32_t> TakeEmptiedMeshes();
 };
+
+std::vector<std::uint32_t> TakeEmptiedMeshes();
+
+// Ids of meshes emptied (MarkChanged with no triangles) since the last call, so a GPU renderer can
+// free their buffers without waiting to draw them again (a released level is never drawn again).
+std::vector<std::uint32_t> TakeEmptiedMeshes();
 
 // Shared primitives, all centred on the origin, sized like the default colliders.
 namespace meshes {

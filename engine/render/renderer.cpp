@@ -125,7 +125,7 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
   transparentItems_.clear();
   for (MeshRenderer* r : live().renderers.items()) {
     const Material* m = r->drawnMaterial();
-    if (!r->mesh || !m || m->shader == ShaderKind::Sky || r->mesh->indices.empty()) continue;
+    if (!r->mesh || !m || m->shader == ShaderKind::Sky || r->mesh->empty()) continue;
     if (!LiveIn(r, engine)) continue;
     if (!(cam->cullingMask & (1 << (r->gameObject()->layer & 31)))) continue;
     Vec3 c = r->boundsCenter();

@@ -36,6 +36,7 @@ struct FontState {
   // Advances per unit size, by code point below 256 (the common case), per face.
   float asciiAdvance[2][256] = {};
   std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
+  // The glyph atlas until its texture exists; then the texture's own picture is the only copy.
   render::Image atlas;
   render::TextureId texture = 0;
   bool dirty = false;
@@ -46,6 +47,13 @@ struct FontState {
 FontState& S() {
   static FontState s;
   return s;
+}
+
+render::Image& Atlas(FontState& s) {
+  if (s.texture != 0) {
+    if (render::Image* im = render::EditImage(s.texture)) return *im;
+  }
+  return s.atlas;
 }
 
 bool LoadFace(Face& f, const char* path) {
@@ -101,8 +109,9 @@ FontState& Loaded() {
       s.asciiAdvance[b][c] = adv * f.emScale;
     }
   }
-  s.atlas.width = s.atlas.height = kAtlasSize;
-  s.atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+  render::Image& atlas = Atlas(s);
+  atlas.width = atlas.height = kAtlasSize;
+  atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
   return s;
 }
 
@@ -191,13 +200,14 @@ AtlasGlyph Raster(std::uint32_t cp, int pixelSize, bool bold) {
   std::vector<unsigned char> bmp(static_cast<size_t>(g.width) * g.height);
   stbtt_MakeCodepointBitmap(&f.info, bmp.data(), g.width, g.height, g.width, scale, scale,
                             static_cast<int>(cp));
+  std::vector<std::uint8_t>& px = Atlas(s).rgba;
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       unsigned char v = bmp[static_cast<size_t>(y) * g.width + x];
       size_t o = (static_cast<size_t>(s.shelfY + y) * kAtlasSize + (s.shelfX + x)) * 4;
-      s.atlas.rgba[o] = s.atlas.rgba[o + 1] = s.atlas.rgba[o + 2] = 255;
-      s.atlas.rgba[o + 3] = v;
-      s.atlas.rgba[o] = v;  // coverage in red for the renderer's alpha-texture mode
+      px[o] = px[o + 1] = px[o + 2] = 255;
+      px[o + 3] = v;
+      px[o] = v;  // coverage in red for the renderer's alpha-texture mode
     }
   }
   float inv = 1.0f / kAtlasSize;
@@ -215,7 +225,8 @@ render::TextureId AtlasTexture() {
   FontState& s = Loaded();
   if (!s.available) return 0;
   if (s.texture == 0) {
-    s.texture = render::CreateTexture(s.atlas, true, false);
+    s.texture = render::CreateTexture(std::move(s.atlas), true, false);
+    s.atlas = render::Image();
     s.dirty = false;
   }
   return s.texture;
@@ -228,14 +239,15 @@ void FlushFontAtlas() {
   if (!s.available) return;
   if (s.resetPending) {
     s.glyphs.clear();
-    std::fill(s.atlas.rgba.begin(), s.atlas.rgba.end(), 0);
+    std::vector<std::uint8_t>& px = Atlas(s).rgba;
+    std::fill(px.begin(), px.end(), 0);
     s.shelfX = s.shelfY = 1;
     s.shelfH = 0;
     s.resetPending = false;
     s.dirty = true;
   }
   if (s.dirty && s.texture != 0) {
-    render::UpdateTexture(s.texture, s.atlas);
+    render::TextureChanged(s.texture);
     s.dirty = false;
   }
 }

@@ -35,7 +35,7 @@ eng::Vec3 CatmullRom(eng::Vec3 p0, eng::Vec3 p1, eng::Vec3 p2, eng::Vec3 p3, flo
 
 void SplinePath::SetPoints(std::vector<eng::Vec3> localPoints) {
   points_ = std::move(localPoints);
-  Rebuild();
+  sampled_ = false;
 }
 
 std::vector<eng::Vec3> SplinePath::waypoints() const {
@@ -45,7 +45,9 @@ std::vector<eng::Vec3> SplinePath::waypoints() const {
   return out;
 }
 
-void SplinePath::Rebuild() {
+void SplinePath::Sample() const {
+  if (sampled_) return;
+  sampled_ = true;
   samples_.clear();
   cumulative_.clear();
   length_ = 0.0f;
@@ -62,6 +64,8 @@ void SplinePath::Rebuild() {
     if (i >= static_cast<long>(n)) return points_[n - 1] * 2.0f - points_[n - 2];
     return points_[static_cast<size_t>(i)];
   };
+  samples_.reserve((n - 1) * kSamplesPerSpan + 1);
+  cumulative_.reserve(samples_.capacity());
   samples_.push_back(points_[0]);
   cumulative_.push_back(0.0f);
   for (size_t s = 0; s + 1 < n; ++s) {
@@ -83,6 +87,7 @@ float SplinePath::Wrap(float distance) const {
 }
 
 eng::Vec3 SplinePath::LocalPointAt(float distance) const {
+  Sample();
   if (samples_.empty()) return eng::Vec3(0.0f);
   if (samples_.size() == 1) return samples_[0];
   float d = Wrap(distance);
@@ -101,6 +106,7 @@ eng::Vec3 SplinePath::GetPointAtDistance(float distance) const {
 }
 
 eng::Vec3 SplinePath::GetDirectionAtDistance(float distance) const {
+  Sample();
   if (samples_.size() < 2) return transform()->forward();
   float d = Wrap(distance);
   // A short chord around the point; near the ends it looks only inwards.

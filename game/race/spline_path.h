@@ -12,14 +12,18 @@ namespace game {
 
 class SplinePath : public eng::Behaviour {
  public:
-  // Control points in the object's local space, in riding order. Call Rebuild() after a change.
+  // Control points in the object's local space, in riding order. The curve is sampled when it is
+  // first asked about, so the paths of levels nobody rides cost only their points.
   void SetPoints(std::vector<eng::Vec3> localPoints);
   const std::vector<eng::Vec3>& points() const { return points_; }
   // The control points in world space (the path's waypoints).
   std::vector<eng::Vec3> waypoints() const;
 
   // Length of the curve in metres (local scale ignored).
-  float length() const { return length_; }
+  float length() const {
+    Sample();
+    return length_;
+  }
   // World point at distance metres along the path; the distance loops past the end.
   eng::Vec3 GetPointAtDistance(float distance) const;
   // World rotation facing along the path at that distance (+Z along the curve, +Y up).
@@ -28,15 +32,16 @@ class SplinePath : public eng::Behaviour {
   eng::Vec3 GetDirectionAtDistance(float distance) const;
 
  private:
-  void Rebuild();
+  void Sample() const;
   eng::Vec3 LocalPointAt(float distance) const;
   float Wrap(float distance) const;
 
   std::vector<eng::Vec3> points_;
   // Dense samples of the curve with their running arc length.
-  std::vector<eng::Vec3> samples_;
-  std::vector<float> cumulative_;
-  float length_ = 0.0f;
+  mutable std::vector<eng::Vec3> samples_;
+  mutable std::vector<float> cumulative_;
+  mutable float length_ = 0.0f;
+  mutable bool sampled_ = true;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 
 #include "content/effects.h"
 #include "content/levels/level_builder.h"
+#include "content/levels/level_catalog.h"
 #include "content/levels/level_loader.h"
 #include "content/racers.h"
 #include "engine/core/harness.h"
@@ -477,6 +478,164 @@ TEST_F(LevelDirectory, TheGameAlwaysHasTwentyOneLevels) {
   levels = content::levels::LoadGameLevels(21);
   ASSERT_EQ(levels.size(), 21u);
   EXPECT_EQ(levels[0].name, content::levels::FallbackLevel().name);
+}
+
+// --- Parsing each file when its level is first needed --------------------------------------
+
+// Level texts broken in one place, named "level_03.json" next to two good files.
+struct BrokenLevel {
+  const char* name;
+  std::function<std::string(const std::string& good)> make;
+  bool reportedAtStart;  // the paths part, which start-up reads of every file, is broken
+};
+
+std::vector<BrokenLevel> BrokenLevels() {
+  auto edit = [](std::function<void(nlohmann::json&)> f) {
+    return [f](const std::string& good) {
+      nlohmann::json j = nlohmann::json::parse(good);
+      f(j);
+      return j.dump();
+    };
+  };
+  return {
+      {"an unknown decoration", edit([](nlohmann::json& j) { j["decorations"][0]["type"] = "x"; }),
+       false},
+      {"broken JSON inside the decorations",
+       [](const std::string& good) {
+         nlohmann::json j = nlohmann::json::parse(good);
+         j.erase("decorations");
+         return "{\"decorations\": [1,,2]," + j.dump().substr(1);
+       },
+       false},
+      {"a sky that does not exist", edit([](nlohmann::json& j) { j["sky"] = "Plaid"; }), false},
+      {"an opponent path on a race tag",
+       edit([](nlohmann::json& j) { j["opponents"][0]["tag"] = "win"; }), true},
+      {"a gas path of one point", edit([](nlohmann::json& j) {
+         j["gasPath"]["waypoints"] = {{0, 3, 0}};
+       }),
+       true},
+      {"cut short", [](const std::string&) { return std::string("{\"name\": "); }, true},
+  };
+}
+
+// Start-up parses no file in full (the character's level is parsed as it is placed); another
+// level's broken file is reported when that level is first shown, with the same line the loader
+// gives, and its slot plays the built-in level from then on. Only a broken paths part, which
+// start-up reads of every file, is reported at start.
+TEST_F(LevelDirectory, EachFileIsParsedInFullWhenItsLevelIsFirstNeeded) {
+  const std::string good = GoodLevelText();
+  const LevelData goodLevel = *content::levels::ParseLevel(good, "good.json", nullptr);
+  const LevelData builtIn = content::levels::FallbackLevel();
+  ASSERT_NE(goodLevel.gasPath.waypoints.size(), builtIn.gasPath.waypoints.size());
+  for (const BrokenLevel& c : BrokenLevels()) {
+    SCOPED_TRACE(c.name);
+    const std::string broken = c.make(good);
+    std::string expected;
+    ASSERT_FALSE(content::levels::ParseLevel(broken, "level_03.json", &expected));
+    Write("level_01.json", good);
+    Write("level_02.json", good);
+    Write("level_03.json", broken);
+    lines.clear();
+    auto about = [&] {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find("level_03.json") != std::string::npos;
+      });
+    };
+    auto catalog = content::levels::LevelCatalog::Open((dir / "levels").string(), 21);
+    ASSERT_EQ(catalog->size(), 21);
+    const int parsedAtStart = c.reportedAtStart ? 1 : 0;
+    EXPECT_EQ(catalog->fileParses(), parsedAtStart);
+    EXPECT_EQ(about(), parsedAtStart);
+    EXPECT_EQ(catalog->Paths(2).gasPath.waypoints.size(),
+              (c.reportedAtStart ? builtIn : goodLevel).gasPath.waypoints.size());
+    EXPECT_EQ(catalog->Paths(0).opponents.size(), goodLevel.opponents.size());
+    EXPECT_FALSE(catalog->Parsed(0));
+
+    // The shown level: its file alone is parsed.
+    EXPECT_EQ(catalog->Level(0).name, goodLevel.name);
+    EXPECT_EQ(catalog->fileParses(), parsedAtStart + 1);
+    EXPECT_FALSE(catalog->Parsed(1));
+    EXPECT_EQ(about(), parsedAtStart);
+
+    // The broken one, when shown: one line, the loader's own words, and the built-in level.
+    EXPECT_EQ(catalog->Level(2).name, builtIn.name);
+    EXPECT_TRUE(catalog->FellBack(2));
+    ASSERT_EQ(about(), 1);
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("level_03.json") != std::string::npos;
+    });
+    EXPECT_NE(line->find(expected), std::string::npos) << *line << "\n" << expected;
+    EXPECT_EQ(catalog->Paths(2).gasPath.waypoints.size(), builtIn.gasPath.waypoints.size());
+    // Each file is parsed once, whichever slots repeat it.
+    const int parses = catalog->fileParses();
+    catalog->Level(2);
+    EXPECT_EQ(catalog->Level(3).name, goodLevel.name);  // slot 4 repeats the first file
+    EXPECT_EQ(catalog->fileParses(), parses);
+    EXPECT_EQ(about(), 1);
+  }
+}
+
+// A level whose file fails when it is first shown plays the built-in level whole: the paths laid
+// at start from its file give way to the built-in ones before the race controller turns them on.
+TEST_F(LevelDirectory, AFileThatFailsWhenShownGetsTheBuiltInPathsToo) {
+  const std::string good = GoodLevelText();
+  const LevelData goodLevel = *content::levels::ParseLevel(good, "good.json", nullptr);
+  const LevelData builtIn = content::levels::FallbackLevel();
+  nlohmann::json j = nlohmann::json::parse(good);
+  j["decorations"][0]["type"] = "x";
+  Write("level_01.json", good);
+  Write("level_02.json", j.dump());
+  auto catalog = content::levels::LevelCatalog::Open((dir / "levels").string(), 2);
+  eng::Harness h;
+  eng::InstallPhysics(h.engine());
+  content::RegisterRaceEffects(h.engine());
+  content::levels::BuiltLevels b;
+  h.Build([&] {
+    b = content::levels::BuildLevelsOnDemand(catalog, eng::CreateGameObject("Env")->transform(),
+                                             eng::CreateGameObject("Gas")->transform(),
+                                             eng::CreateGameObject("AI")->transform(), {}, {});
+  });
+  h.Step(1);
+  ASSERT_EQ(b.aiPaths.size(), 2u);
+  auto spawns = [&](size_t k) {
+    return b.aiPaths[k]->GetComponent<game::OpponentLineup>()->spawnPoints.size();
+  };
+  auto waypoints = [&](size_t k) {
+    return b.gasPaths[k]->GetComponent<game::Path_Line_Drow>()->_waypointsPositions.size();
+  };
+  EXPECT_EQ(waypoints(1), goodLevel.gasPath.waypoints.size());
+  // The way the race controller shows a level: every entry off, then the chosen one on, the
+  // environment first.
+  auto show = [&](size_t k) {
+    for (auto* list : {&b.environments, &b.gasPaths, &b.aiPaths}) {
+      for (eng::GameObject* e : *list) e->SetActive(false);
+      (*list)[k]->SetActive(true);
+    }
+    h.Step(1);
+  };
+  show(0);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("level_02.json") != l.npos; }),
+            0);
+  show(1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("level_02.json") != l.npos; }),
+            1);
+  EXPECT_EQ(waypoints(1), builtIn.gasPath.waypoints.size());
+  EXPECT_EQ(spawns(1), builtIn.opponents.size());
+  EXPECT_EQ(b.gasPaths[1]->transform()->childCount(), 3) << "waypoints, extra places, bottles";
+  // One path per tag is found, the built-in one, under the shown level.
+  for (const content::levels::OpponentPath& p : builtIn.opponents) {
+    std::vector<eng::GameObject*> found = eng::engine().FindGameObjectsWithTag(p.tag);
+    ASSERT_EQ(found.size(), 1u) << p.tag;
+    EXPECT_TRUE(found[0]->transform()->IsChildOf(b.aiPaths[1]->transform()));
+    EXPECT_EQ(found[0]->GetComponent<game::SplinePath>()->points(), p.points) << p.tag;
+  }
+  // Its environment is the built-in level's: one win marker per built-in marker.
+  EXPECT_EQ(eng::engine().FindGameObjectsWithTag("win").size(), builtIn.winMarkers.size());
+  show(0);
+  EXPECT_EQ(waypoints(0), goodLevel.gasPath.waypoints.size());
+  EXPECT_EQ(spawns(0), goodLevel.opponents.size());
 }
 
 // --- Building ------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The level loader on any JSON text, and the builder on every level it accepts. Invariants: a
 // rejected level names the file and a field; an accepted one keeps the loader's promises (caps,
 // two distinct gas points, palette indices, allowed multipliers) and builds into a scene with one
-// volume per marker and the gas path's waypoints.
+// volume per marker and the gas path's waypoints. The gas and opponent paths read on their own
+// (as start-up reads them) are the accepted level's.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
   auto level = ParseLevel(text, "fuzz.json", &error);
+  // The paths part read alone (what start-up lays out for every level) is the whole level's.
+  if (auto paths = ParseLevelPaths(text, "fuzz.json"); paths && level) {
+    Check(paths->gasPath.waypoints == level->gasPath.waypoints &&
+              paths->gasPath.extra == level->gasPath.extra &&
+              paths->gasPath.itemGenerateValue == level->gasPath.itemGenerateValue,
+          "the gas path read alone");
+    Check(paths->opponents.size() == level->opponents.size(), "the opponents read alone");
+    for (size_t i = 0; i < paths->opponents.size(); ++i) {
+      const OpponentPath &a = paths->opponents[i], &b = level->opponents[i];
+      Check(
+          a.tag == b.tag && a.points == b.points && a.spawn == b.spawn && a.spawnYaw == b.spawnYaw,
+          "an opponent path read alone");
+    }
+  }
   if (!level) {
     Check(error.rfind("fuzz.json: ", 0) == 0, "errors name the file");
     Check(error.find(": ", 11) != std::string::npos, "errors name a field and a problem");
