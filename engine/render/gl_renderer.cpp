@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "engine/render/frame.h"
+#include "engine/render/mesh_upload.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 
@@ -544,40 +545,34 @@ GpuMesh& GLRenderer::MeshFor(const Mesh* m) {
     glGenBuffers(1, &g.ibo);
   }
   g.version = m->version();
-  // Interleaved: position, normal, uv, colour.
-  std::vector<float> data;
-  size_t n = m->vertices.size();
-  data.reserve(n * 12);
-  for (size_t i = 0; i < n; ++i) {
-    Vec3 p = m->vertices[i];
-    Vec3 nn = i < m->normals.size() ? m->normals[i] : Vec3(0, 1, 0);
-    Vec2 uv = i < m->uv.size() ? m->uv[i] : Vec2(0.0f);
-    Vec4 c = i < m->colors.size() ? m->colors[i] : Vec4(1.0f);
-    data.insert(data.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
-  }
-  // Indices beyond the vertex array would read out of bounds on the GPU.
-  std::vector<std::uint32_t> idx;
-  idx.reserve(m->indices.size());
-  for (std::uint32_t i : m->indices) idx.push_back(i < n ? i : 0);
-  g.count = static_cast<GLsizei>(idx.size());
-  // Given back before the driver makes its copy, so the three never coexist.
-  m->Uploaded();
+  // One block per attribute, written straight from the mesh's arrays: no interleaved copy, and a
+  // gpuOnly mesh gives each array back as soon as the driver has it.
+  const size_t n = m->vertices.size();
+  const MeshBufferLayout layout = LayoutFor(n);
   glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
-               GL_STATIC_DRAW);
-  const GLsizei stride = 12 * sizeof(float);
-  const int sizes[4] = {3, 3, 2, 4};
-  size_t off = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(off * sizeof(float)));
-    off += static_cast<size_t>(sizes[a]);
+  {
+    std::vector<std::uint32_t> scratch;
+    const std::vector<std::uint32_t>& idx = IndicesToUpload(*m, scratch);
+    g.count = static_cast<GLsizei>(idx.size());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                 GL_STATIC_DRAW);
   }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layout.bytes), nullptr, GL_STATIC_DRAW);
+  for (int a = 0; a < kMeshAttributeCount; ++a) {
+    const auto attr = static_cast<MeshAttribute>(a);
+    WriteAttribute(*m, n, attr, [](size_t offset, const void* data, size_t bytes) {
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                      static_cast<GLsizeiptr>(bytes), data);
+    });
+    m->UploadedArray(attr);
+    const auto ua = static_cast<GLuint>(a);
+    glEnableVertexAttribArray(ua);
+    glVertexAttribPointer(ua, layout.components[static_cast<size_t>(a)], GL_FLOAT, GL_FALSE, 0,
+                          reinterpret_cast<void*>(layout.offset[static_cast<size_t>(a)]));
+  }
+  m->Uploaded();
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (GLuint a = 4; a < 10; ++a) {
     glEnableVertexAttribArray(a);

@@ -177,6 +177,25 @@ void Mesh::Uploaded() const {
   m.arraysOnGpu_ = true;
 }
 
+void Mesh::UploadedArray(MeshAttribute a) const {
+  if (!gpuOnly || arraysOnGpu_ || indices.empty()) return;
+  Mesh& m = const_cast<Mesh&>(*this);
+  switch (a) {
+    case MeshAttribute::Position:
+      std::vector<Vec3>().swap(m.vertices);
+      break;
+    case MeshAttribute::Normal:
+      std::vector<Vec3>().swap(m.normals);
+      break;
+    case MeshAttribute::Uv:
+      std::vector<Vec2>().swap(m.uv);
+      break;
+    case MeshAttribute::Color:
+      std::vector<Vec4>().swap(m.colors);
+      break;
+  }
+}
+
 void Mesh::RecalculateNormals() {
   normals.assign(vertices.size(), Vec3(0.0f));
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -10,6 +10,10 @@
 
 namespace eng {
 
+// A mesh's vertex arrays in the order a GPU renderer lays them out (its attribute locations).
+enum class MeshAttribute { Position = 0, Normal = 1, Uv = 2, Color = 3 };
+inline constexpr int kMeshAttributeCount = 4;
+
 class Mesh {
  public:
   // A new empty mesh that lives until the process ends.
@@ -34,6 +38,9 @@ class Mesh {
   bool empty() const { return indices.empty() && !arraysOnGpu_; }
   // For a GPU renderer that has just uploaded this version: a gpuOnly mesh gives back its arrays.
   void Uploaded() const;
+  // For a GPU renderer that has just copied one vertex array of a gpuOnly mesh: gives it back at
+  // once, so the arrays and the GPU copy are never both whole in memory. Uploaded() must follow.
+  void UploadedArray(MeshAttribute a) const;
   // Computes smooth normals from the triangles.
   void RecalculateNormals();
   Vec3 boundsCenter() const { return boundsCenter_; }
