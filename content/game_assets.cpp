@@ -20,8 +20,10 @@ void RegisterGameAssets() {
   art.showcase[2] = "diamond";
   art.close = "close";
   eng::ads::SetArt(art);
-  // The music is first in line: the loading screen starts it.
-  eng::audio::Clips::PrepareInBackground();
+  // The music is first in line: the loading screen starts it. Without a device (headless runs)
+  // nothing is heard, so a clip is made only if something asks for it.
+  const eng::audio::AudioSystem* audio = eng::audio::System();
+  if (audio && audio->deviceOpen()) eng::audio::Clips::PrepareInBackground();
 }
 
 }  // namespace content

@@ -36,5 +36,5 @@ br_native_only(test_engine_platform
   "ScreenshotTest.*:ScreenshotXvfbTest.*:WindowEventsTest.*"
   "opens a window with a GL context")
 br_native_only(test_engine_platform
-  "HeadlessHostTest.*:AppEventsTest.*:DataFolderTest.*:HostOptionsTest.MainExitsWithTwoOnBadOptionsAndZeroAfterHelp"
+  "HeadlessHostTest.*:AppEventsTest.*:DataFolderTest.*"
   "runs the desktop host (the browser build has its own, tested in Chromium)")

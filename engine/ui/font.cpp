@@ -109,10 +109,18 @@ FontState& Loaded() {
       s.asciiAdvance[b][c] = adv * f.emScale;
     }
   }
-  render::Image& atlas = Atlas(s);
-  atlas.width = atlas.height = kAtlasSize;
-  atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
   return s;
+}
+
+// The atlas picture is made with the first glyph: measuring text (all a headless run does) needs
+// only the metrics.
+render::Image& AtlasPicture(FontState& s) {
+  render::Image& atlas = Atlas(s);
+  if (atlas.rgba.empty()) {
+    atlas.width = atlas.height = kAtlasSize;
+    atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+  }
+  return atlas;
 }
 
 Face& FaceOf(FontState& s, bool bold) {
@@ -200,7 +208,7 @@ AtlasGlyph Raster(std::uint32_t cp, int pixelSize, bool bold) {
   std::vector<unsigned char> bmp(static_cast<size_t>(g.width) * g.height);
   stbtt_MakeCodepointBitmap(&f.info, bmp.data(), g.width, g.height, g.width, scale, scale,
                             static_cast<int>(cp));
-  std::vector<std::uint8_t>& px = Atlas(s).rgba;
+  std::vector<std::uint8_t>& px = AtlasPicture(s).rgba;
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       unsigned char v = bmp[static_cast<size_t>(y) * g.width + x];
@@ -225,7 +233,7 @@ render::TextureId AtlasTexture() {
   FontState& s = Loaded();
   if (!s.available) return 0;
   if (s.texture == 0) {
-    s.texture = render::CreateTexture(std::move(s.atlas), true, false);
+    s.texture = render::CreateTexture(std::move(AtlasPicture(s)), true, false);
     s.atlas = render::Image();
     s.dirty = false;
   }

@@ -248,6 +248,29 @@ TEST(Font, MissingFontNamesThePackageAndTextStillLaysOut) {
   EXPECT_TRUE(ui::font::Available());
 }
 
+// Measuring text needs no atlas picture; the picture is made with the first glyph, and a glyph
+// rasterized before the atlas texture exists is in that texture.
+TEST(Font, AGlyphRasterizedBeforeTheAtlasTextureIsInIt) {
+  ui::font::UsePaths(ui::font::kRegularPath, ui::font::kBoldPath);
+  ASSERT_TRUE(ui::font::Available());
+  EXPECT_GT(ui::MeasureText("measured only", ui::TextStyle{}).x, 0);
+  const ui::font::AtlasGlyph g = ui::font::Raster('W', 48, false);
+  ASSERT_TRUE(g.valid);
+  const eng::render::Image* im = eng::render::GetImage(ui::font::AtlasTexture());
+  ASSERT_NE(im, nullptr);
+  ASSERT_GT(im->width, 0);
+  ASSERT_EQ(im->rgba.size(), static_cast<size_t>(im->width) * im->height * 4);
+  int covered = 0;
+  for (int y = static_cast<int>(g.uv.y * im->height); y < static_cast<int>(g.uv.w * im->height);
+       ++y) {
+    for (int x = static_cast<int>(g.uv.x * im->width); x < static_cast<int>(g.uv.z * im->width);
+         ++x) {
+      if (im->rgba[(static_cast<size_t>(y) * im->width + x) * 4 + 3] > 128) ++covered;
+    }
+  }
+  EXPECT_GT(covered, g.width * g.height / 8);
+}
+
 // Escaped text reads back exactly, in one run of the base style, whatever it holds.
 TEST(RichText, EscapedTextShowsExactlyAsGiven) {
   const char* texts[] = {"<b>Bob</b>", "<color=red>x</color>",    "<lt>", "<<b>>", "a < b",
