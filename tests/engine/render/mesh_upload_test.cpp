@@ -21,6 +21,7 @@ std::vector<float> Upload(const Mesh& m, int* writes = nullptr) {
   for (int a = 0; a < kMeshAttributeCount; ++a) {
     WriteAttribute(m, n, static_cast<MeshAttribute>(a),
                    [&](size_t offset, const void* data, size_t bytes) {
+                     ASSERT_GT(bytes, 0u) << "empty writes are wasted driver calls";
                      ASSERT_LE(offset + bytes, buf.size());
                      std::memcpy(buf.data() + offset, data, bytes);
                      ++count;
@@ -28,7 +29,7 @@ std::vector<float> Upload(const Mesh& m, int* writes = nullptr) {
   }
   if (writes) *writes = count;
   std::vector<float> out(l.bytes / sizeof(float));
-  std::memcpy(out.data(), buf.data(), l.bytes);
+  if (l.bytes > 0) std::memcpy(out.data(), buf.data(), l.bytes);
   return out;
 }
 
