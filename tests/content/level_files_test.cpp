@@ -2,6 +2,8 @@
 // a change to the script without re-running it, shows up here.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +25,10 @@ TEST(LevelFilesTest, GeneratorReproducesTheCommittedFilesByteForByte) {
   const char* root = std::getenv("BR_SOURCE_DIR");
   ASSERT_NE(root, nullptr) << "BR_SOURCE_DIR names the source tree";
   const fs::path levels = fs::path(root) / "assets" / "levels";
-  const fs::path out = fs::path(testing::TempDir()) / "br_make_levels";
-  fs::remove_all(out);
-  fs::create_directories(out);
+  // A folder of this run's own: two suites running at once must not share (and remove) it.
+  std::string pattern = (fs::path(testing::TempDir()) / "br_make_levels_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+  const fs::path out = pattern;
   const std::string cmd = "python3 '" + (levels / "make_levels.py").string() + "' '" +
                           out.string() + "' > '" + (out / "log.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(out / "log.txt");
