@@ -16,6 +16,9 @@ namespace eng::render {
 struct Image {
   int width = 0;
   int height = 0;
+  // 4: RGBA; 1: one coverage byte a pixel, read as red (a font atlas needs no more, and it is the
+  // largest picture we keep).
+  int channels = 4;
   std::vector<std::uint8_t> rgba;
 };
 

@@ -592,13 +592,19 @@ GLuint GLRenderer::TextureFor(TextureId id) {
   t.version = ver;
   glBindTexture(GL_TEXTURE_2D, t.id);
   int w = im->width, h = im->height;
-  bool sane =
-      w > 0 && h > 0 && im->rgba.size() >= static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  const bool single = im->channels == 1;
+  bool sane = w > 0 && h > 0 && (single || im->channels == 4) &&
+              im->rgba.size() >= static_cast<size_t>(w) * static_cast<size_t>(h) *
+                                     static_cast<size_t>(im->channels);
   const std::uint8_t white[4] = {255, 255, 255, 255};
   if (!sane) log::Warning("Texture ", id, " has a broken image; drawing it white");
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sane ? w : 1, sane ? h : 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               sane ? im->rgba.data() : white);
+  if (sane && single) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, im->rgba.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sane ? w : 1, sane ? h : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, sane ? im->rgba.data() : white);
+  }
   // Repeating surface textures get mipmaps so tiled ground stays calm in the distance; UI
   // pictures and font atlases are drawn near 1:1 and stay sharp and clamped at their edges.
   bool smooth = TextureSmooth(id), repeat = TextureRepeat(id);

@@ -118,7 +118,8 @@ render::Image& AtlasPicture(FontState& s) {
   render::Image& atlas = Atlas(s);
   if (atlas.rgba.empty()) {
     atlas.width = atlas.height = kAtlasSize;
-    atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    atlas.channels = 1;  // coverage only: the renderer's alpha-texture mode reads red
+    atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   }
   return atlas;
 }
@@ -212,10 +213,7 @@ AtlasGlyph Raster(std::uint32_t cp, int pixelSize, bool bold) {
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       unsigned char v = bmp[static_cast<size_t>(y) * g.width + x];
-      size_t o = (static_cast<size_t>(s.shelfY + y) * kAtlasSize + (s.shelfX + x)) * 4;
-      px[o] = px[o + 1] = px[o + 2] = 255;
-      px[o + 3] = v;
-      px[o] = v;  // coverage in red for the renderer's alpha-texture mode
+      px[static_cast<size_t>(s.shelfY + y) * kAtlasSize + (s.shelfX + x)] = v;
     }
   }
   float inv = 1.0f / kAtlasSize;

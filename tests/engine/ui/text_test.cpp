@@ -259,13 +259,14 @@ TEST(Font, AGlyphRasterizedBeforeTheAtlasTextureIsInIt) {
   const eng::render::Image* im = eng::render::GetImage(ui::font::AtlasTexture());
   ASSERT_NE(im, nullptr);
   ASSERT_GT(im->width, 0);
-  ASSERT_EQ(im->rgba.size(), static_cast<size_t>(im->width) * im->height * 4);
+  ASSERT_EQ(im->channels, 1);  // coverage only
+  ASSERT_EQ(im->rgba.size(), static_cast<size_t>(im->width) * im->height);
   int covered = 0;
   for (int y = static_cast<int>(g.uv.y * im->height); y < static_cast<int>(g.uv.w * im->height);
        ++y) {
     for (int x = static_cast<int>(g.uv.x * im->width); x < static_cast<int>(g.uv.z * im->width);
          ++x) {
-      if (im->rgba[(static_cast<size_t>(y) * im->width + x) * 4 + 3] > 128) ++covered;
+      if (im->rgba[static_cast<size_t>(y) * im->width + x] > 128) ++covered;
     }
   }
   EXPECT_GT(covered, g.width * g.height / 8);
