@@ -38,3 +38,5 @@ br_native_only(test_engine_platform
 br_native_only(test_engine_platform
   "HeadlessHostTest.*:AppEventsTest.*:DataFolderTest.*"
   "runs the desktop host (the browser build has its own, tested in Chromium)")
+br_native_only(test_e2e "ProgressCarry.*" "starts the game's executable and reads its output")
+br_native_only(test_e2e "ReplayRun.*" "starts the game's executable and reads its output")

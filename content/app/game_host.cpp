@@ -15,12 +15,14 @@
 
 #include "content/app/app_icon.h"
 #include "content/app/pause_keys.h"
+#include "content/app/save_options.h"
 #include "content/autopilot_buttons.h"
 #include "content/ballmode/ball_autopilot.h"
 #include "content/button_presser.h"
 #include "content/gallery/gallery.h"
 #include "content/levels/level_loader.h"
 #include "content/play_scene.h"
+#include "content/replay/replay_session.h"
 #include "content/scenes.h"
 #include "content/screen_tour.h"
 #include "engine/core/engine.h"
@@ -361,6 +363,8 @@ eng::platform::GameHooks GameHostHooks() {
     if (run->storeJson) s.AddRaw("store", StoreJson(st));
   };
   hooks.exitCode = [run] { return run->presser && run->presser->failed() ? 1 : 0; };
+  AddSaveTransferOptions(hooks);
+  replay::AddReplayOptions(hooks);
   return hooks;
 }
 

@@ -65,7 +65,66 @@ Input::Input() {
 
 // --- Feed ------------------------------------------------------------------------------------
 
+namespace {
+InputEvent Event(InputEvent::Kind kind, int code = 0, int state = 0, Vec2 position = Vec2(0.0f),
+                 float value = 0.0f, std::string text = {}) {
+  InputEvent e;
+  e.kind = kind;
+  e.code = code;
+  e.state = state;
+  e.position = position;
+  e.value = value;
+  e.text = std::move(text);
+  return e;
+}
+}  // namespace
+
+Input::Heard::Heard(Input& in, const InputEvent& e) : in_(in) {
+  if (in_.feedDepth_++ == 0 && in_.listener_) in_.listener_(e);
+}
+
+void Input::Feed(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::Key:
+      FeedKey(static_cast<Key>(e.code), e.state != 0);
+      break;
+    case K::KeyRepeat:
+      FeedKeyRepeat(static_cast<Key>(e.code));
+      break;
+    case K::MouseMove:
+      FeedMouseMove(e.position);
+      break;
+    case K::MouseButton:
+      FeedMouseButton(e.code, e.state != 0, e.position);
+      break;
+    case K::MouseWheel:
+      FeedMouseWheel(e.value);
+      break;
+    case K::Touch:
+      if (e.state >= 0 && e.state <= static_cast<int>(TouchPhase::Canceled))
+        FeedTouch(e.code, static_cast<TouchPhase>(e.state), e.position);
+      break;
+    case K::PadAxis:
+      FeedPadAxis(static_cast<PadAxis>(e.code), e.value);
+      break;
+    case K::PadButton:
+      FeedPadButton(e.code, e.state != 0);
+      break;
+    case K::PadConnected:
+      FeedPadConnected(e.state != 0);
+      break;
+    case K::Text:
+      FeedText(e.text);
+      break;
+    case K::ReleaseAll:
+      ReleaseAll();
+      break;
+  }
+}
+
 void Input::FeedKey(Key k, bool down) {
+  Heard heard(*this, Event(InputEvent::Kind::Key, static_cast<int>(k), down ? 1 : 0));
   if (!ValidKey(k)) return;
   PendingKey& p = pending_[K(k)];
   if (down && !p.held) p.pressed = true;
@@ -74,16 +133,19 @@ void Input::FeedKey(Key k, bool down) {
 }
 
 void Input::FeedKeyRepeat(Key k) {
+  Heard heard(*this, Event(InputEvent::Kind::KeyRepeat, static_cast<int>(k)));
   if (!ValidKey(k)) return;
   PendingKey& p = pending_[K(k)];
   if (p.held) p.pressed = true;
 }
 
 void Input::FeedMouseMove(Vec2 position) {
+  Heard heard(*this, Event(InputEvent::Kind::MouseMove, 0, 0, position));
   if (FiniteV(position)) pendingMouse_ = position;
 }
 
 void Input::FeedMouseButton(int button, bool down, Vec2 position) {
+  Heard heard(*this, Event(InputEvent::Kind::MouseButton, button, down ? 1 : 0, position));
   FeedMouseMove(position);
   FeedKey(MouseKey(button), down);
   if (button == 0 && mouseActsAsTouch) {
@@ -104,10 +166,12 @@ void Input::FeedMouseButton(int button, bool down, Vec2 position) {
 }
 
 void Input::FeedMouseWheel(float dy) {
+  Heard heard(*this, Event(InputEvent::Kind::MouseWheel, 0, 0, Vec2(0.0f), dy));
   if (std::isfinite(dy)) pendingWheel_ += dy;
 }
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vec2 position) {
+  Heard heard(*this, Event(InputEvent::Kind::Touch, fingerId, static_cast<int>(phase), position));
   if (!FiniteV(position)) return;
   // Real fingers get ids from 1, so the mouse's touch 0 never collides with one.
   int id = std::max(fingerId, 0) + 1;
@@ -125,16 +189,20 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vec2 position) {
 }
 
 void Input::FeedPadAxis(PadAxis axis, float value) {
+  Heard heard(*this,
+              Event(InputEvent::Kind::PadAxis, static_cast<int>(axis), 0, Vec2(0.0f), value));
   int i = static_cast<int>(axis);
   if (i < 0 || i >= static_cast<int>(PadAxis::Count) || !std::isfinite(value)) return;
   pendingPad_[static_cast<size_t>(i)] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::FeedPadButton(int button, bool down) {
+  Heard heard(*this, Event(InputEvent::Kind::PadButton, button, down ? 1 : 0));
   FeedKey(PadKey(button), down);
 }
 
 void Input::FeedPadConnected(bool connected) {
+  Heard heard(*this, Event(InputEvent::Kind::PadConnected, 0, connected ? 1 : 0));
   padConnected_ = connected;
   if (!connected) {
     pendingPad_.fill(0.0f);
@@ -143,10 +211,12 @@ void Input::FeedPadConnected(bool connected) {
 }
 
 void Input::FeedText(std::string_view utf8) {
+  Heard heard(*this, Event(InputEvent::Kind::Text, 0, 0, Vec2(0.0f), 0.0f, std::string(utf8)));
   pendingText_.append(utf8);
 }
 
 void Input::ReleaseAll() {
+  Heard heard(*this, Event(InputEvent::Kind::ReleaseAll));
   for (size_t i = 1; i < pending_.size(); ++i) FeedKey(static_cast<Key>(i), false);
   for (const Touch& t : live_)
     pendingTouches_.push_back({t.fingerId, TouchPhase::Canceled, t.position});

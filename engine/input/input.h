@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -139,6 +140,30 @@ struct VirtualAxis {
   float deadZone = 0.19f;
 };
 
+// One event a host fed, as data: a recording keeps it and a replay feeds it again (Input::Feed).
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    Key,           // code: Key, state: 1 down / 0 up
+    KeyRepeat,     // code: Key
+    MouseMove,     // position
+    MouseButton,   // code: button, state: 1 down / 0 up, position
+    MouseWheel,    // value
+    Touch,         // code: finger id, state: TouchPhase, position
+    PadAxis,       // code: PadAxis, value
+    PadButton,     // code: button, state: 1 down / 0 up
+    PadConnected,  // state: 1 connected / 0 not
+    Text,          // text
+    ReleaseAll,    // nothing
+  };
+  Kind kind = Kind::Key;
+  int code = 0;
+  int state = 0;
+  Vec2 position{0.0f};
+  float value = 0.0f;
+  std::string text;
+  bool operator==(const InputEvent&) const = default;
+};
+
 class Input : public Subsystem {
  public:
   Input();
@@ -159,6 +184,12 @@ class Input : public Subsystem {
   void FeedText(std::string_view utf8);
   // Lets go of everything held (window focus lost).
   void ReleaseAll();
+  // Any of the above, from its data.
+  void Feed(const InputEvent& e);
+  // Hears every event fed from outside (the Feed calls above and the Inject functions below),
+  // once each, in the order they came; empty: none.
+  using FeedListener = std::function<void(const InputEvent&)>;
+  void SetFeedListener(FeedListener listener) { listener_ = std::move(listener); }
 
   // When set (default), the left mouse button acts as touch 0 while no real touch is down.
   bool mouseActsAsTouch = true;
@@ -217,6 +248,17 @@ class Input : public Subsystem {
   const VirtualAxis* FindAxis(std::string_view name) const;
   float RawAxis(const VirtualAxis& a) const;
   void UpdateAxes(float dt);
+  // Tells the listener about an event fed from outside; false for the calls one feed makes to
+  // another, which the listener must not hear twice. Each Feed call holds a Heard scope.
+  struct Heard {
+    Heard(Input& in, const InputEvent& e);
+    ~Heard() { --in_.feedDepth_; }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+    Input& in_;
+  };
+  FeedListener listener_;
+  int feedDepth_ = 0;
 
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
   std::array<PendingKey, static_cast<size_t>(Key::Count)> pending_{};

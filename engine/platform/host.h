@@ -28,6 +28,9 @@ struct HostOptions {
   // Set by the game when a script drives the run (an autopilot, pressed buttons): window focus
   // is ignored and, without --data-dir, the run plays on a fresh temporary store.
   bool scripted = false;
+  // Set by the game when it feeds the input itself (a replay): the window's events are still
+  // read (closing, resizing) but reach no input.
+  bool ignoreDeviceInput = false;
 };
 
 // Who the app is: the window title and the per-user data folder
@@ -79,6 +82,9 @@ struct GameHooks {
   // Registers scenes and prefabs, after the subsystems are installed and before the first scene
   // loads. With no scene registered the host shows its demo scene.
   std::function<void(Engine&, const HostOptions&)> setup;
+  // Just before every engine frame, with the frame's time step in seconds, which the game may
+  // change (a replay plays the steps it recorded); after the events were read.
+  std::function<void(Engine&, double& dt)> beforeFrame;
   // After every frame (the autopilot drives input from here).
   std::function<void(Engine&)> onFrame;
   // At exit, before the summary is printed.

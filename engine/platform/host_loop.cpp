@@ -112,7 +112,8 @@ bool HostLoop::Step() {
     return false;
   }
   if (platform_.beforeFrame) platform_.beforeFrame(*this);
-  WindowEvents ev = window_ ? window_->Poll(input_) : PollAppEvents();
+  Input* feed = options_.ignoreDeviceInput ? nullptr : input_;
+  WindowEvents ev = window_ ? window_->Poll(feed) : PollAppEvents();
   if (ev.quit) {
     endedBy_ = "the window was closed";
     over_ = true;
@@ -142,6 +143,7 @@ bool HostLoop::Step() {
   last_ = t0;
   if (dt > kMaxDt) dt = kMaxDt;
   if (dt < 0.0) dt = 0.0;
+  if (hooks_.beforeFrame) hooks_.beforeFrame(engine_, dt);
   engine_.Frame(dt);
   if (hooks_.onFrame) hooks_.onFrame(engine_);
   if (notSavedToastDue_ &&

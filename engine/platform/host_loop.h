@@ -10,7 +10,8 @@
 //   4. one engine frame (input, physics steps, updates, sequences, late updates, render: the
 //      order written at the top of engine/core/engine.h) of the real time since the last,
 //      capped at a quarter second; a fixed 1/60 s in headless and screenshot runs (and, where
-//      the platform asks for it, scripted runs), so such a run is the same every time
+//      the platform asks for it, scripted runs), so such a run is the same every time; the
+//      game's beforeFrame hook sees the step first and may change it (a replay plays its own)
 //   5. the game's onFrame hook, the not-saved toast when due, the screenshot when due, swap
 //   6. the platform's afterFrame (the browser: its text box, the store's saved copy)
 //   7. run time given by --seconds out: the run ends; otherwise, on the desktop, the rest of the

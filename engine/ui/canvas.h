@@ -20,6 +20,7 @@ namespace eng::ui {
 
 class Painter;
 class RectTransform;
+class Button;
 
 // An axis-aligned rectangle, canvas units (x, y is the bottom-left corner).
 struct Rect {
@@ -222,6 +223,14 @@ class UISystem : public Subsystem {
   // The object that a press at this canvas point would reach, or nullptr.
   GameObject* HitTest(Vec2 canvasPos) const;
 
+  // Hears every Button::Press (a press made by code: an autopilot, a tool) before it runs; a
+  // recording keeps them. Empty: none.
+  using PressListener = std::function<void(const Button&)>;
+  void SetPressListener(PressListener listener) { pressListener_ = std::move(listener); }
+  void NotePress(const Button& b) {
+    if (pressListener_) pressListener_(b);
+  }
+
   void BeginFrame() override;
   void Render() override;
   void BeforeSceneUnload() override;
@@ -260,6 +269,7 @@ class UISystem : public Subsystem {
   std::uint64_t layoutCounter_ = 0;
   // Pointers seen going down and not yet up.
   std::vector<int> downIds_;
+  PressListener pressListener_;
 };
 
 // Adds the UI subsystem to the engine (and returns it).

@@ -22,6 +22,13 @@ Vec2 ToLocal(const RectTransform* rt, Vec2 canvas) {
 
 bool Button::Press() {
   if (!interactable || !isActiveAndEnabled()) return false;
+  if (UISystem* ui = System()) ui->NotePress(*this);
+  onClick.Invoke();
+  return true;
+}
+
+bool Button::PressByDevice() {
+  if (!interactable || !isActiveAndEnabled()) return false;
   onClick.Invoke();
   return true;
 }
@@ -41,7 +48,7 @@ void Button::OnPointerDown(const PointerEvent&) {
 
 void Button::OnPointerUp(const PointerEvent&, bool inside) {
   pressed_ = false;
-  if (inside) Press();
+  if (inside) PressByDevice();
 }
 
 void Button::Update() {

@@ -43,8 +43,11 @@ class Button : public Behaviour, public PointerHandler {
   float pressedScale = 0.92f;
 
   // Simulates a click (tests, autopilot): runs onClick when interactable and active.
-  // Returns whether it ran.
+  // Returns whether it ran. The UI's press listener hears it (UISystem::SetPressListener).
   bool Press();
+  // The same for a press the player's own pointer or keys made, which the listener does not
+  // hear: a replay feeds that input again instead.
+  bool PressByDevice();
   bool Click() { return Press(); }
   bool isPressed() const { return pressed_; }
   // Current scale of the press animation (1 at rest).

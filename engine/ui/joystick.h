@@ -35,6 +35,8 @@ class FixedJoystick : public Graphic, public PointerHandler {
   void SetExternal(float h, float v);
   void ClearExternal();
   bool hasExternal() const { return external_; }
+  // The value set from code (0, 0 when none).
+  Vec2 external() const { return ext_; }
 
   bool IsInteractable() const override { return isActiveAndEnabled(); }
   void OnPointerDown(const PointerEvent& e) override;

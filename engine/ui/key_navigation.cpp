@@ -193,7 +193,7 @@ void KeyNavigation::BeginFrame() {
     if (Button* next = Neighbour(current, move, buttons)) focused_ = next;
     return;
   }
-  current->Press();
+  current->PressByDevice();
 }
 
 void KeyNavigation::BeforeSceneUnload() {

@@ -81,5 +81,7 @@ inline constexpr const char* FRAME_RATE_LIMIT = "FRAME_RATE_LIMIT";
 // int: 1 when the race's steering stick appears under the thumb wherever it touches the lower
 // screen, 0 (the default) for the fixed stick below the runner.
 inline constexpr const char* FLOATING_STICK = "FLOATING_STICK";
+// int: 1 when the player switched off the ghost of their best race, 0 (the default) to race it.
+inline constexpr const char* GHOST_OFF = "GHOST_OFF";
 
 }  // namespace game::keys

@@ -1,0 +1,84 @@
+#include "content/replay/race_watch.h"
+
+#include "engine/core/engine.h"
+#include "engine/platform/host.h"
+#include "engine/storage/store.h"
+#include "game/flow/play_area.h"
+#include "game/flow/saved_keys.h"
+#include "game/race/balloon_gas.h"
+
+namespace content::replay {
+
+namespace {
+bool Shown(const eng::GameObject* o) {
+  return o && o->activeInHierarchy();
+}
+}  // namespace
+
+double RaceWatch::raceTime(const eng::Engine& e) const {
+  return racing_ ? e.time.time - raceStart_ : 0.0;
+}
+
+void RaceWatch::OnFrame(eng::Engine& e) {
+  overThisFrame_ = false;
+  game::playArea* area = game::playArea::instance;
+  if (!area) return;
+  const double now = e.time.time;
+  if (!started_) {
+    if (!area->IS_gameStart) return;
+    started_ = racing_ = true;
+    raceStart_ = now;
+    level_ = eng::store().GetInt(game::keys::GAME_LEVEL);
+  }
+  if (racing_ && area->IS_gameWin && !sawWin_) {
+    sawWin_ = true;
+    winSeconds_ = now - raceStart_;
+  }
+  const bool result = Shown(area->ScoreBord_Can);
+  const bool fail = Shown(area->LevelFail_Dialog);
+  if (result && !resultShown_) {
+    won_ = true;
+    racing_ = false;
+    raceEnd_ = now;
+    place_ = area->Cur_PlayerRank;
+    reward_ = area->Ballon_Collect_RWD_Value;
+    multiplier_ = area->Cur_Reward_Multiply;
+  }
+  if (fail && !failShown_) {
+    ++fails_;
+    racing_ = false;
+    raceEnd_ = now;
+  }
+  if (!fail && failShown_ && area->IS_gameStart && !Shown(area->HomeScren_Can)) {
+    // The fail dialog went and the race goes on: a revive.
+    ++revives_;
+    racing_ = true;
+  }
+  resultShown_ = result;
+  failShown_ = fail;
+  if (game::NewPlayerController* b = area->balloon()) {
+    gasUsed_ = b->gasUsed();
+    drainSeconds_ = b->drainSeconds();
+  }
+  if (Shown(area->HomeScren_Can) && area->pendingCredits() == 0 && !area->IS_gameStart) {
+    overThisFrame_ = true;
+    racing_ = false;
+  }
+}
+
+void RaceWatch::AddSummary(eng::platform::Summary& s) const {
+  s.Add("result", won_ ? "win" : (fails_ > 0 ? "fail" : "none"));
+  s.Add("place", won_ ? place_ : 0);
+  s.Add("reward", won_ ? reward_ : 0);
+  s.Add("multiplier", won_ ? multiplier_ : 1);
+  const double end = raceEnd_ > 0.0 ? raceEnd_ : raceStart_;
+  s.Add("race_seconds", started_ ? end - raceStart_ : 0.0);
+  s.Add("fails", fails_);
+  s.Add("revives", revives_);
+  s.Add("balloon_size", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON)));
+  s.Add("balloon_drain", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON_POWER)));
+  s.Add("gas_used", static_cast<double>(gasUsed_));
+  s.Add("drain_seconds", static_cast<double>(drainSeconds_));
+}
+
+}  // namespace content::replay
