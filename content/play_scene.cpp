@@ -12,6 +12,7 @@
 #include "content/loading_scene.h"
 #include "content/particle_looks.h"
 #include "content/racers.h"
+#include "content/replay/ghost.h"
 #include "content/scenes.h"
 #include "content/screens/name_tags.h"
 #include "content/screens/play_screens.h"
@@ -231,6 +232,8 @@ PlayScene BuildPlayScene() {
 
   // Built last: the race's objects, and so the race, stay as they were without the mode.
   BuildBallMode(*area, camera->GetComponentInChildren<eng::Camera>());
+  // The best race's ghost after that: it touches nothing the race has.
+  replay::BuildGhost(area->ScoreBord_Can, area->HomeScren_Can, screens.race.Name_Tags);
 
   out.area = area;
   out.player = player.root;

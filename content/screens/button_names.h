@@ -24,5 +24,8 @@ inline constexpr const char* kBonusSpin = "BT_Bonus_Spin";
 inline constexpr const char* kFrameRate = "BT_FrameRate";
 inline constexpr const char* kControls = "BT_Controls";
 inline constexpr const char* kControlsClose = "BT_Controls_Close";
-inline constexpr const char* kStickMode = "BT_Stick_Mode";  // fixed stick or under the thumb
+inline constexpr const char* kStickMode = "BT_Stick_Mode";    // fixed stick or under the thumb
+inline constexpr const char* kGhost = "BT_Ghost";             // race the best race's ghost or not
+inline constexpr const char* kExportSave = "BT_Export_Save";  // the whole store to a file
+inline constexpr const char* kImportSave = "BT_Import_Save";  // that file back
 }  // namespace content::buttons

@@ -3,6 +3,7 @@
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "content/screens/desktop_settings.h"
+#include "content/screens/progress_settings.h"
 #include "content/screens/screen_kit.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
@@ -174,23 +175,24 @@ HomeScreenObjects BuildHomeScreen() {
   // Settings panel.
   o.Setting_Dialog = Backdrop("Setting_Dialog", root);
   auto* panel =
-      Panel("Setting_Panel", o.Setting_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(560, 780));
+      Panel("Setting_Panel", o.Setting_Dialog->transform(), kCenter, Vec2(0, 0), Vec2(560, 900));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "SETTINGS", 400);
   eng::ui::RawImage *musicPic = nullptr, *soundPic = nullptr, *vibPic = nullptr;
   eng::ui::RawImage *musicPill = nullptr, *soundPill = nullptr, *vibPill = nullptr;
   o.MusicSwitch =
-      SettingRow(buttons::kMusic, panel->transform(), 210, "MUSIC", &musicPic, &musicPill);
+      SettingRow(buttons::kMusic, panel->transform(), 270, "MUSIC", &musicPic, &musicPill);
   o.SoundSwitch =
-      SettingRow(buttons::kSound, panel->transform(), 60, "SOUND", &soundPic, &soundPill);
+      SettingRow(buttons::kSound, panel->transform(), 120, "SOUND", &soundPic, &soundPill);
   o.VibrateSwitch =
-      SettingRow(buttons::kVibrate, panel->transform(), -90, "VIBRATE", &vibPic, &vibPill);
+      SettingRow(buttons::kVibrate, panel->transform(), -30, "VIBRATE", &vibPic, &vibPill);
   o.SettingClose = IconButton(buttons::kSettingClose, panel->transform(), kTopRight, Vec2(-10, -10),
                               88, "close", color::kRed, color::kRedBottom);
   Label("Setting_Footer", panel->transform(), kBottom, Vec2(0, 50), Vec2(480, 40),
         "Tap a row to switch it", 28, Vec4(0.45f, 0.5f, 0.65f, 1), false);
   panel->gameObject()->AddComponent<MusicPill>()->pill = musicPill;
-  AddDesktopSettings(panel->transform(), -225, root);
+  AddDesktopSettings(panel->transform(), -165, root);
+  AddProgressSettings(panel->transform(), -290);
 
   auto* hs = can->AddComponent<game::HomeScreen>();
   hs->Setting_Dialog = o.Setting_Dialog;

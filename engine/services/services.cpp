@@ -32,6 +32,8 @@ struct State {
   std::string shared;
   bool awake = false;
   double now = 0;
+  std::function<void()> onPicked;  // a PickFile waiting for the player's choice
+  bool picked = false;
 };
 
 // Used when no services subsystem is installed, so the calls still keep their records.
@@ -123,6 +125,12 @@ class ServicesSystem : public Subsystem, public ui::Overlay {
       if (!state.toasts.empty()) state.toastHistory.push_back(state.toasts.front());
     }
     ads::detail::Tick(now);
+    if (state.picked) {
+      state.picked = false;
+      std::function<void()> done = std::move(state.onPicked);
+      state.onPicked = nullptr;
+      if (done) done();
+    }
   }
 
   int order() const override { return 1000; }
@@ -275,6 +283,45 @@ const std::vector<std::string>& OpenedURLs() {
   return S().urls;
 }
 
+bool OfferFile(const std::string& path, const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT(
+             {
+               if (!Module.brOfferFile) return 0;
+               Module.brOfferFile(UTF8ToString($0), UTF8ToString($1));
+               return 1;
+             },
+             path.c_str(), name.c_str()) != 0;
+#else
+  (void)path;
+  (void)name;
+  return false;
+#endif
+}
+
+bool PickFile(const std::string& path, std::function<void()> onPicked) {
+#ifdef __EMSCRIPTEN__
+  const bool picker = EM_ASM_INT(
+                          {
+                            if (!Module.brPickFile) return 0;
+                            Module.brPickFile(UTF8ToString($0));
+                            return 1;
+                          },
+                          path.c_str()) != 0;
+  if (!picker) return false;
+  S().onPicked = std::move(onPicked);
+  return true;
+#else
+  (void)path;
+  (void)onPicked;
+  return false;
+#endif
+}
+
+void FilePicked() {
+  S().picked = true;
+}
+
 void Share(std::string text) {
   State& s = S();
   s.shared = text;
@@ -334,3 +381,10 @@ ServicesSystem* InstallServices(Engine& engine) {
 }
 
 }  // namespace eng::services
+
+#ifdef __EMSCRIPTEN__
+// Called by the page once the file the player picked is written where PickFile asked.
+extern "C" EMSCRIPTEN_KEEPALIVE void br_file_picked() {
+  eng::services::FilePicked();
+}
+#endif

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,16 @@ const std::vector<std::string>& OpenedURLs();
 void Share(std::string text);
 const std::string& LastShared();
 inline constexpr const char* kSharedToast = "Copied to clipboard";
+
+// Hands the file at path to the player as `name`: the browser downloads it (true); elsewhere
+// the file stays where it is (false) and the caller tells the player where.
+bool OfferFile(const std::string& path, const std::string& name);
+// Lets the player choose a file: the browser opens its file picker and, once a file is chosen,
+// writes it to path and runs onPicked at the start of a frame (true). False where there is no
+// picker (the desktop): the caller reads a file of its own.
+bool PickFile(const std::string& path, std::function<void()> onPicked);
+// Tests and the browser's picker: the file was written to the path PickFile named.
+void FilePicked();
 
 // Ends the app at the end of the frame.
 void Quit();
