@@ -161,6 +161,43 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   });
 
+  // --- export and import -----------------------------------------------------------------
+  // The settings panel's EXPORT hands the game's save file to the player as a download; its
+  // IMPORT opens a file picker and writes the chosen file where the game reads it.
+  Module.brOfferFile = function (path, name) {
+    var text = FS.readFile(path, { encoding: 'utf8' });
+    window.brOffered = { name: name, text: text };
+    var url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  };
+  Module.brPickFile = function (path) {
+    var old = document.getElementById('br-pick');
+    if (old) old.remove();
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.id = 'br-pick';
+    input.accept = '.txt,text/plain';
+    // Out of sight but present, so the picker it opens belongs to the page.
+    input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0';
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      input.remove();
+      if (!file) return;
+      file.arrayBuffer().then(function (bytes) {
+        FS.writeFile(path, new Uint8Array(bytes));
+        Module._br_file_picked();
+      });
+    });
+    document.body.appendChild(input);
+    input.click();
+  };
+
   // --- the phone's browser ---------------------------------------------------------------
   // Back button: one history entry of our own, put back each time it is used.
   history.pushState({ game: 1 }, '');

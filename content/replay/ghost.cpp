@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include "content/characters/humanoid.h"
 #include "content/replay/replay_session.h"
@@ -12,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/render/components.h"
+#include "engine/render/draw2d.h"
 #include "engine/render/material.h"
 #include "engine/storage/store.h"
 #include "engine/ui/canvas.h"
@@ -38,7 +41,14 @@ eng::Material* GhostMaterial(eng::Vec4 base) {
   // Each part keeps a hint of its colour under the pale tint.
   const eng::Vec4 c(base.r * 0.35f + kGhostTint.r * 0.65f, base.g * 0.35f + kGhostTint.g * 0.65f,
                     base.b * 0.35f + kGhostTint.b * 0.65f, kGhostTint.a);
-  return eng::Material::Create(eng::ShaderKind::Transparent, c, "Ghost");
+  // Made once a colour and kept, like every look of the game: a scene reload makes none anew.
+  static std::unordered_map<std::uint32_t, eng::Material*> made;
+  const std::uint32_t key = eng::render::PackColor(c);
+  auto it = made.find(key);
+  if (it != made.end()) return it->second;
+  eng::Material* m = eng::Material::Create(eng::ShaderKind::Transparent, c, "Ghost");
+  made.emplace(key, m);
+  return m;
 }
 
 }  // namespace

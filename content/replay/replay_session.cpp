@@ -353,7 +353,13 @@ void AddReplayOptions(eng::platform::GameHooks& hooks) {
       }
     }
     if (s->recording) {
-      if (!s->bestSaved.empty()) sum.Add("best_race_kept", s->bestSaved);
+      // Where in the data folder, so that two runs of the same race report the same.
+      if (!s->bestSaved.empty()) {
+        sum.Add("best_race_kept",
+                std::filesystem::path(s->bestSaved)
+                    .lexically_relative(std::filesystem::path(eng::store().path()).parent_path())
+                    .string());
+      }
       if (!s->recordPath.empty()) {
         std::string why;
         if (WriteFile(s->recordPath, s->Snapshot(e), &why)) {

@@ -83,7 +83,7 @@ TEST_F(ReplayRun, TheBestRaceOfALevelIsKeptAndReplays) {
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const fs::path best = dir_ / "d" / "replays" / "level-05.replay";
   ASSERT_TRUE(fs::exists(best)) << first.output;
-  EXPECT_EQ(first.summary["best_race_kept"], best.string());
+  EXPECT_EQ(first.summary["best_race_kept"], "replays/level-05.replay");
   const auto size = fs::file_size(best);
   EXPECT_LT(size, 64u * 1024u) << "a race's replay stays small";
   auto rep = RunGame("--headless --replay " + best.string());

@@ -13,6 +13,7 @@ import os
 import shutil
 import signal
 import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -28,6 +29,10 @@ from selenium.webdriver.common.actions.pointer_input import PointerInput
 
 BUILD = None
 NATIVE = None
+# The desktop build, which makes the file the browser imports and takes back the one it exports.
+DESKTOP = os.environ.get('BR_DESKTOP_GAME', os.path.join(
+    os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), 'build',
+    'balloon_race'))
 SHOTS = None
 # A phone's viewport: 360x740 CSS pixels. The touch race renders at a phone's 2 device pixels per
 # CSS pixel; the other races at 1 (a software GL renders each frame).
@@ -332,6 +337,69 @@ class BrowserGame(unittest.TestCase):
                'the text box closing on the done key')
         s = p.wait_summary(LOAD_TIMEOUT)
         self.assertIn('Ann', s['store'].values(), s['store'])
+
+    def test_progress_carried_from_the_desktop_and_back(self):
+        """EXPORT on the desktop, IMPORT in the browser from its file picker, EXPORT there as a
+        download, and --import-save on the desktop again: the level, the diamonds, the items and
+        the upgrades come through both ways."""
+        work = tempfile.mkdtemp(prefix='br-web-carry-')
+        try:
+            def game(*args):
+                out = subprocess.run([DESKTOP] + list(args), capture_output=True, text=True,
+                                     env=dict(os.environ, SDL_AUDIODRIVER='dummy'), timeout=600)
+                self.assertEqual(out.returncode, 0, out.stderr[-2000:])
+                return json.loads(out.stdout.strip().splitlines()[-1])
+
+            desk = os.path.join(work, 'desk')
+            game('--headless', '--autoplay', '--level', '3', '--seed', '7', '--data-dir', desk)
+            game('--headless', '--seconds', '30', '--data-dir', desk, '--press',
+                 'BT_Shop,Main_Button_Select_1,BT_Unlock_Random,BT_Upgrades_From_Shop,'
+                 'BT_UPG_Ballons')
+            have = game('--headless', '--seconds', '1', '--store-json', '--data-dir', desk)['store']
+            self.assertEqual(have['GAME_LEVEL'], 4, have)
+            self.assertEqual(have['UPG_BALLOON_LVL'], 2, have)
+            self.assertEqual(sum(have['BAT_%d_BUY' % n] for n in range(1, 11)), 2, have)
+            carried = os.path.join(work, 'carried.txt')
+            game('--export-save', carried, '--data-dir', desk)
+
+            p = self.page
+            p.open('?seconds=60&store-json')
+            p.wait_home()
+            p.tap_button('BT_Setting')
+            p.wait("return Module.ccall('br_web_locate', 'string', ['string'], "
+                   "['BT_Import_Save'])", 10, 'the settings dialog')
+            time.sleep(1)  # its pop-in
+            p.tap_button('BT_Import_Save')
+            p.wait("return document.getElementById('br-pick')", 10, 'the file picker')
+            self.driver.find_element(By.ID, 'br-pick').send_keys(carried)
+            p.wait("return (window.brLog || []).some(l => l.indexOf('Imported ') >= 0)", 30,
+                   'the import')
+            time.sleep(2)  # the play scene starts again with what was taken
+            p.tap_button('BT_Setting')
+            p.wait("return Module.ccall('br_web_locate', 'string', ['string'], "
+                   "['BT_Export_Save'])", 10, 'the settings dialog again')
+            time.sleep(1)
+            p.tap_button('BT_Export_Save')
+            offered = p.wait('return window.brOffered', 10, 'the download')
+            self.assertEqual(offered['name'], 'balloon-race-save.txt')
+            web = p.wait_summary(LOAD_TIMEOUT)['store']
+            for key in ('GAME_LEVEL', 'DISPLAY_LVL_NUMBER', 'TOTAL_DIAMOND', 'UPG_BALLOON_LVL',
+                        'UPG_BALLOON', 'UPG_BALLOON_POWER') + tuple(
+                            '%s_%d_BUY' % (c, n) for c in ('BAT', 'BALL', 'SKIN')
+                            for n in range(1, 11)):
+                self.assertEqual(web.get(key), have.get(key), key)
+
+            back = os.path.join(work, 'back.txt')
+            with open(back, 'w') as f:
+                f.write(offered['text'])
+            fresh = os.path.join(work, 'fresh')
+            game('--import-save', back, '--data-dir', fresh)
+            again = game('--headless', '--seconds', '1', '--store-json', '--data-dir', fresh)
+            for key, value in web.items():
+                if key != 'SELECTED_ENVIRONMENT':  # each start of the play scene moves it on
+                    self.assertEqual(again['store'].get(key), value, key)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
     def test_back_button_is_the_back_key(self):
         p = self.page
