@@ -96,7 +96,6 @@ struct Session {
   RaceWatch finished;  // the last race that was over
   const RaceWatch& Reported() const { return watch.started() ? watch : finished; }
   std::int64_t frames = 0;
-  std::string bestSaved;
 
   void NoteInput(const eng::InputEvent& ev) {
     Op op;
@@ -166,7 +165,7 @@ struct Session {
       eng::log::Warning("Best race of level ", watch.level(), " not kept: ", why);
       return;
     }
-    bestSaved = path;
+    eng::log::Info("Best race of level ", watch.level(), " kept in ", path);
   }
   void ReplayBeforeFrame(eng::Engine& e, double& dt) {
     std::vector<const Op*> events;
@@ -353,13 +352,6 @@ void AddReplayOptions(eng::platform::GameHooks& hooks) {
       }
     }
     if (s->recording) {
-      // Where in the data folder, so that two runs of the same race report the same.
-      if (!s->bestSaved.empty()) {
-        sum.Add("best_race_kept",
-                std::filesystem::path(s->bestSaved)
-                    .lexically_relative(std::filesystem::path(eng::store().path()).parent_path())
-                    .string());
-      }
       if (!s->recordPath.empty()) {
         std::string why;
         if (WriteFile(s->recordPath, s->Snapshot(e), &why)) {

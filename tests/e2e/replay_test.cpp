@@ -19,10 +19,10 @@ using nlohmann::json;
 using testrun::RunGame;
 
 // Fields that differ between two runs of the same race: the wall clock's, and those only one
-// side reports (the autopilot's own flag, the files written, the replay's verdict).
+// side reports (the autopilot's own flag, the file written, the replay's verdict).
 json Comparable(json s) {
   for (const char* k : {"wall_ms", "first_frame_ms", "home_ms", "frame_ms_avg", "peak_rss_mb",
-                        "draw_calls", "autoplay_done", "recorded", "best_race_kept", "replay"})
+                        "draw_calls", "autoplay_done", "recorded", "replay"})
     s.erase(k);
   return s;
 }
@@ -83,7 +83,6 @@ TEST_F(ReplayRun, TheBestRaceOfALevelIsKeptAndReplays) {
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const fs::path best = dir_ / "d" / "replays" / "level-05.replay";
   ASSERT_TRUE(fs::exists(best)) << first.output;
-  EXPECT_EQ(first.summary["best_race_kept"], "replays/level-05.replay");
   const auto size = fs::file_size(best);
   EXPECT_LT(size, 64u * 1024u) << "a race's replay stays small";
   auto rep = RunGame("--headless --replay " + best.string());
@@ -92,7 +91,6 @@ TEST_F(ReplayRun, TheBestRaceOfALevelIsKeptAndReplays) {
   const auto before = fs::last_write_time(best);
   auto again = RunGame("--headless --autoplay --level 5 --seed 7 --data-dir " + P("d"));
   ASSERT_EQ(again.exitCode, 0);
-  EXPECT_FALSE(again.summary.contains("best_race_kept"));
   EXPECT_EQ(fs::last_write_time(best), before);
   EXPECT_FALSE(fs::exists(best.string() + ".tmp"));
 }
