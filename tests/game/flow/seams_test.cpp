@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,31 +115,126 @@ TEST(Seams, OnlyTheFlowFolderIncludesTheRaceControllersHeader) {
 }
 
 TEST(Seams, StoreKeysAreSpelledOnlyInTheKeyTable) {
-  // A quoted key in code (comments may name one).
+  // A quoted key in code (comments may name one): every key of the table, item keys included.
   auto key = [](const std::string& line) {
     const std::string code = line.substr(0, line.find("//"));
-    for (const char* k : {game::keys::GAME_LEVEL,           game::keys::DISPLAY_LVL_NUMBER,
-                          game::keys::TOTAL_DIAMOND,        game::keys::REWARD_ADS_CALL,
-                          game::keys::NEXT_TARGET_DISTANCE, game::keys::BEST_DISTANCE,
-                          game::keys::SoundOnOff,           game::keys::MusicOnOff,
-                          game::keys::VibrateOnOff,         game::keys::RATE_Dialog_Open,
-                          game::keys::RATE_CLICK,           game::keys::Player_NAME,
-                          game::keys::LVL_UP_TIPS_ID,       game::keys::UPG_POWER,
-                          game::keys::UPG_BALLOON,          game::keys::UPG_BALLOON_POWER,
-                          game::keys::UPG_COINCOUNT,        game::keys::SWIPE_TUTORIAL_INFO,
-                          game::keys::PLAYER_SELECTED_SKIN, game::keys::SELECTED_ENVIRONMENT}) {
-      if (code.find("\"" + std::string(k) + "\"") != std::string::npos) return true;
+    for (const game::keys::Entry& k : game::keys::Table()) {
+      if (code.find("\"" + k.name + "\"") != std::string::npos) return true;
     }
     return false;
   };
   std::vector<fs::path> files;
   for (const char* folder : {"game", "content", "apps"}) {
     for (const fs::path& f : Sources(folder)) {
-      if (f.filename() != "saved_keys.h") files.push_back(f);
+      if (f.filename() != "saved_keys.h" && f.filename() != "saved_keys.cpp") files.push_back(f);
     }
   }
   const std::vector<std::string> found = Offenders(files, key);
   EXPECT_TRUE(found.empty()) << "use game::keys:: instead:\n" << Joined(found);
+}
+
+// The key table holds every key the header declares, each name once.
+TEST(Seams, TheKeyTableListsEveryDeclaredKeyOnce) {
+  const std::string header = test::tree::Read(SourceDir() / "game/flow/saved_keys.h");
+  ASSERT_FALSE(header.empty());
+  std::set<std::string> declared;
+  const std::regex decl(R"re(inline constexpr (?:Int|Float|String)Key \w+\{"(\w+)")re");
+  for (auto it = std::sregex_iterator(header.begin(), header.end(), decl);
+       it != std::sregex_iterator(); ++it) {
+    declared.insert((*it)[1]);
+  }
+  EXPECT_GT(declared.size(), 40u);
+  std::set<std::string> listed;
+  for (const game::keys::Entry& e : game::keys::Table()) {
+    EXPECT_TRUE(listed.insert(e.name).second) << e.name << " is listed twice";
+    EXPECT_EQ(game::keys::Find(e.name), &e) << e.name;
+  }
+  for (const std::string& d : declared) EXPECT_EQ(listed.count(d), 1u) << d << " is not in Table()";
+  EXPECT_EQ(listed.size(), declared.size() + 30u) << "the fixed keys and the 30 item keys";
+  EXPECT_EQ(game::keys::Find("NO_SUCH_KEY"), nullptr);
+  // Item keys come from the table too, with the kind and range of an ownership bit.
+  const game::keys::Entry* bat7 = game::keys::Find("BAT_7_BUY");
+  ASSERT_NE(bat7, nullptr);
+  EXPECT_EQ(bat7->kind, game::keys::Entry::Kind::Int);
+  EXPECT_EQ(bat7->intMax, 1);
+  EXPECT_STREQ(game::keys::ItemBought(game::keys::BAT_PREFIX, 7).name, "BAT_7_BUY");
+}
+
+// Lines of game/, content/ or apps/ code that reach the store without a typed key: a call of the
+// store's own getters and setters, a batch change made by hand, a key made outside the table.
+std::vector<std::string> UntypedStoreUse(const std::string& rel, const std::string& text) {
+  std::vector<std::string> out;
+  if (rel == "game/flow/saved_store.h" || rel == "game/flow/saved_keys.h" ||
+      rel == "game/flow/saved_keys.cpp") {
+    return out;
+  }
+  // Names that stand for the store in this file: references and pointers to it, and functions
+  // that return it.
+  std::set<std::string> names = {"eng::store()", "store()"};
+  const std::regex bound(R"(Store\s*[&*]\s*(\w+)\s*(\(\s*\))?)");
+  const std::regex autoBound(R"(auto\s*[&*]\s*(\w+)\s*=\s*(?:eng::)?store\(\))");
+  for (const std::regex* r : {&bound, &autoBound}) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), *r); it != std::sregex_iterator();
+         ++it) {
+      names.insert((*it)[1].str() + ((*it).size() > 2 && (*it)[2].matched ? "()" : ""));
+    }
+  }
+  const std::regex access(
+      R"(([\w:]+(?:\(\))?)\s*(?:\.|->)\s*(?:Get|Set)(?:Int|Float|String|All)\s*\()");
+  const std::regex handMade(R"(Store::Change\s*\{|\b(?:Int|Float|String)Key\s*\{|Key<[^>]*>\s*\{)");
+  std::istringstream lines(text);
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    const std::string code = line.substr(0, line.find("//"));
+    bool bad = std::regex_search(code, handMade);
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), access);
+         !bad && it != std::sregex_iterator(); ++it) {
+      bad = names.count((*it)[1]) > 0;
+    }
+    if (bad) out.push_back(rel + ":" + std::to_string(n) + ": " + line);
+  }
+  return out;
+}
+
+TEST(Seams, TheStoreIsReachedOnlyThroughTypedKeys) {
+  struct Case {
+    const char* path;
+    const char* text;
+    bool bad;
+  };
+  const Case cases[] = {
+      {"game/flow/play_area.cpp", "int d = eng::store().GetInt(\"TOTAL_DIAMOND\");\n", true},
+      {"game/shop/upgrades.cpp", "eng::Store& s = eng::store();\ns.SetInt(\"UPG_POWER_LVL\", 2);\n",
+       true},
+      {"game/shop/upgrades.cpp", "auto& st = eng::store();\nst.SetFloat(k, 1.5f);\n", true},
+      {"game/flow/play_area.cpp", "eng::Store& S() { return eng::store(); }\nS().GetInt(k);\n",
+       true},
+      {"content/app/game_host.cpp", "eng::Store* p = &eng::store();\np->SetString(k, v);\n", true},
+      {"content/screens/x.cpp", "eng::store().SetAll({{\"TOTAL_DIAMOND\", 5}});\n", true},
+      {"game/shop/x.cpp", "changes.push_back(eng::Store::Change{\"TOTAL_DIAMOND\", 5});\n", true},
+      {"game/shop/x.cpp", "Set(keys::IntKey{\"TOTAL_DIAMOND\"}, 5);\n", true},
+      {"game/shop/x.cpp", "Get(keys::Key<float>{\"UPG_POWER\"});\n", true},
+      // Typed calls, and look-alikes on other objects.
+      {"game/flow/play_area.cpp", "Set(keys::TOTAL_DIAMOND, Get(keys::TOTAL_DIAMOND) + 5);\n",
+       false},
+      {"game/shop/x.cpp", "SetAll({Change(keys::UPG_POWER_LVL, 2)});\n", false},
+      {"game/controller/x.cpp", "animator->SetFloat(\"speed\", 1.0f);\n", false},
+      {"game/flow/play_area.cpp", "sky->SetFloat(\"_Rotation\", r);\n", false},
+      {"content/app/game_host.cpp", "for (auto& e : eng::store().Entries()) {}\n", false},
+      {"game/flow/x.cpp", "// eng::store().GetInt(\"GAME_LEVEL\") was the old way\n", false},
+      {"game/flow/saved_store.h", "return eng::store().GetInt(k.name, k.def);\n", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!UntypedStoreUse(c.path, c.text).empty(), c.bad) << c.path << ": " << c.text;
+  }
+  std::vector<std::string> found;
+  for (const std::string& rel : test::tree::SourceFiles({"game", "content", "apps"})) {
+    for (std::string& v : UntypedStoreUse(rel, test::tree::Read(SourceDir() / rel))) {
+      found.push_back(std::move(v));
+    }
+  }
+  EXPECT_TRUE(found.empty()) << "read and write through game/flow/saved_store.h instead:\n"
+                             << Joined(found);
 }
 
 }  // namespace
