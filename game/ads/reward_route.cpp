@@ -15,7 +15,8 @@ RewardRoute StoredRewardRoute() {
   if (c >= RouteCode(RewardRoute::None) && c <= RouteCode(RewardRoute::Revive)) {
     return static_cast<RewardRoute>(c);
   }
-  eng::log::Warning(keys::REWARD_ADS_CALL.name, " holds ", c, ", which no feature asks for; ignored");
+  eng::log::Warning(keys::REWARD_ADS_CALL.name, " holds ", c,
+                    ", which no feature asks for; ignored");
   return RewardRoute::None;
 }
 
