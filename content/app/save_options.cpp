@@ -75,7 +75,7 @@ void AddSaveTransferOptions(eng::platform::GameHooks& hooks) {
                                  t->exportPath + "."
                            : "Export failed: " + why + ".";
       } else {
-        const auto outcome = game::save_transfer::ImportFile(st, t->importPath);
+        const auto outcome = game::save_transfer::ImportFile(t->importPath);
         t->ok = outcome.ok;
         t->message = outcome.message;
       }

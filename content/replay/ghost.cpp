@@ -21,7 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace content::replay {
 
@@ -130,11 +130,11 @@ void GhostRacer::LateUpdate() {
   if (!area) return;
   eng::Engine& e = eng::engine();
   const bool home = Shown(area->HomeScren_Can);
-  const int level = eng::store().GetInt(game::keys::GAME_LEVEL);
+  const int level = game::Get(game::keys::GAME_LEVEL);
   // Read again on each return home (a new best may have been kept) and on a level change.
   if ((home && !wasHome_) || level != loadedLevel_) {
     LoadBest(level);
-    ghostOff_ = eng::store().GetInt(game::keys::GHOST_OFF) != 0;
+    ghostOff_ = game::Get(game::keys::GHOST_OFF) != 0;
     if (homeBest) {
       homeBest->SetText(bestSeconds_ > 0 ? RaceTimeText(bestSeconds_) : "");
       homeBest->transform()->parent()->gameObject()->SetActive(bestSeconds_ > 0);

@@ -4,7 +4,7 @@
 #include "engine/platform/host.h"
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/race/balloon_gas.h"
 
 namespace content::replay {
@@ -28,7 +28,7 @@ void RaceWatch::OnFrame(eng::Engine& e) {
     if (!area->IS_gameStart) return;
     started_ = racing_ = true;
     raceStart_ = now;
-    level_ = eng::store().GetInt(game::keys::GAME_LEVEL);
+    level_ = game::Get(game::keys::GAME_LEVEL);
   }
   if (racing_ && area->IS_gameWin && !sawWin_) {
     sawWin_ = true;
@@ -75,8 +75,8 @@ void RaceWatch::AddSummary(eng::platform::Summary& s) const {
   s.Add("race_seconds", started_ ? end - raceStart_ : 0.0);
   s.Add("fails", fails_);
   s.Add("revives", revives_);
-  s.Add("balloon_size", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON)));
-  s.Add("balloon_drain", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON_POWER)));
+  s.Add("balloon_size", static_cast<double>(game::Get(game::keys::UPG_BALLOON)));
+  s.Add("balloon_drain", static_cast<double>(game::Get(game::keys::UPG_BALLOON_POWER)));
   s.Add("gas_used", static_cast<double>(gasUsed_));
   s.Add("drain_seconds", static_cast<double>(drainSeconds_));
 }

@@ -20,7 +20,7 @@
 #include "engine/ui/joystick.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace content::replay {
 
@@ -61,15 +61,15 @@ std::uint64_t StoreHash(const eng::Store& st) {
 // What a recording ends with and its replay must end with too.
 std::string RunSummary(const eng::Engine& e, const RaceWatch& watch, std::int64_t frames) {
   eng::platform::Summary s;
-  eng::Store& st = eng::store();
-  s.Add("level", st.GetInt(game::keys::GAME_LEVEL));
-  s.Add("display_level", st.GetInt(game::keys::DISPLAY_LVL_NUMBER));
-  s.Add("diamonds", st.GetInt(game::keys::TOTAL_DIAMOND));
+  s.Add("level", game::Get(game::keys::GAME_LEVEL));
+  s.Add("display_level", game::Get(game::keys::DISPLAY_LVL_NUMBER));
+  s.Add("diamonds", game::Get(game::keys::TOTAL_DIAMOND));
   watch.AddSummary(s);
   s.Add("frames", frames);
   s.Add("sim_seconds", e.time.unscaledTime);
   char hash[24];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StoreHash(st)));
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(StoreHash(eng::store())));
   s.Add("store_hash", hash);
   return s.ToJson();
 }
@@ -279,7 +279,7 @@ void AddReplayOptions(eng::platform::GameHooks& hooks) {
     if (setup) setup(e, o);
     if (e.quitRequested()) return;
     if (s->replaying) {
-      eng::store().SetAll(s->file.store);
+      game::SetAll(s->file.store);
       s->reader = std::make_unique<OpReader>(&s->file.ops);
       return;
     }

@@ -9,7 +9,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/flow/save_transfer.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
 
 namespace content {
@@ -24,7 +24,7 @@ class GhostLabel : public eng::Behaviour {
  public:
   eng::ui::Text* label = nullptr;
   void Update() override {
-    if (label) label->text = eng::store().GetInt(game::keys::GHOST_OFF) ? "GHOST OFF" : "GHOST ON";
+    if (label) label->text = game::Get(game::keys::GHOST_OFF) ? "GHOST OFF" : "GHOST ON";
   }
 };
 
@@ -47,7 +47,7 @@ void Click() {
 }
 
 std::string TakeFile(const std::string& path) {
-  const auto outcome = game::save_transfer::ImportFile(eng::store(), path);
+  const auto outcome = game::save_transfer::ImportFile(path);
   // The toast is short; the whole line (with the backup's place) goes to the log.
   eng::log::Info(outcome.message);
   std::string toast = outcome.message;
@@ -61,9 +61,8 @@ std::string TakeFile(const std::string& path) {
 }  // namespace
 
 std::string ToggleGhost() {
-  eng::Store& st = eng::store();
-  const bool off = st.GetInt(game::keys::GHOST_OFF) == 0;
-  st.SetInt(game::keys::GHOST_OFF, off ? 1 : 0);
+  const bool off = game::Get(game::keys::GHOST_OFF) == 0;
+  game::Set(game::keys::GHOST_OFF, off ? 1 : 0);
   return off ? "GHOST OFF" : "GHOST ON";
 }
 

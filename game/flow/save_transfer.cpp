@@ -14,131 +14,49 @@
 #include <set>
 #include <sstream>
 
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::save_transfer {
 
 namespace {
 
 using Kind = eng::Store::Kind;
-constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr double kIntMin = std::numeric_limits<std::int32_t>::min();
 // Longest string a key of ours holds (the name field, the credit journal).
 constexpr size_t kMaxStringBytes = 4096;
 
-// What a key may hold in a file: its kind and, for numbers, the closed range. 0 is in every
-// numeric range, because a key a game never wrote reads as 0.
+// What a key may hold in a file: its kind and, for numbers, the closed range.
 struct Rule {
   Kind kind = Kind::Int;
   double lo = 0, hi = 0;
 };
 
-struct NamedRule {
-  const char* key;
-  Rule rule;
-};
-
-Rule IntRule(double lo, double hi) {
-  return {Kind::Int, lo, hi};
-}
-Rule FloatRule(double lo, double hi) {
-  return {Kind::Float, lo, hi};
-}
-Rule StringRule() {
-  return {Kind::String, 0, 0};
-}
-
-// Every key the game keeps, with what it may hold. Upgrade levels of the two upgrades that end
-// stop at 25; the values follow the ladders of the upgrade purchases (power and bounce grow
-// without an end, the others between their first and last rung).
-const std::vector<NamedRule>& Rules() {
-  static const std::vector<NamedRule> rules = [] {
-    namespace k = game::keys;
-    std::vector<NamedRule> r = {
-        {k::GAME_LEVEL, IntRule(0, kLevelSlots)},
-        {k::DISPLAY_LVL_NUMBER, IntRule(0, kIntMax)},
-        {k::SELECTED_ENVIRONMENT, IntRule(0, 3)},
-        {k::LVL_UP_TIPS_ID, IntRule(0, 99)},
-        {k::SWIPE_TUTORIAL_INFO, IntRule(0, kIntMax)},
-        {k::Player_NAME, StringRule()},
-        {k::TOTAL_DIAMOND, IntRule(0, kIntMax)},
-        {k::NEXT_TARGET_DISTANCE, IntRule(kIntMin, kIntMax)},
-        {k::BEST_DISTANCE, IntRule(0, kIntMax)},
-        {k::SoundOnOff, IntRule(0, 1)},
-        {k::MusicOnOff, IntRule(0, 1)},
-        {k::VibrateOnOff, IntRule(0, 1)},
-        {k::RATE_Dialog_Open, IntRule(0, kIntMax)},
-        {k::RATE_CLICK, IntRule(0, 1)},
-        {k::RATE_CLICK_YES, IntRule(0, 1)},
-        {k::RATE_CLICK_NO, IntRule(0, 4)},
-        {k::REWARD_ADS_CALL, IntRule(0, 6)},
-        {k::FirstTime_SHOP_DEFAULT_Value_NEW, IntRule(0, 100)},
-        {k::PLAYER_SELECTED_BAT, IntRule(0, 10)},
-        {k::PLAYER_SELECTED_BALL, IntRule(0, 10)},
-        {k::PLAYER_SELECTED_SKIN, IntRule(0, 10)},
-        {k::BAT_BUY_SLOT, IntRule(0, 10)},
-        {k::BALL_BUY_SLOT, IntRule(0, 10)},
-        {k::SKIN_BUY_SLOT, IntRule(0, 10)},
-        {k::UPG_POWER_LVL, IntRule(0, kIntMax)},
-        {k::UPG_POWER, FloatRule(0, kFloatMax)},
-        {k::UPG_POWER_MIN, FloatRule(0, 100)},
-        {k::UPG_POWER_MAX, FloatRule(0, 300)},
-        {k::UPG_SPEED_LVL, IntRule(0, kIntMax)},
-        {k::UPG_SPEED, FloatRule(0, 100)},
-        {k::UPG_SPEED_MIN, FloatRule(0, 100)},
-        {k::UPG_SPEED_MAX, FloatRule(0, 200)},
-        {k::UPG_BOUNCE_LVL, IntRule(0, kIntMax)},
-        {k::UPG_BOUNCE, FloatRule(0, kFloatMax)},
-        {k::UPG_BOUNCE_MIN, FloatRule(0, 20)},
-        {k::UPG_BOUNCE_MAX, FloatRule(0, 50)},
-        {k::UPG_BALLOON_LVL, IntRule(0, 25)},
-        {k::UPG_BALLOON, FloatRule(0, 1.5)},
-        {k::UPG_BALLOON_MIN, FloatRule(0, 1)},
-        {k::UPG_BALLOON_MAX, FloatRule(0, 1.5)},
-        {k::UPG_BALLOON_POWER, FloatRule(0, 2.1000001)},
-        {k::UPG_BALLOON_POWER_MIN, FloatRule(0, 1)},
-        {k::UPG_BALLOON_POWER_MAX, FloatRule(0, 2.1000001)},
-        {k::UPG_COINCOUNT_LVL, IntRule(0, 25)},
-        {k::UPG_COINCOUNT, FloatRule(0, 3.0000001)},
-        {k::UPG_COINCOUNT_MIN, FloatRule(0, 1)},
-        {k::UPG_COINCOUNT_MAX, FloatRule(0, 3)},
-        {k::PENDING_DIAMOND_CREDITS, StringRule()},
-        {k::FRAME_RATE_LIMIT, IntRule(0, 30)},
-        {k::FLOATING_STICK, IntRule(0, 1)},
-        {k::GHOST_OFF, IntRule(0, 1)},
-        // The desktop window's place, kept by the host in the same store.
-        {"WINDOW_X", IntRule(kIntMin, kIntMax)},
-        {"WINDOW_Y", IntRule(kIntMin, kIntMax)},
-        {"WINDOW_W", IntRule(0, 100000)},
-        {"WINDOW_H", IntRule(0, 100000)},
-        {"WINDOW_FULLSCREEN", IntRule(0, 1)},
-    };
-    return r;
-  }();
-  return rules;
-}
-
-// "BALL_3_BUY" and the like: owned (1) or not (0).
-bool IsItemKey(std::string_view key) {
-  for (const char* prefix : {keys::BALL_PREFIX, keys::BAT_PREFIX, keys::SKIN_PREFIX}) {
-    const std::string_view p(prefix);
-    const std::string_view s(keys::BUY_SUFFIX);
-    if (key.size() <= p.size() + s.size() || key.substr(0, p.size()) != p ||
-        key.substr(key.size() - s.size()) != s)
-      continue;
-    const std::string_view n = key.substr(p.size(), key.size() - p.size() - s.size());
-    if (n == "1" || n == "2" || n == "3" || n == "4" || n == "5" || n == "6" || n == "7" ||
-        n == "8" || n == "9" || n == "10")
-      return true;
-  }
-  return false;
-}
-
+// The game's keys with their kinds and ranges (game/flow/saved_keys.h, items included), and the
+// desktop window's place, which the host keeps in the same store.
 std::optional<Rule> RuleFor(std::string_view key) {
-  if (IsItemKey(key)) return IntRule(0, 1);
-  for (const NamedRule& r : Rules()) {
-    if (key == r.key) return r.rule;
+  if (const keys::Entry* e = keys::Find(key)) {
+    switch (e->kind) {
+      case keys::Entry::Kind::Int:
+        return Rule{Kind::Int, static_cast<double>(e->intMin), static_cast<double>(e->intMax)};
+      case keys::Entry::Kind::Float:
+        return Rule{Kind::Float, static_cast<double>(e->floatMin),
+                    static_cast<double>(e->floatMax)};
+      case keys::Entry::Kind::String:
+        return Rule{Kind::String, 0, 0};
+    }
+  }
+  struct Host {
+    const char* key;
+    double lo, hi;
+  };
+  static const Host host[] = {{"WINDOW_X", kIntMin, kIntMax},
+                              {"WINDOW_Y", kIntMin, kIntMax},
+                              {"WINDOW_W", 0, 100000},
+                              {"WINDOW_H", 0, 100000},
+                              {"WINDOW_FULLSCREEN", 0, 1}};
+  for (const Host& h : host) {
+    if (key == h.key) return Rule{Kind::Int, h.lo, h.hi};
   }
   return std::nullopt;
 }
@@ -319,8 +237,8 @@ std::string Describe(const std::vector<eng::Store::Change>& changes) {
   std::string level = "?", diamonds = "?";
   for (const auto& c : changes) {
     if (const auto* i = std::get_if<std::int32_t>(&c.value)) {
-      if (c.key == keys::GAME_LEVEL) level = std::to_string(*i);
-      if (c.key == keys::TOTAL_DIAMOND) diamonds = std::to_string(*i);
+      if (c.key == keys::GAME_LEVEL.name) level = std::to_string(*i);
+      if (c.key == keys::TOTAL_DIAMOND.name) diamonds = std::to_string(*i);
     }
   }
   return "level " + level + ", " + diamonds + " diamonds";
@@ -452,7 +370,7 @@ bool ExportFile(const eng::Store& store, const std::string& path, std::string* w
   return WriteFileAtomically(path, ExportText(store), why);
 }
 
-Outcome Import(eng::Store& store, std::string_view text) {
+Outcome Import(std::string_view text) {
   Outcome o;
   std::vector<eng::Store::Change> changes;
   std::string why;
@@ -460,13 +378,14 @@ Outcome Import(eng::Store& store, std::string_view text) {
     o.message = "Import refused, nothing changed: " + why + ".";
     return o;
   }
-  const std::string backup = BackupPath(store);
-  if (!backup.empty() && !WriteFileAtomically(backup, ExportText(store), &why)) {
+  const std::string backup = BackupPath(eng::store());
+  if (!backup.empty() && !WriteFileAtomically(backup, ExportText(eng::store()), &why)) {
     o.message =
         "Import refused, nothing changed: the current progress could not be kept (" + why + ").";
     return o;
   }
-  if (!store.SetAll(changes)) {
+  // Every key and value was checked against the key table above.
+  if (!game::SetAll(changes)) {
     o.message = "Import refused, nothing changed: the store did not take the keys.";
     return o;
   }
@@ -477,7 +396,7 @@ Outcome Import(eng::Store& store, std::string_view text) {
   return o;
 }
 
-Outcome ImportFile(eng::Store& store, const std::string& path) {
+Outcome ImportFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Outcome o;
@@ -490,7 +409,7 @@ Outcome ImportFile(eng::Store& store, const std::string& path) {
     in.read(buf, sizeof buf);
     text.append(buf, static_cast<size_t>(in.gcount()));
   }
-  return Import(store, text);
+  return Import(text);
 }
 
 }  // namespace game::save_transfer

@@ -22,8 +22,6 @@ inline constexpr int kFormatVersion = 1;
 inline constexpr const char* kMagic = "BalloonRaceSave";
 // A file larger than this is no save of ours (a real one is a few kilobytes).
 inline constexpr size_t kMaxFileBytes = 256 * 1024;
-// Level numbers a file may hold ("GAME_LEVEL"): the game's level slots.
-inline constexpr int kLevelSlots = 21;
 
 // The whole store as the file's text.
 std::string ExportText(const eng::Store& store);
@@ -39,11 +37,11 @@ struct Outcome {
   std::string message;
 };
 
-// Checks text and, when it passes, writes the backup (when the store has a file) and applies
-// every change in one commit. A refused file changes nothing.
-Outcome Import(eng::Store& store, std::string_view text);
+// Checks text and, when it passes, writes the backup of the game's store (eng::store(), when it
+// has a file) and applies every change to it in one commit. A refused file changes nothing.
+Outcome Import(std::string_view text);
 // The same from a file on disk (at most kMaxFileBytes).
-Outcome ImportFile(eng::Store& store, const std::string& path);
+Outcome ImportFile(const std::string& path);
 // Writes ExportText to path through a temporary file and a rename, so a kill leaves the old
 // file or the new one. False with why in *why.
 bool ExportFile(const eng::Store& store, const std::string& path, std::string* why);

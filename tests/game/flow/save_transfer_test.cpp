@@ -64,11 +64,25 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+// An import into store s, installed for it as the game's store.
+transfer::Outcome ImportInto(eng::Store& s, std::string_view text) {
+  eng::UseStore(&s);
+  transfer::Outcome o = transfer::Import(text);
+  eng::UseStore(nullptr);
+  return o;
+}
+transfer::Outcome ImportFileInto(eng::Store& s, const std::string& path) {
+  eng::UseStore(&s);
+  transfer::Outcome o = transfer::ImportFile(path);
+  eng::UseStore(nullptr);
+  return o;
+}
+
 TEST(SaveTransferTest, ExportThenImportOnAFreshStoreGivesBackEveryKey) {
   auto played = PlayedStore();
   const std::string text = transfer::ExportText(*played);
   auto fresh = eng::Store::InMemory();
-  const transfer::Outcome o = transfer::Import(*fresh, text);
+  const transfer::Outcome o = ImportInto(*fresh, text);
   ASSERT_TRUE(o.ok) << o.message;
   EXPECT_EQ(o.keys, static_cast<int>(played->Entries().size()));
   EXPECT_EQ(fresh->Entries(), played->Entries());
@@ -165,7 +179,7 @@ TEST(SaveTransferTest, BadFilesAreRefusedWithTheirReasonAndChangeNothing) {
     target->SetInt(keys::GAME_LEVEL, 2);
     target->SetInt(keys::TOTAL_DIAMOND, 55);
     const auto before = target->Entries();
-    const transfer::Outcome o = transfer::Import(*target, c.make(good));
+    const transfer::Outcome o = ImportInto(*target, c.make(good));
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message.rfind("Import refused, nothing changed: ", 0), 0u) << o.message;
     EXPECT_NE(o.message.find(c.reason), std::string::npos) << o.message;
@@ -192,13 +206,13 @@ TEST(SaveTransferTest, ImportKeepsTheStoreItReplacedAsAnImportableFile) {
     st->SetInt(keys::GAME_LEVEL, 3);
     st->SetInt(keys::TOTAL_DIAMOND, 9);
     before = st->Entries();
-    const transfer::Outcome o = transfer::ImportFile(*st, file);
+    const transfer::Outcome o = ImportFileInto(*st, file);
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(st->GetInt(keys::GAME_LEVEL), 7);
     EXPECT_NE(o.message.find(transfer::BackupPath(*st)), std::string::npos) << o.message;
     // The backup takes the player back.
     auto back = eng::Store::InMemory();
-    EXPECT_TRUE(transfer::ImportFile(*back, transfer::BackupPath(*st)).ok);
+    EXPECT_TRUE(ImportFileInto(*back, transfer::BackupPath(*st)).ok);
     EXPECT_EQ(back->Entries(), before);
   }
   {
@@ -207,7 +221,7 @@ TEST(SaveTransferTest, ImportKeepsTheStoreItReplacedAsAnImportableFile) {
     EXPECT_EQ(reopened->GetString(keys::Player_NAME), "Zoë \"Z\" \\ tab\there");
   }
   auto none = eng::Store::InMemory();
-  const transfer::Outcome missing = transfer::ImportFile(*none, (dir / "nope.txt").string());
+  const transfer::Outcome missing = ImportFileInto(*none, (dir / "nope.txt").string());
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.message.find("cannot read"), std::string::npos);
   std::filesystem::remove_all(dir);
@@ -246,7 +260,7 @@ TEST(SaveTransferKill, AKillDuringImportLeavesTheOldOrTheNewStoreWhole) {
       st->SetWriteObserver([&](bool, std::string_view, const eng::Store::Value&) {
         if (writes++ == killAt) raise(SIGKILL);
       });
-      transfer::Import(*st, text);
+      ImportInto(*st, text);
       raise(SIGKILL);
     }
     int status = 0;
