@@ -97,7 +97,7 @@ std::string ImportProgress() {
 
 void AddProgressSettings(eng::Transform* panel, float y) {
   eng::ui::Button* ghost = Button(buttons::kGhost, panel, kCenter, Vec2(-172, y), Vec2(164, 84),
-                                  "GHOST ON", color::kPink, color::kPinkBottom, {}, 26);
+                                  "GHOST ON", color::kPink, color::kPinkBottom, {}, 24);
   ghost->onClick.AddListener([] {
     Click();
     ToggleGhost();
