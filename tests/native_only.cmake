@@ -40,3 +40,4 @@ br_native_only(test_engine_platform
   "runs the desktop host (the browser build has its own, tested in Chromium)")
 br_native_only(test_e2e "ProgressCarry.*" "starts the game's executable and reads its output")
 br_native_only(test_e2e "ReplayRun.*" "starts the game's executable and reads its output")
+br_native_only(test_game_flow "SaveTransferKill.*" "forks a child and kills it during an import")
