@@ -3,11 +3,11 @@
 // game/flow/saved_keys.h spells a store key.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -138,10 +138,15 @@ TEST(Seams, TheKeyTableListsEveryDeclaredKeyOnce) {
   const std::string header = test::tree::Read(SourceDir() / "game/flow/saved_keys.h");
   ASSERT_FALSE(header.empty());
   std::set<std::string> declared;
-  const std::regex decl(R"re(inline constexpr (?:Int|Float|String)Key \w+\{"(\w+)")re");
-  for (auto it = std::sregex_iterator(header.begin(), header.end(), decl);
-       it != std::sregex_iterator(); ++it) {
-    declared.insert((*it)[1]);
+  std::istringstream lines(header);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // inline constexpr IntKey NAME{"NAME", ...};
+    if (line.rfind("inline constexpr ", 0) != 0 || line.find("Key ") == std::string::npos) continue;
+    const size_t open = line.find("{\"");
+    if (open == std::string::npos) continue;
+    const size_t close = line.find('"', open + 2);
+    if (close != std::string::npos) declared.insert(line.substr(open + 2, close - open - 2));
   }
   EXPECT_GT(declared.size(), 40u);
   std::set<std::string> listed;
@@ -162,35 +167,123 @@ TEST(Seams, TheKeyTableListsEveryDeclaredKeyOnce) {
 
 // Lines of game/, content/ or apps/ code that reach the store without a typed key: a call of the
 // store's own getters and setters, a batch change made by hand, a key made outside the table.
+bool IdChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':';
+}
+
+size_t SkipSpaces(const std::string& s, size_t i) {
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return i;
+}
+
+// Names that stand for the store in a file: "eng::store()", references and pointers to it
+// ("Store& s", "auto& st = eng::store()") and functions that return it ("Store& S()", kept as
+// "S()").
+std::set<std::string> StoreNames(const std::string& text) {
+  std::set<std::string> names = {"eng::store()", "store()"};
+  for (size_t at = text.find("Store"); at != std::string::npos; at = text.find("Store", at + 1)) {
+    size_t i = SkipSpaces(text, at + 5);
+    if (i >= text.size() || (text[i] != '&' && text[i] != '*')) continue;
+    i = SkipSpaces(text, i + 1);
+    size_t end = i;
+    while (end < text.size() && IdChar(text[end])) ++end;
+    if (end == i) continue;
+    std::string name = text.substr(i, end - i);
+    const size_t after = SkipSpaces(text, end);
+    if (text.compare(after, 2, "()") == 0) name += "()";
+    names.insert(name);
+  }
+  for (size_t at = text.find("auto"); at != std::string::npos; at = text.find("auto", at + 1)) {
+    size_t i = SkipSpaces(text, at + 4);
+    if (i >= text.size() || (text[i] != '&' && text[i] != '*')) continue;
+    i = SkipSpaces(text, i + 1);
+    size_t end = i;
+    while (end < text.size() && IdChar(text[end])) ++end;
+    const size_t eq = SkipSpaces(text, end);
+    if (end == i || eq >= text.size() || text[eq] != '=') continue;
+    const size_t rhs = SkipSpaces(text, eq + 1);
+    if (text.compare(rhs, 12, "eng::store()") == 0 || text.compare(rhs, 7, "store()") == 0) {
+      names.insert(text.substr(i, end - i));
+    }
+  }
+  return names;
+}
+
+// The receiver of each "X.GetInt(" / "X->SetAll(" ... in one line of code ("S()" for "S().").
+std::vector<std::string> StoreCallReceivers(const std::string& code) {
+  std::vector<std::string> out;
+  for (const char* op : {"Get", "Set"}) {
+    for (size_t at = code.find(op); at != std::string::npos; at = code.find(op, at + 1)) {
+      size_t k = at + 3;
+      bool kind = false;
+      for (const char* suffix : {"Int", "Float", "String", "All"}) {
+        const std::string suf(suffix);
+        if (code.compare(k, suf.size(), suf) == 0) {
+          k += suf.size();
+          kind = true;
+          break;
+        }
+      }
+      k = SkipSpaces(code, k);
+      if (!kind || k >= code.size() || code[k] != '(') continue;
+      // Back over "." or "->" and spaces to the receiver.
+      size_t r = at;
+      while (r > 0 && (code[r - 1] == ' ' || code[r - 1] == '\t')) --r;
+      if (r >= 1 && code[r - 1] == '.') {
+        --r;
+      } else if (r >= 2 && code[r - 2] == '-' && code[r - 1] == '>') {
+        r -= 2;
+      } else {
+        continue;  // a free function: Get(keys::X)
+      }
+      while (r > 0 && (code[r - 1] == ' ' || code[r - 1] == '\t')) --r;
+      std::string tail;
+      if (r >= 2 && code[r - 1] == ')' && code[r - 2] == '(') {
+        tail = "()";
+        r -= 2;
+      }
+      size_t start = r;
+      while (start > 0 && IdChar(code[start - 1])) --start;
+      out.push_back(code.substr(start, r - start) + tail);
+    }
+  }
+  return out;
+}
+
+// A store change or a key made by hand: "Store::Change{", "IntKey{", "Key<float>{" ...
+bool HandMadeKeyOrChange(const std::string& code) {
+  for (const char* made : {"Store::Change", "IntKey", "FloatKey", "StringKey"}) {
+    const std::string m(made);
+    for (size_t at = code.find(m); at != std::string::npos; at = code.find(m, at + 1)) {
+      if (at > 0 && IdChar(code[at - 1]) && code[at - 1] != ':') continue;
+      const size_t i = SkipSpaces(code, at + m.size());
+      if (i < code.size() && code[i] == '{') return true;
+    }
+  }
+  for (size_t at = code.find("Key<"); at != std::string::npos; at = code.find("Key<", at + 1)) {
+    const size_t close = code.find('>', at);
+    if (close == std::string::npos) break;
+    const size_t i = SkipSpaces(code, close + 1);
+    if (i < code.size() && code[i] == '{') return true;
+  }
+  return false;
+}
+
+// Lines of game/, content/ or apps/ code that reach the store without a typed key: a call of the
+// store's own getters and setters, a batch change made by hand, a key made outside the table.
 std::vector<std::string> UntypedStoreUse(const std::string& rel, const std::string& text) {
   std::vector<std::string> out;
   if (rel == "game/flow/saved_store.h" || rel == "game/flow/saved_keys.h" ||
       rel == "game/flow/saved_keys.cpp") {
     return out;
   }
-  // Names that stand for the store in this file: references and pointers to it, and functions
-  // that return it.
-  std::set<std::string> names = {"eng::store()", "store()"};
-  const std::regex bound(R"(Store\s*[&*]\s*(\w+)\s*(\(\s*\))?)");
-  const std::regex autoBound(R"(auto\s*[&*]\s*(\w+)\s*=\s*(?:eng::)?store\(\))");
-  for (const std::regex* r : {&bound, &autoBound}) {
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), *r); it != std::sregex_iterator();
-         ++it) {
-      names.insert((*it)[1].str() + ((*it).size() > 2 && (*it)[2].matched ? "()" : ""));
-    }
-  }
-  const std::regex access(
-      R"(([\w:]+(?:\(\))?)\s*(?:\.|->)\s*(?:Get|Set)(?:Int|Float|String|All)\s*\()");
-  const std::regex handMade(R"(Store::Change\s*\{|\b(?:Int|Float|String)Key\s*\{|Key<[^>]*>\s*\{)");
+  const std::set<std::string> names = StoreNames(text);
   std::istringstream lines(text);
   std::string line;
   for (int n = 1; std::getline(lines, line); ++n) {
     const std::string code = line.substr(0, line.find("//"));
-    bool bad = std::regex_search(code, handMade);
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), access);
-         !bad && it != std::sregex_iterator(); ++it) {
-      bad = names.count((*it)[1]) > 0;
-    }
+    bool bad = HandMadeKeyOrChange(code);
+    for (const std::string& receiver : StoreCallReceivers(code)) bad = bad || names.count(receiver);
     if (bad) out.push_back(rel + ":" + std::to_string(n) + ": " + line);
   }
   return out;
