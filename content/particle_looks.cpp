@@ -99,6 +99,23 @@ void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset) {
       ps.shapeRadius = 0.25f;
       ps.bursts = {{0.0f, 16}};
       break;
+    case ParticlePreset::SplashCrown:
+      ps.duration = 0.2f;
+      ps.loop = false;
+      ps.lifetimeMin = 0.55f, ps.lifetimeMax = 0.9f;
+      ps.speedMin = 4.5f, ps.speedMax = 7.5f;
+      ps.sizeMin = 0.14f, ps.sizeMax = 0.3f;
+      ps.startColorA = {1.0f, 1.0f, 1.0f, 0.95f};
+      ps.startColorB = {0.6f, 0.88f, 1.0f, 0.9f};
+      ps.endColor = {0.75f, 0.92f, 1.0f, 0.0f};
+      ps.endSizeFactor = 0.5f;
+      ps.gravityModifier = 1.4f;
+      ps.blend = eng::ParticleBlend::Alpha;
+      ps.shape = eng::ParticleShape::Cone;
+      ps.coneAngle = 28.0f;
+      ps.shapeRadius = 0.9f;
+      ps.bursts = {{0.0f, 70}};
+      break;
     case ParticlePreset::GoalFire:
       ps.duration = 1.0f;
       ps.loop = true;

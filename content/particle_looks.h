@@ -14,6 +14,7 @@ enum class ParticlePreset {
   Celebration,  // confetti fountain for a level-up
   LandingPuff,  // small dust ring
   GoalFire,     // looping flames
+  SplashCrown,  // a crown of spray thrown up and out where a racer falls in
 };
 void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset);
 
