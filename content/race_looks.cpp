@@ -252,3 +252,19 @@ void SpeedLines::OnDraw(eng::ui::Painter& painter, const eng::ui::Rect& r) {
 }
 
 }  // namespace content
+
+namespace content {
+
+void HideNearCamera::LateUpdate() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const float d = glm::distance(cam->transform()->position(), transform()->position());
+  const int show = d >= distance ? 1 : 0;
+  if (show == shown_) return;
+  shown_ = show;
+  for (eng::MeshRenderer* r : gameObject()->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+    r->set_enabled(show == 1);
+  }
+}
+
+}  // namespace content

@@ -116,6 +116,17 @@ class SpeedLines : public eng::ui::Graphic {
   void OnDraw(eng::ui::Painter& painter, const eng::ui::Rect& r) override;
 };
 
+// Hides the renderers under its object while the main camera is nearer than `distance`: a prop
+// the camera passes close by would fill the view.
+class HideNearCamera : public eng::Behaviour {
+ public:
+  float distance = 7.0f;
+  void LateUpdate() override;
+
+ private:
+  int shown_ = -1;
+};
+
 // An expanding ring that fades and removes itself.
 class ShockRing : public eng::Behaviour {
  public:

@@ -14,6 +14,7 @@
 #include "content/effects.h"
 #include "content/levels/level_catalog.h"
 #include "content/looks.h"
+#include "content/race_looks.h"
 #include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -883,6 +884,7 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
     Visual(arrow, eng::meshes::Cone(), Shade(bed, 1.1f), {0, 0.32f, 0}, {0.78f, 0.62f, 0.78f});
     Visual(arrow, eng::meshes::Cone(), rim, {0, 0.3f, 0}, {-0.9f, 0.74f, 0.9f},
            eng::ShaderKind::Unlit);
+    arrow->AddComponent<HideNearCamera>();
     auto* bob = arrow->AddComponent<Spin>();
     bob->degreesPerSecond = 90.0f;
     bob->bobHeight = 0.3f;

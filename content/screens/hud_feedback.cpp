@@ -285,15 +285,19 @@ void GainFlyer::Update() {
       continue;
     }
     const eng::ui::Rect b = target->canvasBounds();
-    const eng::Vec2 end(b.x + b.width * 0.5f, b.y + b.height * 0.5f);
+    // Into the bottle icon at the pill's left end, not over the number.
+    const eng::Vec2 end(b.x + std::min(42.0f, b.width * 0.5f), b.y + b.height * 0.5f);
     // Up and over in an arc, quick at the start, settling into the counter.
     const float u = eng::ui::ease::OutCubic(f.t);
     const eng::Vec2 mid = (f.start + end) * 0.5f + eng::Vec2(-60.0f, 140.0f);
     const eng::Vec2 p = (1 - u) * (1 - u) * f.start + 2 * (1 - u) * u * mid + u * u * end;
     auto* rt = o->GetComponent<eng::ui::RectTransform>();
     rt->anchoredPosition = p;
-    const float s = 1.35f - 0.65f * u;
+    const float s = 1.35f - 0.85f * u;
     o->transform()->SetLocalScale(eng::Vec3(s, s, 1));
+    auto* group = o->GetComponent<eng::ui::CanvasGroup>();
+    if (!group) group = o->AddComponent<eng::ui::CanvasGroup>();
+    group->alpha = f.t < 0.75f ? 1.0f : (1.0f - f.t) / 0.25f;
   }
   if (popDue_ && c) {
     popDue_ = false;
