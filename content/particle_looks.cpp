@@ -69,9 +69,11 @@ void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset) {
       ps.speedMin = 5.0f, ps.speedMax = 9.0f;
       ps.sizeMin = 0.12f, ps.sizeMax = 0.22f;
       ps.flakes = true;
-      ps.startColorA = {1.0f, 0.3f, 0.5f, 1.0f};
-      ps.startColorB = {0.3f, 0.7f, 1.0f, 1.0f};
-      ps.endColor = {1.0f, 0.95f, 0.3f, 0.0f};
+      // Pink to cyan at the start, every one turning gold as it falls: a mix of hues, not a
+      // cloud of one red.
+      ps.startColorA = {1.0f, 0.25f, 0.6f, 1.0f};
+      ps.startColorB = {0.15f, 0.85f, 1.0f, 1.0f};
+      ps.endColor = {1.0f, 0.9f, 0.2f, 0.0f};
       ps.endSizeFactor = 0.8f;
       ps.gravityModifier = 0.6f;
       ps.drag = 0.4f;
@@ -115,6 +117,24 @@ void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset) {
       ps.coneAngle = 28.0f;
       ps.shapeRadius = 0.9f;
       ps.bursts = {{0.0f, 70}};
+      break;
+    case ParticlePreset::BalloonShreds:
+      ps.duration = 0.2f;
+      ps.loop = false;
+      ps.lifetimeMin = 0.5f, ps.lifetimeMax = 1.0f;
+      ps.speedMin = 3.0f, ps.speedMax = 6.5f;
+      ps.sizeMin = 0.1f, ps.sizeMax = 0.24f;
+      ps.flakes = true;
+      ps.startColorA = {1.0f, 0.15f, 0.25f, 1.0f};
+      ps.startColorB = {1.0f, 0.5f, 0.55f, 1.0f};
+      ps.endColor = {0.7f, 0.1f, 0.15f, 0.0f};
+      ps.endSizeFactor = 0.6f;
+      ps.gravityModifier = 0.8f;
+      ps.drag = 2.5f;
+      ps.blend = eng::ParticleBlend::Alpha;
+      ps.shape = eng::ParticleShape::Sphere;
+      ps.shapeRadius = 0.35f;
+      ps.bursts = {{0.0f, 40}};
       break;
     case ParticlePreset::GoalFire:
       ps.duration = 1.0f;

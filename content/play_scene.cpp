@@ -163,7 +163,8 @@ PlayScene BuildPlayScene() {
 
   eng::GameObject* celebration = eng::CreateGameObject("LevelUP_Effect");
   celebration->transform()->SetParent(camera->transform(), false);
-  celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, -0.5f, 4.0f));
+  // Over the runner's head, not in front of it.
+  celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, 1.6f, 6.0f));
   auto* effect = celebration->AddComponent<eng::ParticleSystem>();
   content::ApplyPreset(*effect, content::ParticlePreset::Celebration);
 

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
+#include "game/flow/flow_links.h"
 
 namespace content {
 
@@ -81,7 +82,7 @@ float RaceLens::KickFor(float speed) {
 
 void RaceLens::OnEnable() {
   havePos_ = false;
-  speed_ = kick_ = look_ = 0.0f;
+  speed_ = kick_ = look_ = finish_ = 0.0f;
 }
 
 void RaceLens::CloseLook(float seconds) {
@@ -114,8 +115,12 @@ void RaceLens::LateUpdate() {
     const float u = 1.0f - look_ / lookSeconds_;
     close = 14.0f * std::min(1.0f, u * 6.0f) * (1.0f - u * u);
   }
-  cam->fieldOfView = FieldOfViewFor(aspect) * baseFieldOfView / 60.0f + kick_ - close;
-  transform()->SetLocalRotation(m::Euler(-TiltFor(aspect), 0.0f, 0.0f));
+  // Past the finish the view opens up and lifts, so the whole arch is in the picture.
+  const float wide = game::flow::Present() && game::flow::GameWon() ? 1.0f : 0.0f;
+  finish_ += (wide - finish_) * m::Clamp01(dt * 2.0f);
+  cam->fieldOfView =
+      FieldOfViewFor(aspect) * baseFieldOfView / 60.0f + kick_ - close + 12.0f * finish_;
+  transform()->SetLocalRotation(m::Euler(-TiltFor(aspect) - 6.0f * finish_, 0.0f, 0.0f));
 }
 
 }  // namespace content
@@ -136,6 +141,7 @@ float RunnerJuice::StretchAt(float amount, float seconds) {
 
 void RunnerJuice::OnEnable() {
   primed_ = false;
+  if (popped_) ShowBalloon(true);
   since_ = 10.0f;
   amount_ = 0.0f;
   if (eng::Transform* b = body.get()) baseScale_ = b->localScale();
@@ -157,13 +163,23 @@ void RunnerJuice::Rings(eng::Vec3 at, int count, float radius, eng::Vec4 colour)
   }
 }
 
+void RunnerJuice::ShowBalloon(bool on) {
+  popped_ = !on;
+  eng::GameObject* b = balloon.get();
+  if (!b) return;
+  for (eng::MeshRenderer* r : b->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+    r->set_enabled(on);
+  }
+}
+
 void RunnerJuice::LateUpdate() {
   game::PlayerController* pc = runner.get();
   if (!pc) return;
   const bool high = pc->IS_HIGH_JUMP;
   const bool grounded = pc->grounded.currentlyGrounded;
-  const bool water = pc->inWater;
   const eng::Vec3 feet = pc->transform()->position();
+  // The race drops a fallen runner to just under the surface; swimming is its own flag.
+  const bool water = pc->inWater || feet.y < eng::render::fallbackGroundHeight() - 0.05f;
   if (primed_) {
     if (high && !wasHigh_) {
       amount_ = 0.32f;
@@ -174,6 +190,19 @@ void RunnerJuice::LateUpdate() {
       since_ = 0.0f;
     }
     if (water && !wasWater_) {
+      if (eng::GameObject* b = balloon.get(); b && b->activeInHierarchy() && !popped_) {
+        eng::GameObject* shreds = eng::CreateGameObject("Balloon_Shreds");
+        shreds->transform()->SetPosition(b->transform()->position() + eng::Vec3(0, 0.6f, 0));
+        auto* ps = shreds->AddComponent<eng::ParticleSystem>();
+        ApplyPreset(*ps, ParticlePreset::BalloonShreds);
+        const eng::Vec4 c = HeroBalloonTint::ColourFor(eng::render::Settings().fogColor);
+        ps->startColorA = c;
+        ps->startColorB = eng::Vec4(glm::mix(eng::Vec3(c), eng::Vec3(1.0f), 0.35f), 1.0f);
+        ps->endColor = eng::Vec4(eng::Vec3(c) * 0.7f, 0.0f);
+        ps->Play();
+        shreds->AddComponent<game::AutoDestroyParticleSystem>();
+        ShowBalloon(false);
+      }
       const eng::Vec3 at(feet.x, eng::render::fallbackGroundHeight() + 0.06f, feet.z);
       Rings(at, 3, 2.6f, eng::Vec4(0.92f, 0.98f, 1.0f, 0.8f));
       eng::GameObject* crown = eng::CreateGameObject("Splash_Crown");
@@ -184,6 +213,8 @@ void RunnerJuice::LateUpdate() {
       crown->AddComponent<game::AutoDestroyParticleSystem>();
     }
   }
+  // Out of the water again (a revive, a new race): a fresh balloon.
+  if (popped_ && !water) ShowBalloon(true);
   primed_ = true;
   wasHigh_ = high;
   wasGrounded_ = grounded;

@@ -73,6 +73,7 @@ class RaceLens : public eng::Behaviour {
 
  private:
   float look_ = 0.0f, lookSeconds_ = 1.0f;
+  float finish_ = 0.0f;  // 0 racing ... 1 past the finish
   eng::Vec3 lastPos_{0.0f};
   bool havePos_ = false;
   float speed_ = 0.0f;
@@ -88,12 +89,14 @@ class PlayerController;
 namespace content {
 
 // The runner's big moments, drawn only: a high jump stretches the body and leaves a shockwave
-// ring on the pad, a landing squashes it, a fall into the water throws a crown of spray and
-// rings spreading on the surface.
+// ring on the pad, a landing squashes it, a fall into the water pops the balloon into shreds
+// and throws a crown of spray and rings spreading on the surface. The balloon is back once the
+// runner is out of the water.
 class RunnerJuice : public eng::Behaviour {
  public:
   eng::Ref<game::PlayerController> runner;
-  eng::Ref<eng::Transform> body;  // the visible model, squashed and stretched
+  eng::Ref<eng::Transform> body;      // the visible model, squashed and stretched
+  eng::Ref<eng::GameObject> balloon;  // pops into shreds in the water, string and all
   // Height of the body's stretch for a time since the kick (amount: + stretch, - squash).
   static float StretchAt(float amount, float seconds);
   void OnEnable() override;
@@ -101,6 +104,8 @@ class RunnerJuice : public eng::Behaviour {
 
  private:
   void Rings(eng::Vec3 at, int count, float radius, eng::Vec4 colour);
+  void ShowBalloon(bool on);
+  bool popped_ = false;
   bool wasHigh_ = false, wasGrounded_ = true, wasWater_ = false, primed_ = false;
   float amount_ = 0.0f, since_ = 10.0f;
   eng::Vec3 baseScale_{1.0f};

@@ -229,6 +229,7 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   auto* juice = root->AddComponent<RunnerJuice>();
   juice->runner = pc;
   if (parts.model) juice->body = parts.model->transform();
+  juice->balloon = b.balloon;
 
   rig.tracker = root->AddComponent<game::TEST_Dist>();
   rig.nameLabel = NameLabel(root, "", {1, 1, 1, 1});
