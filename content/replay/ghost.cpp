@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 
@@ -126,7 +127,7 @@ void GhostRacer::Place(double t) {
 }
 
 void GhostRacer::LateUpdate() {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!area) return;
   eng::Engine& e = eng::engine();
   const bool home = Shown(area->HomeScren_Can);

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/host.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 #include "game/race/balloon_gas.h"
@@ -21,7 +22,7 @@ double RaceWatch::raceTime(const eng::Engine& e) const {
 
 void RaceWatch::OnFrame(eng::Engine& e) {
   overThisFrame_ = false;
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!area) return;
   const double now = e.time.time;
   if (!started_) {

@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr double kTrackStep = 0.1;
 
 eng::ui::FixedJoystick* RaceStick() {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   game::PlayerController* pc = area ? area->playerController() : nullptr;
   return pc ? pc->vj : nullptr;
 }
@@ -134,7 +135,7 @@ struct Session {
     writer.Frame(dt);
   }
   void Sample(const eng::Engine& e) {
-    game::playArea* area = game::playArea::instance;
+    game::playArea* area = game::Ctx().area.get();
     if (!watch.racing() || !area || !area->Main_Player) return;
     const double t = watch.raceTime(e);
     if (!track.empty() && t + 1e-9 < nextTrackAt) return;

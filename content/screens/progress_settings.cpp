@@ -8,6 +8,7 @@
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/save_transfer.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
@@ -43,7 +44,7 @@ std::string PickedFilePath() {
 }
 
 void Click() {
-  if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+  if (game::Sound_Manager* s = game::Ctx().sound.get()) s->BT_CLICK_Sound();
 }
 
 std::string TakeFile(const std::string& path) {
