@@ -11,6 +11,7 @@
 #include "game/behaviours/item_manager.h"
 #include "game/cameras/rcc_camera_orbit.h"
 #include "game/flow/saved_keys.h"
+#include "game/flow/stored_values.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -196,7 +197,7 @@ void Ball_Generate_Manager::Ball_Generate() {
   haptics::Vibrate();
   eng::log::Dev("Generate");
 
-  const float power = eng::store().GetFloat(keys::UPG_POWER);
+  const float power = stored::UpgradeValue(keys::UPG_POWER);
   const float factor = ForceFactor(Ball_Dir_Angle, Perfect_Angle);
   lastPerfect_ = factor == 1.0f;
   Ball_Force = power * factor;
@@ -252,6 +253,11 @@ eng::Routine Ball_Generate_Manager::Follow_Distance_Change() {
 void Ball_Generate_Manager::BT_TAP_TO_Bounce() {
   eng::GameObject* ball = TEMP_BALL.get();
   if (!ball || MAX_Bounce <= 0) return;
+  // While its collider is still off (the first 2 s, so it clears the batter) the ball cannot meet
+  // the ground: a dive then would carry it through the field, and the throw would never end.
+  if (auto* sphere = ball->GetComponent<eng::SphereCollider>(); sphere && !sphere->enabled()) {
+    return;
+  }
   auto* check = ball->GetComponent<Ball_Collide_Check>();
   auto* rb = ball->GetComponent<eng::Rigidbody>();
   const eng::Vec3 up = eng::math::kUp, forward = eng::math::kForward;
@@ -325,8 +331,8 @@ void Ball_Generate_Manager::Reset_Player() {
     fp->SetLocalEulerAngles(eng::Vec3(e.x, kYaws[r], e.z));
   }
 
-  MAX_Bounce = MaxBounceFor(eng::store().GetInt(keys::UPG_BOUNCE_LVL));
-  Bounce = BounceFor(eng::store().GetFloat(keys::UPG_BOUNCE));
+  MAX_Bounce = MaxBounceFor(stored::UpgradeLevel(keys::UPG_BOUNCE_LVL));
+  Bounce = BounceFor(stored::UpgradeValue(keys::UPG_BOUNCE));
 
   IS_Slow_Motion = false;
   if (_Slow_Effect_Obj) _Slow_Effect_Obj->SetActive(false);
@@ -340,8 +346,8 @@ void Ball_Generate_Manager::Reset_Player() {
 }
 
 void Ball_Generate_Manager::Check_Upgrade_Status() {
-  Dist_Multiply = DistMultiplyFor(eng::store().GetInt(keys::UPG_POWER_LVL),
-                                  eng::store().GetInt(keys::UPG_SPEED_LVL));
+  Dist_Multiply = DistMultiplyFor(stored::UpgradeLevel(keys::UPG_POWER_LVL),
+                                  stored::UpgradeLevel(keys::UPG_SPEED_LVL));
 }
 
 eng::Routine Ball_Generate_Manager::Wait_Distance_reset() {

@@ -113,7 +113,7 @@ void ScoreBoard::BT_Collect_Reward() {
     flow::CollectOnHomeScreen(100.0f);
   } else if (Bonanza_reward) {
     Bonanza_reward = false;
-    diamonds::Credit(50);
+    diamonds::Credit(50, diamond_ledger::Cause::Bonus);
     flow::CollectOnHomeScreen(flow::SlotReward());
   } else {
     flow::CollectOnHomeScreen(50.0f);

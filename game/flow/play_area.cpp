@@ -25,6 +25,7 @@
 #include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
 #include "game/flow/saved_keys.h"
+#include "game/flow/stored_values.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
@@ -137,9 +138,7 @@ bool playArea::countdownRunning() const {
 }
 
 void playArea::RegisterRewardRoutes() {
-  // The shop asks for the free diamonds; the home screen's pop-up that pays them is ours.
-  rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::FreeDiamonds,
-                                             [this] { Collect_Diamond_Anim_HomeScreen(500); }));
+  // The free diamonds are the shop's: it pays them at once, over its own balance.
   rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::DoubleReward, [this] {
     double_reward = true;
     BT_Balloon_Collect_Reward();
@@ -453,7 +452,7 @@ eng::Routine playArea::Wait_Comp_Dialog() {
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
-  float coin = S().GetFloat(keys::UPG_COINCOUNT);
+  float coin = stored::UpgradeValue(keys::UPG_COINCOUNT);
   for (size_t i = 0; i < Win_Reward_Value.size(); ++i) {
     float base = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
     Win_Reward_Value[i] = base * coin;
@@ -547,7 +546,7 @@ void playArea::WatchVideo_To_REVIVE_CALL() {
 }
 
 void playArea::Diamond_Anim(int val) {
-  diamonds::Credit(val);
+  diamonds::Credit(val, diamond_ledger::Cause::Reward);
   diamonds::ShowPopup(Diamond_Anim_Obj, diamonds::PopupText(val));
 }
 

@@ -11,7 +11,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_keys.h"
+#include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -93,6 +95,7 @@ const std::vector<Purchase_Ball_Bat::SeedWrite>& Purchase_Ball_Bat::FirstRunWrit
 bool Purchase_Ball_Bat::SeedFirstRun() {
   eng::Store& s = eng::store();
   if (s.GetInt(keys::FirstTime_SHOP_DEFAULT_Value_NEW) != 0) return false;
+  const std::int32_t before = s.GetInt(keys::TOTAL_DIAMOND);
   for (const SeedWrite& w : FirstRunWrites()) {
     if (const int* v = std::get_if<int>(&w.value)) {
       s.SetInt(w.key, *v);
@@ -100,6 +103,9 @@ bool Purchase_Ball_Bat::SeedFirstRun() {
       s.SetFloat(w.key, std::get<float>(w.value));
     }
   }
+  diamond_ledger::Record(diamond_ledger::Cause::FirstRun,
+                         static_cast<std::int64_t>(s.GetInt(keys::TOTAL_DIAMOND)) - before);
+
   eng::log::Info("Shop: first-run values written");
   return true;
 }
@@ -124,6 +130,8 @@ std::string ShopTab::ItemKey(int n) const {
 void Purchase_Ball_Bat::Start() {
   instance = this;
   freeItemRoute_ = FBAds::OnCompleted(RewardRoute::FreeItem, [this] { FREE_Unlock_Item(); });
+  freeDiamondsRoute_ =
+      FBAds::OnCompleted(RewardRoute::FreeDiamonds, [this] { Free_Diamonds_Earned(); });
   SeedFirstRun();
   Show(_BTN_Disable_Obj, false);
   Main_Button_Select(3);
@@ -132,6 +140,7 @@ void Purchase_Ball_Bat::Start() {
 
 void Purchase_Ball_Bat::OnDestroy() {
   freeItemRoute_.reset();
+  freeDiamondsRoute_.reset();
   if (instance == this) instance = nullptr;
 }
 
@@ -171,11 +180,15 @@ std::optional<int> Purchase_Ball_Bat::NextPrice() const {
   return list[static_cast<size_t>(slot)];
 }
 
+bool Purchase_Ball_Bat::ForSale(int tab, int n) {
+  return tab != 3 || n <= kSkinsForSale;
+}
+
 bool Purchase_Ball_Bat::HasLockedItem() const {
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
   if (!tab) return false;
   for (int n = 1; n <= ItemCount(BT_INDEX); ++n) {
-    if (eng::store().GetInt(tab->ItemKey(n)) == 0) return true;
+    if (ForSale(BT_INDEX, n) && eng::store().GetInt(tab->ItemKey(n)) == 0) return true;
   }
   return false;
 }
@@ -232,7 +245,7 @@ void Purchase_Ball_Bat::Check_Buy_Or_Not() {
     for (const auto& label : ComingSoon_TXT) Show(label, skins);
     // The tenth skin and beyond are not for sale yet, whatever their keys say.
     if (skins) {
-      for (size_t i = 9; i < BuyObj.size(); ++i) Show(BuyObj[i], true);
+      for (size_t i = kSkinsForSale; i < BuyObj.size(); ++i) Show(BuyObj[i], true);
     }
 
     const std::vector<int>& list = PriceList(BT_INDEX);
@@ -242,7 +255,8 @@ void Purchase_Ball_Bat::Check_Buy_Or_Not() {
       BuyPrice_TXT->SetText(price ? std::to_string(*price) : std::string("-"));
     }
     // A list of P prices allows P - 1 paid unlocks: its last entry is never charged.
-    Show(Buy_BTN_Obj, slotCount < static_cast<int>(list.size()) - 1);
+    // And only while something the tab sells is still locked.
+    Show(Buy_BTN_Obj, slotCount < static_cast<int>(list.size()) - 1 && HasLockedItem());
     // A free unlock is offered only while it can find something.
     if (_BTN_Free_Unlock_Button) {
       _BTN_Free_Unlock_Button->gameObject()->SetActive(HasLockedItem());
@@ -313,7 +327,10 @@ eng::Routine Purchase_Ball_Bat::Wait_Blink_Light() {
     co_return;
   }
   const int items = ItemCount(BT_INDEX);
-  auto locked = [&](int slot) { return eng::store().GetInt(tab->ItemKey(slot + 1)) == 0; };
+  // Only what the shop sells is drawn: a skin still shown as coming soon stays locked.
+  auto locked = [&](int slot) {
+    return ForSale(BT_INDEX, slot + 1) && eng::store().GetInt(tab->ItemKey(slot + 1)) == 0;
+  };
   // A blink: highlight on, scroll to it, click, 0.3 s, highlight off, counted.
   auto blinkOn = [this](int slot) {
     if (eng::GameObject* light = At(Random_Light_Obj, slot)) light->SetActive(true);
@@ -376,7 +393,10 @@ bool Purchase_Ball_Bat::Unlock(const ShopTab& tab, int n) {
     changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - *price}});
   }
   // Item, selection, slot count and diamonds land together or not at all.
+  const std::int32_t before = s.GetInt(keys::TOTAL_DIAMOND);
   s.SetAll(changes);
+  diamond_ledger::Record(diamond_ledger::Cause::Purchase,
+                         static_cast<std::int64_t>(s.GetInt(keys::TOTAL_DIAMOND)) - before);
   Free_Unlock = false;
   if (Particle_Obj) Particle_Obj->Play();
   BT_BUY_Done_Sound();
@@ -399,6 +419,15 @@ void Purchase_Ball_Bat::WatchVideo_To_Free_Item() {
 void Purchase_Ball_Bat::WatchVideo_To_Free_Diamond() {
   StoreRewardRoute(RewardRoute::FreeDiamonds);
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+}
+
+void Purchase_Ball_Bat::Free_Diamonds_Earned() {
+  // Paid at once, where the player watched for them: a purchase tapped right after the video
+  // finds them there.
+  diamonds::Credit(kVideoDiamonds, diamond_ledger::Cause::Video);
+  diamonds::ShowPopup(Diamond_Anim_Shop.get(), diamonds::PopupText(kVideoDiamonds));
+  if (Sound_Manager::instance) Sound_Manager::instance->Coin_Collect_Button_Sound();
+  Check_Buy_Or_Not();
 }
 
 void Purchase_Ball_Bat::BT_Button_Click_Sound() {

@@ -11,6 +11,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/purchase_ball_bat.h"
@@ -112,6 +113,7 @@ bool Purchase_Ball_Bat::Charge(int price, std::vector<eng::Store::Change> change
   }
   changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - price}});
   s.SetAll(changes);
+  diamond_ledger::Record(diamond_ledger::Cause::Upgrade, -static_cast<std::int64_t>(price));
   BT_Upgrade_Sound();
   return true;
 }
