@@ -1,5 +1,6 @@
 // NewPlayerController, the player's balloon gas.
 #include "game/race/balloon_gas.h"
+#include "engine/core/wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,11 @@ void NewPlayerController::FixedUpdate() {
   } else {
     SetBalloonState(false);
   }
+}
+
+void NewPlayerController::DeclareWiring(eng::Wiring& w) const {
+  w.Required("gastext", gastext);
+  w.Required("BalloonSize_Obj", BalloonSize_Obj);
 }
 
 }  // namespace game
