@@ -16,7 +16,7 @@
 #include "game/flow/diamond_ledger.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_phase.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/race/distance_tracker.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -151,7 +151,7 @@ std::optional<std::string> ExploreChecks::CheckFrame(eng::Engine& e, std::int64_
   if (!game::playArea::instance) return std::nullopt;  // the loading screen
   if (!started_) {
     started_ = true;
-    lastDiamonds_ = eng::store().GetInt(game::keys::TOTAL_DIAMOND);
+    lastDiamonds_ = game::Get(game::keys::TOTAL_DIAMOND);
     game::diamond_ledger::Take();
   }
   if (auto f = CheckTimes(e)) return f;
@@ -224,7 +224,7 @@ std::optional<std::string> ExploreChecks::CheckBack(std::int64_t frame) {
 }
 
 std::optional<std::string> ExploreChecks::CheckDiamonds() {
-  const std::int64_t now = eng::store().GetInt(game::keys::TOTAL_DIAMOND);
+  const std::int64_t now = game::Get(game::keys::TOTAL_DIAMOND);
   std::int64_t named = 0;
   std::string causes;
   for (const game::diamond_ledger::Change& c : game::diamond_ledger::Take()) {
@@ -244,14 +244,13 @@ std::optional<std::string> ExploreChecks::CheckDiamonds() {
 }
 
 std::optional<std::string> ExploreChecks::CheckItems() {
-  eng::Store& s = eng::store();
-  if (s.GetInt(game::keys::FirstTime_SHOP_DEFAULT_Value_NEW) == 0) return std::nullopt;
+  if (game::Get(game::keys::FirstTime_SHOP_DEFAULT_Value_NEW) == 0) return std::nullopt;
   for (int t = 1; t <= 3; ++t) {
     const game::ShopTab tab = *game::ShopTab::Of(t);
-    const int selected = s.GetInt(tab.selectedKey);
+    const int selected = game::Get(tab.selectedKey);
     if (selected < 1 || selected > game::Purchase_Ball_Bat::kItemsPerTab ||
-        s.GetInt(tab.ItemKey(selected)) != 1) {
-      return std::string(tab.selectedKey) + " = " + std::to_string(selected) +
+        game::Get(tab.ItemKey(selected)) != 1) {
+      return std::string(tab.selectedKey.name) + " = " + std::to_string(selected) +
              " does not name an owned item";
     }
   }
@@ -261,43 +260,41 @@ std::optional<std::string> ExploreChecks::CheckItems() {
   if (shop) {
     if (const auto tab = game::ShopTab::Of(shop->openTab())) {
       for (size_t i = 0; i < shop->BuyObj.size(); ++i) {
-        const std::string key = tab->ItemKey(static_cast<int>(i) + 1);
-        if (s.GetInt(key) == 1 && Shown(shop->BuyObj[i].get())) {
-          return key + " is owned but its slot shows it locked";
+        const game::keys::IntKey& key = tab->ItemKey(static_cast<int>(i) + 1);
+        if (game::Get(key) == 1 && Shown(shop->BuyObj[i].get())) {
+          return std::string(key.name) + " is owned but its slot shows it locked";
         }
       }
     }
   }
   struct Ladder {
-    const char* level;
+    const game::keys::IntKey* level;
     int top;  // 0: no last level
-    const char* value;
-    const char* min;
-    const char* max;
+    const game::keys::FloatKey* value;
+    const game::keys::FloatKey* min;
+    const game::keys::FloatKey* max;
   };
+  namespace k = game::keys;
   static constexpr Ladder kLadders[] = {
-      {game::keys::UPG_POWER_LVL, 0, game::keys::UPG_POWER, game::keys::UPG_POWER_MIN,
-       game::keys::UPG_POWER_MAX},
-      {game::keys::UPG_SPEED_LVL, 0, nullptr, nullptr, nullptr},
-      {game::keys::UPG_BOUNCE_LVL, 0, game::keys::UPG_BOUNCE, game::keys::UPG_BOUNCE_MIN,
-       game::keys::UPG_BOUNCE_MAX},
-      {game::keys::UPG_BALLOON_LVL, 25, game::keys::UPG_BALLOON, game::keys::UPG_BALLOON_MIN,
-       game::keys::UPG_BALLOON_MAX},
-      {game::keys::UPG_BALLOON_LVL, 25, game::keys::UPG_BALLOON_POWER,
-       game::keys::UPG_BALLOON_POWER_MIN, game::keys::UPG_BALLOON_POWER_MAX},
-      {game::keys::UPG_COINCOUNT_LVL, 25, game::keys::UPG_COINCOUNT, game::keys::UPG_COINCOUNT_MIN,
-       game::keys::UPG_COINCOUNT_MAX},
+      {&k::UPG_POWER_LVL, 0, &k::UPG_POWER, &k::UPG_POWER_MIN, &k::UPG_POWER_MAX},
+      {&k::UPG_SPEED_LVL, 0, nullptr, nullptr, nullptr},
+      {&k::UPG_BOUNCE_LVL, 0, &k::UPG_BOUNCE, &k::UPG_BOUNCE_MIN, &k::UPG_BOUNCE_MAX},
+      {&k::UPG_BALLOON_LVL, 25, &k::UPG_BALLOON, &k::UPG_BALLOON_MIN, &k::UPG_BALLOON_MAX},
+      {&k::UPG_BALLOON_LVL, 25, &k::UPG_BALLOON_POWER, &k::UPG_BALLOON_POWER_MIN,
+       &k::UPG_BALLOON_POWER_MAX},
+      {&k::UPG_COINCOUNT_LVL, 25, &k::UPG_COINCOUNT, &k::UPG_COINCOUNT_MIN, &k::UPG_COINCOUNT_MAX},
   };
   for (const Ladder& l : kLadders) {
-    const int level = s.GetInt(l.level);
+    const int level = game::Get(*l.level);
     if (level < 1 || (l.top > 0 && level > l.top)) {
-      return std::string(l.level) + " = " + std::to_string(level) + " is off its ladder";
+      return std::string(l.level->name) + " = " + std::to_string(level) + " is off its ladder";
     }
     if (!l.value) continue;
-    const float v = s.GetFloat(l.value), lo = s.GetFloat(l.min), hi = s.GetFloat(l.max);
+    const float v = game::Get(*l.value), lo = game::Get(*l.min), hi = game::Get(*l.max);
     const float slack = kValueSlack * std::max(1.0f, std::abs(hi - lo));
     if (!(v >= lo - slack && v <= hi + slack)) {
-      return std::string(l.value) + " = " + Num(v) + " is outside " + Num(lo) + " .. " + Num(hi);
+      return std::string(l.value->name) + " = " + Num(v) + " is outside " + Num(lo) + " .. " +
+             Num(hi);
     }
   }
   return std::nullopt;

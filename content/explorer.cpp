@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <variant>
 
 #include "content/play_scene.h"
 #include "content/screens/race_screen.h"
@@ -11,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/host.h"
+#include "engine/platform/store_lines.h"
 #include "engine/render/screen.h"
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
@@ -49,36 +49,6 @@ bool KindFrom(const std::string& s, Kind* out) {
     }
   }
   return false;
-}
-
-// Text kept on one line: backslash, newline and carriage return escaped.
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      const char n = s[++i];
-      out += n == 'n' ? '\n' : (n == 'r' ? '\r' : n);
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
 }
 
 std::string InputLine(const ExploreInput& in) {
@@ -177,25 +147,8 @@ Explorer::Explorer(ExploreTrace replay, std::string tracePath)
     : replaying_(true), trace_(std::move(replay)), tracePath_(std::move(tracePath)) {}
 
 void Explorer::Setup() {
-  eng::Store& st = eng::store();
   if (replaying_) {
-    for (const std::string& line : trace_.store) {
-      std::istringstream words(line);
-      std::string kind, key;
-      words >> kind >> key;
-      std::string rest;
-      std::getline(words, rest);
-      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      if (kind == "int") {
-        st.SetInt(key, static_cast<std::int32_t>(std::strtol(rest.c_str(), nullptr, 10)));
-      } else if (kind == "float") {
-        st.SetFloat(key, std::strtof(rest.c_str(), nullptr));
-      } else if (kind == "string") {
-        st.SetString(key, Unescape(rest));
-      } else {
-        eng::log::Warning("explore trace: store entry '", line, "' skipped");
-      }
-    }
+    eng::platform::ApplyStoreLines(eng::store(), trace_.store);
     if (trace_.width != eng::Screen::width() || trace_.height != eng::Screen::height()) {
       eng::log::Warning("explore replay: the trace was taken at ", trace_.width, "x", trace_.height,
                         ", this run is ", eng::Screen::width(), "x", eng::Screen::height(),
@@ -205,17 +158,7 @@ void Explorer::Setup() {
   }
   trace_.width = eng::Screen::width();
   trace_.height = eng::Screen::height();
-  for (const auto& [key, value] : st.Entries()) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-      trace_.store.push_back("int " + key + " " + std::to_string(*i));
-    } else if (const auto* f = std::get_if<float>(&value)) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
-      trace_.store.push_back("float " + key + " " + buf);
-    } else {
-      trace_.store.push_back("string " + key + " " + Escape(std::get<std::string>(value)));
-    }
-  }
+  trace_.store = eng::platform::StoreLines(eng::store());
   WriteTrace();
 }
 

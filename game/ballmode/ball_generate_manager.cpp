@@ -10,7 +10,7 @@
 #include "game/behaviours/camera_shake.h"
 #include "game/behaviours/item_manager.h"
 #include "game/cameras/rcc_camera_orbit.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/flow/stored_values.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::stored {
 
@@ -31,33 +31,31 @@ void Say(const char* key, const std::string& stored, const std::string& used) {
 
 }  // namespace
 
-float UpgradeValue(const char* key) {
-  eng::Store& s = eng::store();
-  const float v = s.GetFloat(key);
-  const keys::StoredRange* r = Find(keys::kUpgradeValueRanges, key);
-  if (!r || !s.HasKey(key)) return v;
+float UpgradeValue(const keys::FloatKey& key) {
+  const float v = Get(key);
+  const keys::StoredRange* r = Find(keys::kUpgradeValueRanges, key.name);
+  if (!r || !eng::store().HasKey(key.name)) return v;
   float used = v;
   if (!std::isfinite(v) || v < r->lo) {
     used = r->lo;
   } else if (v > r->hi) {
     used = r->hi;
   }
-  if (used != v) Say(key, std::to_string(v), std::to_string(used));
+  if (used != v) Say(key.name, std::to_string(v), std::to_string(used));
   return used;
 }
 
-std::int32_t UpgradeLevel(const char* key) {
-  eng::Store& s = eng::store();
-  const std::int32_t v = s.GetInt(key);
-  const keys::StoredRange* r = Find(keys::kUpgradeLevelRanges, key);
-  if (!r || !s.HasKey(key)) return v;
+std::int32_t UpgradeLevel(const keys::IntKey& key) {
+  const std::int32_t v = Get(key);
+  const keys::StoredRange* r = Find(keys::kUpgradeLevelRanges, key.name);
+  if (!r || !eng::store().HasKey(key.name)) return v;
   std::int32_t used = v;
   if (v < static_cast<std::int32_t>(r->lo)) {
     used = static_cast<std::int32_t>(r->lo);
   } else if (r->hi > 0 && v > static_cast<std::int32_t>(r->hi)) {
     used = static_cast<std::int32_t>(r->hi);
   }
-  if (used != v) Say(key, std::to_string(v), std::to_string(used));
+  if (used != v) Say(key.name, std::to_string(v), std::to_string(used));
   return used;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::diamonds {
 
@@ -35,12 +35,11 @@ void ShowPopup(eng::GameObject* popup, const std::string& text) {
 }
 
 void Credit(std::int32_t amount, diamond_ledger::Cause cause) {
-  eng::Store& s = eng::store();
-  const std::int32_t before = s.GetInt(keys::TOTAL_DIAMOND);
+  const std::int32_t before = Get(keys::TOTAL_DIAMOND);
   std::int64_t total = static_cast<std::int64_t>(before) + amount;
   total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
-  s.SetInt(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
+  Set(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
   diamond_ledger::Record(cause, total - before);
 }
 

@@ -13,7 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/flow_links.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/flow/stored_values.h"
 
 namespace game {
