@@ -185,7 +185,7 @@ std::optional<std::string> ExploreChecks::CheckTimes(eng::Engine& e) {
   const bool throwing =
       st && mode && mode->active() && st->phase() != game::Ball_Generate_Manager::Phase::Ready;
   // Time on an ad or on the score board waiting for the player is not the throw's.
-  const bool boardShown = mode && Shown(mode->board.ScoreBord_Can);
+  const bool boardShown = mode && Shown(mode->boardCanvas.get());
   throwRun_ = throwing && !boardShown ? throwRun_ + (ad ? 0.0 : run) : 0.0;
   if (throwRun_ > kThrowSeconds) {
     std::string where;

@@ -137,9 +137,7 @@ PlayScene BuildPlayScene() {
 
   const int places = 1 + static_cast<int>(opponents.size());
   PlayScreenHooks hooks;
-  hooks.openBallMode = [] {
-    if (BallModeDirector* ball = FindBallMode()) ball->Enter();
-  };
+  hooks.openBallMode = [] { game::StartMode(game::GameMode::Ball); };
   PlayScreens screens = BuildPlayScreens(places, hooks);
 
   // The shop and upgrade screens, opened from the home screen.

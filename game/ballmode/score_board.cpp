@@ -18,6 +18,7 @@
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
+#include "game/modes/game_mode.h"
 
 namespace game {
 
@@ -125,6 +126,7 @@ void ScoreBoard::BT_Collect_Reward() {
   }
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
   SetActive(Capture_cam_Obj, false);
+  EndMode();
 }
 
 void ScoreBoard::BT_Retry_game() {
@@ -134,6 +136,7 @@ void ScoreBoard::BT_Retry_game() {
   Next_Target = Get(keys::NEXT_TARGET_DISTANCE);
   SetActive(Capture_cam_Obj, false);
   flow::ShowInterstitial();
+  EndMode();
 }
 
 void ScoreBoard::BT_Level_UPDialog__OK_Button() {

@@ -259,15 +259,17 @@ TEST_P(ScreensLayout, BallHudScoreBoardAndLevelUp) {
       600));
   host.Step(60);
   CheckScreen("ball HUD, in flight", {"Canvas"});
-  ASSERT_TRUE(host.StepUntil([&] { return Shown(mode->board.ScoreBord_Can); }, 60 * 120));
+  ASSERT_TRUE(host.StepUntil([&] { return Shown(mode->boardCanvas.get()); }, 60 * 120));
   CheckScreen("score board, best and level-up", {"Ball_ScoreBord_Can"});
   // The board's other states: a plain throw, the goal banner, the water line.
-  mode->board.Best_Score_BTN_Obj->SetActive(false);
-  mode->board.Normal_Score_BTN_Obj->SetActive(true);
+  game::ScoreBoard* scores = area()->scoreBoard();
+  ASSERT_NE(scores, nullptr);
+  scores->Best_Score_BTN_Obj->SetActive(false);
+  scores->Normal_Score_BTN_Obj->SetActive(true);
   CheckScreen("score board, plain", {"Ball_ScoreBord_Can"});
-  mode->board.WaterNote->SetActive(true);
+  mode->waterNote->SetActive(true);
   CheckScreen("score board, water", {"Ball_ScoreBord_Can"});
-  mode->board.WaterNote->SetActive(false);
+  mode->waterNote->SetActive(false);
   if (eng::GameObject* goal = eng::Find("Goal_Success_Anim")) {
     goal->SetActive(true);
     CheckScreen("score board, goal", {"Ball_ScoreBord_Can"});
