@@ -13,6 +13,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/context.h"
 #include "game/flow/diamond_ledger.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_phase.h"
@@ -136,10 +137,10 @@ void ExploreChecks::NoteInput(std::int64_t) {
 
 std::string ExploreChecks::Signature() const {
   std::string s;
-  if (const game::playArea* a = game::playArea::instance) {
+  if (const game::playArea* a = game::Ctx().area.get()) {
     s += "race:" + std::string(game::PhaseName(a->phase())) + ";";
   }
-  if (const auto* st = game::Ball_Generate_Manager::instance) {
+  if (const auto* st = game::Ctx().station.get()) {
     s += "throw:" + std::to_string(static_cast<int>(st->phase())) + ";";
   }
   s += "ad:" + std::to_string(static_cast<int>(eng::ads::CurrentScreen())) + ";";
@@ -148,7 +149,7 @@ std::string ExploreChecks::Signature() const {
 }
 
 std::optional<std::string> ExploreChecks::CheckFrame(eng::Engine& e, std::int64_t frame) {
-  if (!game::playArea::instance) return std::nullopt;  // the loading screen
+  if (!game::Ctx().area.get()) return std::nullopt;  // the loading screen
   if (!started_) {
     started_ = true;
     lastDiamonds_ = game::Get(game::keys::TOTAL_DIAMOND);
@@ -171,7 +172,7 @@ std::optional<std::string> ExploreChecks::CheckFrame(eng::Engine& e, std::int64_
 
 std::optional<std::string> ExploreChecks::CheckTimes(eng::Engine& e) {
   const double run = e.time.unscaledDeltaTime;
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   const bool ad = eng::ads::CurrentScreen() != eng::ads::Screen::None;
 
   raceGame_ = RaceRunning(area) ? raceGame_ + e.time.deltaTime : 0.0;
@@ -180,7 +181,7 @@ std::optional<std::string> ExploreChecks::CheckTimes(eng::Engine& e) {
            game::PhaseName(area->phase()) + ")";
   }
 
-  const auto* st = game::Ball_Generate_Manager::instance;
+  const auto* st = game::Ctx().station.get();
   const BallModeDirector* mode = FindBallMode();
   const bool throwing =
       st && mode && mode->active() && st->phase() != game::Ball_Generate_Manager::Phase::Ready;
@@ -198,7 +199,7 @@ std::optional<std::string> ExploreChecks::CheckTimes(eng::Engine& e) {
   if (adRun_ > kAdSeconds)
     return "an ad stayed on the screen longer than " + Num(kAdSeconds) + " s";
 
-  const auto* shop = game::Purchase_Ball_Bat::instance;
+  const auto* shop = game::Ctx().shop.get();
   sweepRun_ = shop && shop->sweeping() ? sweepRun_ + run : 0.0;
   if (sweepRun_ > kSweepSeconds) {
     return "the shop's unlock sweep ran longer than " + Num(kSweepSeconds) + " s";
@@ -255,7 +256,7 @@ std::optional<std::string> ExploreChecks::CheckItems() {
     }
   }
   // The open tab as the shop shows it: an owned item's lock overlay is hidden.
-  game::Purchase_Ball_Bat* shop = game::Purchase_Ball_Bat::instance;
+  game::Purchase_Ball_Bat* shop = game::Ctx().shop.get();
   // An overlay is shown only while its slot is (the shop screen open).
   if (shop) {
     if (const auto tab = game::ShopTab::Of(shop->openTab())) {
@@ -301,7 +302,7 @@ std::optional<std::string> ExploreChecks::CheckItems() {
 }
 
 std::optional<std::string> ExploreChecks::CheckBodies() {
-  if (const auto* st = game::Ball_Generate_Manager::instance) {
+  if (const auto* st = game::Ctx().station.get()) {
     for (const eng::Ref<eng::GameObject>* r : {&st->TEMP_BALL, &st->TEMP_BALL_Thorow}) {
       eng::GameObject* ball = r->get();
       if (!ball) continue;
@@ -313,7 +314,7 @@ std::optional<std::string> ExploreChecks::CheckBodies() {
       }
     }
   }
-  if (RaceRunning(game::playArea::instance)) {
+  if (RaceRunning(game::Ctx().area.get())) {
     for (game::TEST_Dist* d : eng::FindObjectsOfType<game::TEST_Dist>()) {
       const eng::Vec3 p = d->transform()->position();
       if (!(p.y >= kLowestRacer) || !(std::abs(p.x) <= kFarthestRacer) ||

@@ -15,6 +15,7 @@
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace content {
@@ -248,7 +249,7 @@ void Explorer::OnFrame(eng::Engine& e) {
     }
   }
   if (!queued_.empty() || frame_ < nextChoice_) return;
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!started_) {
     // From the home screen on, as a player's first look.
     if (!area || !area->HomeScren_Can || !area->HomeScren_Can->activeInHierarchy()) return;
@@ -295,7 +296,7 @@ void Explorer::Choose(eng::Engine&) {
     return;
   }
 
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   const bool racing = area && area->phase() == game::RacePhase::Racing;
   // Weights of the kinds of input; a running race invites steering.
   const float wButton = buttons.empty() ? 0.0f : 55.0f;

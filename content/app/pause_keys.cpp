@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace content {
@@ -41,7 +42,7 @@ constexpr const char* kBackWays[] = {
 }  // namespace
 
 bool PauseKeys::PauseRunningRace() {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!area || !Shown(area->PlayArea_Can) || Shown(area->Pause_Dialog)) return false;
   if (area->IS_WIN_Dialog || Shown(area->LevelFail_Dialog)) return false;
   return PressButton(buttons::kPause);
@@ -54,7 +55,7 @@ void PauseKeys::OnFrame() {
       !eng::input::BackKeyUp()) {
     return;
   }
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (area && Shown(area->Pause_Dialog)) {
     PressButton(buttons::kResume);
     return;

@@ -14,11 +14,13 @@
 #include "engine/ui/ui.h"
 #include "game/behaviours/item_rotation.h"
 #include "game/behaviours/stamp_anim.h"
+#include "game/flow/flow_links.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/text_update_label.h"
+#include "game/modes/game_mode.h"
 #include "game/race/opponent_lineup.h"
 #include "game/shop/slot_machine_manager.h"
 
@@ -28,6 +30,33 @@ namespace {
 using namespace kit;
 using eng::Vec2;
 using eng::Vec4;
+
+// Hides the parts of the results screen that show diamonds while the current mode pays none,
+// and shows them again once a paying mode's screen opens.
+class PaidPartsView : public eng::Behaviour {
+ public:
+  std::vector<eng::Ref<eng::GameObject>> parts;
+  void OnEnable() override { Update(); }  // before the screen's first frame is drawn
+  void Update() override {
+    const bool pays = game::ModeOf(game::flow::CurrentMode()).paysDiamonds();
+    if (!pays) {
+      for (const eng::Ref<eng::GameObject>& p : parts) {
+        if (p && p->activeSelf()) {
+          p->SetActive(false);
+          hidden_.push_back(p);
+        }
+      }
+    } else if (!hidden_.empty()) {
+      for (const eng::Ref<eng::GameObject>& p : hidden_) {
+        if (p) p->SetActive(true);
+      }
+      hidden_.clear();
+    }
+  }
+
+ private:
+  std::vector<eng::Ref<eng::GameObject>> hidden_;
+};
 
 // Results panel layout, from the panel's top: ribbon, table, reward with the trophy, then the
 // buttons along the bottom.
@@ -108,6 +137,7 @@ ResultsObjects BuildResults(int places) {
   Ribbon(panel->transform(), "RACE RESULTS", 500);
   o.panel = panel->gameObject();
 
+  std::vector<eng::GameObject*> rowDiamonds;
   for (int i = 0; i < places; ++i) {
     const std::string n = std::to_string(i + 1);
     auto* row =
@@ -130,8 +160,9 @@ ResultsObjects BuildResults(int places) {
     name->style.bestFit = true;
     name->style.minSize = 20;
     name->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-    Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-136, 0), Vec2(44, 44),
-         "diamond");
+    rowDiamonds.push_back(Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f),
+                               Vec2(-136, 0), Vec2(44, 44), "diamond")
+                              ->gameObject());
     auto* reward = Label("Win_Reward_TXT_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
                          Vec2(112, 64), "0", 36, color::kInk, false);
     reward->style.alignment = eng::ui::TextAnchor::MiddleRight;
@@ -190,6 +221,11 @@ ResultsObjects BuildResults(int places) {
   offer->button = o.BonusVideo;
   offer->label = ButtonLabel(o.BonusVideo);
   offer->icon = o.BonusVideo->gameObject()->GetComponentInChildren<eng::ui::RawImage>();
+
+  // A mode that pays nothing (the time trial) shows its table and COLLECT only.
+  auto* paid = panel->gameObject()->AddComponent<PaidPartsView>();
+  paid->parts = {o.rewardBlock, o.DoubleVideo->gameObject(), o.BonusVideo->gameObject()};
+  paid->parts.insert(paid->parts.end(), rowDiamonds.begin(), rowDiamonds.end());
 
   o.ScoreBord_Can->SetActive(false);
   return o;
@@ -299,6 +335,7 @@ SlotObjects BuildSlot(eng::Transform* root) {
   auto* frame = Panel("Slot_Frame", panel->transform(), kTop, Vec2(0, -245), Vec2(520, 200),
                       color::kPurpleBottom, 30, color::kYellow);
   frame->borderWidth = 8;
+  std::vector<eng::ui::Text*> strips;
   for (int i = 0; i < 3; ++i) {
     auto* reel = Panel("Slot_Reel_" + std::to_string(i + 1), frame->transform(), kCenter,
                        Vec2(-160.0f + 160.0f * static_cast<float>(i), 0), Vec2(140, 160),
@@ -309,6 +346,7 @@ SlotObjects BuildSlot(eng::Transform* root) {
     reel->borderWidth = 4;
     o.reels.push_back(Label("Slot_Digit_" + std::to_string(i + 1), reel->transform(), kCenter,
                             Vec2(0, 2), Vec2(130, 150), "0", 110, color::kHeaderBottom));
+    strips.push_back(o.reels.back());
   }
   auto* caption = Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(560, 56),
                         "Win up to 999 diamonds!", 36, color::kInk, false);
@@ -317,7 +355,23 @@ SlotObjects BuildSlot(eng::Transform* root) {
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
   o.slot->txtFields = o.reels;
   o.slot->Collect = o.Collect;
+  // The machine writes its digits into the reel texts; what shows is a rolling strip each, the
+  // reels stopping one after the other.
+  constexpr float kReelStagger = 0.4f;
+  for (size_t i = 0; i < strips.size(); ++i) {
+    eng::ui::Text* t = strips[i];
+    eng::GameObject* strip =
+        eng::ui::CreateUIObject("Slot_Strip_" + std::to_string(i + 1), t->transform()->parent());
+    strip->GetComponent<eng::ui::RectTransform>()->Stretch(4, 4, 4, 4);
+    auto* reelLook = strip->AddComponent<SlotReel>();
+    reelLook->slot = o.slot;
+    reelLook->digit = t;
+    reelLook->stopDelay = kReelStagger * static_cast<float>(i);
+    reelLook->raycastTarget = false;
+    t->set_enabled(false);
+  }
   auto* moment = dialog->AddComponent<SlotWinMoment>();
+  moment->revealDelay = kReelStagger * 2.0f + SlotReel::kLandSeconds;
   moment->slot = o.slot;
   moment->caption = caption;
   moment->frame = frame->gameObject();
@@ -387,6 +441,11 @@ ResultScreens BuildResultScreens(int places) {
   s.fail = BuildFail(s.canvas->transform());
   s.levelUp = BuildLevelUp(s.canvas->transform());
   s.slot = BuildSlot(s.canvas->transform());
+  // One dialog at a time: the results wait unseen under the slot machine and the level-up.
+  if (eng::GameObject* results = s.results.ScoreBord_Can) {
+    auto* hide = results->AddComponent<HiddenUnderDialogs>();
+    hide->dialogs = {s.slot.Bonanza_Reward_Slot_Dialog, s.levelUp.Level_UP_Dialog};
+  }
   return s;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/test_host.h"
 #include "engine/services/ads.h"
 #include "engine/ui/controls.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(WiringTest, TheLoadingAndPlayScenesWireEveryRequiredReferenceAndEveryButton
     }
   }
   // The play scene has what the check reads at all: it did not pass on an empty scene.
-  ASSERT_NE(game::playArea::instance, nullptr);
+  ASSERT_NE(game::Ctx().area.get(), nullptr);
   EXPECT_GT(eng::engine().objects().size(), 100u);
 }
 
@@ -68,7 +69,7 @@ TEST(WiringTest, AMissingReferenceIsNamedByComponentObjectAndField) {
   Scenes s;
   s.host->LoadScene(content::kPlaySceneIndex);
   s.host->Step(2);
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   ASSERT_NE(area, nullptr);
   struct Case {
     const char* field;
@@ -92,7 +93,7 @@ TEST(WiringTest, AMissingReferenceIsNamedByComponentObjectAndField) {
     // Put back for the next case: a fresh scene.
     s.host->LoadScene(content::kPlaySceneIndex);
     s.host->Step(2);
-    area = game::playArea::instance;
+    area = game::Ctx().area.get();
   }
 }
 

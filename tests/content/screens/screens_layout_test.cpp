@@ -25,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/score_board.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 
@@ -72,7 +73,7 @@ class ScreensLayout : public ::testing::TestWithParam<Window> {
     host.Step(3);
     ASSERT_NE(area(), nullptr);
   }
-  game::playArea* area() { return game::playArea::instance; }
+  game::playArea* area() { return game::Ctx().area.get(); }
   void Click(const char* name) {
     ASSERT_TRUE(host.ClickByName(name)) << name;
     host.Step(2);
@@ -253,7 +254,7 @@ TEST_P(ScreensLayout, BallHudScoreBoardAndLevelUp) {
   Click(content::ball_buttons::kTapToHit);
   ASSERT_TRUE(host.StepUntil(
       [] {
-        auto* st = game::Ball_Generate_Manager::instance;
+        auto* st = game::Ctx().station.get();
         return st && st->phase() == game::Ball_Generate_Manager::Phase::Flying;
       },
       600));
