@@ -1,5 +1,5 @@
 // Every screen of the play scene in one call, with the buttons wired to the race controller
-// (reached through playArea::instance at the moment of the press, so the screens may be built
+// (reached through game::Ctx().area.get() at the moment of the press, so the screens may be built
 // before it), the ad manager's video requests and the front-end components.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include "content/screens/home_screen.h"
 #include "content/screens/race_screen.h"
 #include "content/screens/results_screens.h"
+#include "game/context.h"
+#include "game/modes/game_mode.h"
 
 namespace content {
 
@@ -26,6 +28,11 @@ struct PlayScreenHooks {
 };
 
 PlayScreens BuildPlayScreens(int places, const PlayScreenHooks& hooks = {});
+
+// The mode the home screen's PLAY starts (through StartMode): the race, unless the developer
+// option --mode names another. Kept for the whole run, across reloads of the play scene.
+void SetPlayButtonMode(game::GameMode mode);
+game::GameMode PlayButtonMode();
 
 // Wires the buttons of built screens (BuildPlayScreens does this).
 void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks = {});

@@ -11,19 +11,21 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/context.h"
 #include "game/flow/flow_links.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
+#include "game/modes/game_mode.h"
 
 namespace game {
 
 namespace {
 
 Sound_Manager* Sound() {
-  return Sound_Manager::instance;
+  return game::Ctx().sound.get();
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ void ScoreBoard::Update() {
 }
 
 float ScoreBoard::BoardDistance() {
-  const Ball_Generate_Manager* st = Ball_Generate_Manager::instance;
+  const Ball_Generate_Manager* st = game::Ctx().station.get();
   float d = st ? st->_Distance : 100.0f;
   // A distance no throw can give (a broken flight) is shown and stored as nothing.
   if (!std::isfinite(d) || d < 0.0f) d = 0.0f;
@@ -124,6 +126,7 @@ void ScoreBoard::BT_Collect_Reward() {
   }
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
   SetActive(Capture_cam_Obj, false);
+  EndMode();
 }
 
 void ScoreBoard::BT_Retry_game() {
@@ -133,6 +136,7 @@ void ScoreBoard::BT_Retry_game() {
   Next_Target = Get(keys::NEXT_TARGET_DISTANCE);
   SetActive(Capture_cam_Obj, false);
   flow::ShowInterstitial();
+  EndMode();
 }
 
 void ScoreBoard::BT_Level_UPDialog__OK_Button() {

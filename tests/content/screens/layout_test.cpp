@@ -18,6 +18,7 @@
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_phase.h"
 #include "game/flow/saved_keys.h"
@@ -41,8 +42,8 @@ const Window kWindows[] = {
 // everything drawn as part of it (the place badge with its "st" suffix and PLACE caption, the gas
 // pill with its icon). Pop-ups that come and go (the "+N" rising texts, the countdown, the swipe
 // hint) are not HUD.
-const char* const kHud[] = {"Level_Pill", "PlayerRANK_TXT", "BT_Pause", "Gas_Pill",
-                            "Fixed_Joystick"};
+const char* const kHud[] = {"Level_Pill", "PlayerRANK_TXT", "BT_Pause",
+                            "Gas_Pill",   "Fixed_Joystick", "Race_Progress"};
 
 // The most empty panel a dialog may show under its lowest element (canvas units): a margin, not
 // the empty band of a panel built for a taller state.
@@ -146,7 +147,7 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
   }
   ~LayoutTest() override { eng::ads::ResetSettings(); }
 
-  game::playArea* area() { return game::playArea::instance; }
+  game::playArea* area() { return game::Ctx().area.get(); }
 
   // Presses PLAY and runs until the place badge shows (the countdown is over).
   void StartRace() {
@@ -335,6 +336,14 @@ TEST_P(LayoutTest, SlotMachineFitsWhileSpinningAndStopped) {
   host.AdvanceSeconds(6.1);
   CheckDialog("Slot_Panel");
   EXPECT_TRUE(collect()) << "the reels are still spinning";
+  // The last reel lands, then the caption says what is paid, in the form it is paid.
+  host.AdvanceSeconds(1.5);
+  CheckDialog("Slot_Panel");
+  eng::GameObject* caption = eng::Find("Slot_Caption");
+  ASSERT_NE(caption, nullptr);
+  const std::string said = eng::ui::StripRichText(caption->GetComponent<eng::ui::Text>()->text);
+  const std::string paid = std::to_string(static_cast<int>(area()->Slot_Reward_Val)) + " + 50";
+  EXPECT_NE(said.find(paid), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(kWindows),
