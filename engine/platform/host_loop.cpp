@@ -137,6 +137,9 @@ bool HostLoop::Step() {
     return true;
   }
 
+  // A desktop GPU reset took the context with every GL object: a new one, and all rebuilt.
+  if (window_ && renderer_ && renderer_->ContextWasReset()) RecoverResetContext();
+
   auto t0 = Clock::now();
   double dt = fixedStep_ ? kFixedDt : std::chrono::duration<double>(t0 - last_).count();
   last_ = t0;
@@ -173,10 +176,28 @@ bool HostLoop::Step() {
   return true;
 }
 
+bool HostLoop::Still() {
+  return !fixedStep_ && hooks_.still && MsSince(lastInput_) > kStillAfterInputMs &&
+         hooks_.still(engine_);
+}
+
+int HostLoop::TargetFps(int displayHz) {
+  const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;
+  return FramePacer(displayHz, true).TargetFps(limit, Still());
+}
+
+void HostLoop::ContextLost() {
+  if (renderer_) renderer_->ContextLost();
+}
+
+void HostLoop::RecoverResetContext() {
+  log::Warning("The GL context was reset; building a new one");
+  if (window_->RenewContext()) ContextLost();
+}
+
 void HostLoop::WaitOutFrame(Clock::time_point frameStart) {
   if (!window_ || fixedStep_ || platform_.browserPaced) return;
-  const bool still =
-      hooks_.still && MsSince(lastInput_) > kStillAfterInputMs && hooks_.still(engine_);
+  const bool still = Still();
   const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;
   double wait = pacer_.SecondsToWait(
       std::chrono::duration<double>(Clock::now() - frameStart).count(), limit, still);

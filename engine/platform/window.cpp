@@ -233,7 +233,14 @@ std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int heig
     SDL_Window* sw = SDL_CreateWindow(app.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sw) return false;
+    // Told of a GPU reset (the context is then lost and the host makes a new one), where the
+    // driver can tell; asked again without where it refuses.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
+    if (!ctx) {
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+      ctx = SDL_GL_CreateContext(sw);
+    }
     if (!ctx) {
       SDL_DestroyWindow(sw);
       return false;
@@ -312,6 +319,21 @@ void Window::RefreshSize() {
 void Window::SetSize(int width, int height) {
   SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
   RefreshSize();
+}
+
+bool Window::RenewContext() {
+  SDL_Window* sw = static_cast<SDL_Window*>(window_);
+  // The attributes are still the ones the window's context was made with.
+  SDL_GLContext ctx = SDL_GL_CreateContext(sw);
+  if (!ctx) {
+    log::Error("Cannot make a new GL context after the old one was lost: ", SDL_GetError());
+    return false;
+  }
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = ctx;
+  SDL_GL_MakeCurrent(sw, context_);
+  vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  return true;
 }
 
 void Window::MakeCurrent() {

@@ -64,6 +64,9 @@ class Window {
   WindowEvents Poll(Input* input);
   void Swap();
   void MakeCurrent();
+  // Replaces a lost (reset) GL context with a new one, made current; false (and a log line) when
+  // none can be made. Every GL object of the old one is gone (Renderer::ContextLost).
+  bool RenewContext();
   // Sleeps until an event comes in or the time has passed.
   void WaitEvent(double seconds);
   void ToggleFullscreen();
@@ -74,10 +77,12 @@ class Window {
   void SavePlacement();
   // Resizes the window to width x height screen points (the browser's canvas follows the page).
   void SetSize(int width, int height);
+  // Reads the drawable's size again after the platform changed it itself (the browser's host
+  // sets the canvas's pixels to its render scale); input and Screen follow it.
+  void RefreshSize();
 
  private:
   Window() = default;
-  void RefreshSize();
   bool HasPad(int instance) const {
     for (const Pad& p : pads_) {
       if (p.instance == instance) return true;

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""The browser build in headless Chromium at a phone's size (360x740 CSS pixels, 2x, touch).
+"""The browser build in headless Chromium at a phone's size (360x740 CSS pixels, 2x, touch), with
+a phone's autoplay rule: sound only after a gesture.
 
 Usage: browser_test.py WEB_BUILD_DIR [NATIVE_SUMMARY_JSON [TEST_NAME...]]
-Serves WEB_BUILD_DIR on a free localhost port, drives Debian's chromium through chromedriver, and
-writes screenshots to $BR_WEB_SHOTS (default WEB_BUILD_DIR/shots). With NATIVE_SUMMARY_JSON (the
+Serves WEB_BUILD_DIR/site with scripts/web-serve on a free localhost port, drives Debian's
+chromium through chromedriver, and writes screenshots to $BR_WEB_SHOTS (default
+WEB_BUILD_DIR/shots). With NATIVE_SUMMARY_JSON (the
 desktop build's `--headless --autoplay --seed 7` line) the browser's seeded race must end the same.
 """
-import functools
-import http.server
+import importlib.machinery
+import importlib.util
 import json
 import os
 import shutil
@@ -15,7 +17,6 @@ import signal
 import statistics
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -39,23 +40,35 @@ FLIPS = 25
 RACE_TIMEOUT = 600
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def platform_refreshes(hz, fps):
+    """What the game's RefreshesPerFrame gives (engine/platform/frame_pacing.cpp)."""
+    n = max(1, int(hz / fps + 0.5))
+    return n + 1 if hz / n > fps * 1.05 else n
+
+
+def load_server():
+    """scripts/web-serve: the server play-web runs (precompressed files, cache headers)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts',
+                        'web-serve')
+    loader = importlib.machinery.SourceFileLoader('web_serve', path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader('web_serve', loader))
+    loader.exec_module(module)
+    return module
+
+
+web_serve = load_server()
 
 
 def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return web_serve.start(directory)
 
 
 def browser(profile, ratio):
     o = webdriver.ChromeOptions()
     for a in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--mute-audio',
               '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-              '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile):
+              '--autoplay-policy=document-user-activation-required',
+              '--user-data-dir=' + profile):
         o.add_argument(a)
     o.add_experimental_option('mobileEmulation', {'deviceMetrics': {
         'width': WIDTH, 'height': HEIGHT, 'pixelRatio': ratio, 'touch': True}})
@@ -176,6 +189,35 @@ class Page:
                           % json.dumps(name), 30, 'button ' + name)
         x, y = json.loads(where)
         self.tap(x, y)
+
+    def frames(self):
+        return self.js("return Module.ccall('br_web_frames', 'number', [], [])")
+
+    def wait_frames(self, count, what):
+        """Until the game has run `count` more frames."""
+        start = self.frames()
+        self.wait('return Module.ccall("br_web_frames", "number", [], []) >= %d' % (start + count),
+                  60, what)
+
+    def colours(self):
+        """Distinct colours (4 bits a channel) in a screenshot of the page: a drawn screen has
+        hundreds, a lost context's blank canvas one or two."""
+        png = self.d.get_screenshot_as_base64()
+        return self.d.execute_async_script("""
+            var done = arguments[arguments.length - 1];
+            var im = new Image();
+            im.onload = function () {
+              var c = document.createElement('canvas');
+              c.width = im.width; c.height = im.height;
+              var g = c.getContext('2d');
+              g.drawImage(im, 0, 0);
+              var d = g.getImageData(0, 0, c.width, c.height).data, seen = {};
+              for (var i = 0; i < d.length; i += 16) {
+                seen[(d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4)] = 1;
+              }
+              done(Object.keys(seen).length);
+            };
+            im.src = 'data:image/png;base64,' + arguments[0];""", png)
 
     def shot(self, name):
         if SHOTS:
@@ -333,6 +375,238 @@ class BrowserGame(unittest.TestCase):
         s = p.wait_summary(LOAD_TIMEOUT)
         self.assertIn('Ann', s['store'].values(), s['store'])
 
+    def test_first_tap_gives_sound_and_asks_for_full_screen(self):
+        p = self.page
+        p.open('?seconds=120')
+        p.wait_home()
+        # A phone's rule: no sound before a gesture.
+        self.assertNotEqual(p.js('return Module.SDL2.audioContext.state'), 'running')
+        self.assertEqual(p.js('return window.brFullscreenAsks'), 0)
+        # A tap on the home screen where no button is (the sky).
+        p.tap(WIDTH // 2, 40)
+        p.wait('return Module.SDL2.audioContext.state === "running"', 10,
+               'sound after the first tap')
+        p.wait('return window.brFullscreenAsks >= 1', 10, 'a full-screen request on the first tap')
+        refused = p.js('return window.brFullscreenRefusals || 0')
+        if refused:
+            # Refused: the next tap asks again.
+            p.tap(WIDTH // 2, 40)
+            p.wait('return window.brFullscreenAsks >= 2', 10, 'full screen asked again')
+        print('full screen: %d asked, %d refused, now %s'
+              % (p.js('return window.brFullscreenAsks'), refused,
+                 p.js('return !!document.fullscreenElement')), file=sys.stderr)
+
+    def test_lost_context_comes_back_drawn_and_a_race_runs_on(self):
+        p = self.page
+        p.open('?autoplay=tap&seed=7')
+        p.wait_home()
+        p.wait_frames(10, 'frames on the home screen')
+        drawn = p.colours()
+        self.assertGreater(drawn, 40, 'the home screen is not drawn')
+        p.js('window.brLoseContext = document.getElementById("canvas").getContext("webgl2")'
+             '.getExtension("WEBGL_lose_context"); window.brLoseContext.loseContext()')
+        p.wait('return Module.brContextLosses === 1', 10, 'the game hearing of the lost context')
+        frames = p.frames()
+        time.sleep(1)
+        self.assertEqual(p.frames(), frames, 'frames ran with no context')
+        self.assertLess(p.colours(), 8, 'a lost context still shows a picture')
+        p.js('window.brLoseContext.restoreContext()')
+        p.wait('return Module.brContextRestores === 1', 10, 'the context coming back')
+        p.wait_frames(10, 'frames after the context came back')
+        again = p.colours()
+        p.shot('context-restored')
+        self.assertGreater(again, drawn // 2, 'the home screen after the context came back')
+        # And a race plays on it to its results.
+        p.tap_button('BT_Play')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['ScoreBord_Can'])",
+               RACE_TIMEOUT, 'the results screen')
+        p.shot('context-restored-results')
+        self.assertGreater(p.colours(), 40, 'the results screen is not drawn')
+        s = p.wait_summary()
+        self.assertEqual(s['result'], 'win', s)
+        errors = [l for l in p.log() if 'GL_INVALID' in l or 'WebGL: ' in l]
+        self.assertFalse(errors, errors)
+
+    def test_hidden_tab_is_silent(self):
+        p = self.page
+        p.open('?seconds=300')
+        p.wait_home()
+        p.tap(WIDTH // 2, 40)
+        p.wait('return Module.SDL2.audioContext.state === "running"', 10, 'sound after a tap')
+        # Counts the audio callbacks and the ones that were not silence, and what the callbacks
+        # did while the tab was hidden.
+        p.js("""
+            var node = Module.SDL2.audio.scriptProcessorNode;
+            var inner = node.onaudioprocess;
+            window.brAudio = {calls: 0, loud: 0};
+            node.onaudioprocess = function (e) {
+              inner(e);
+              brAudio.calls++;
+              for (var c = 0; c < e.outputBuffer.numberOfChannels; c++) {
+                var d = e.outputBuffer.getChannelData(c);
+                for (var i = 0; i < d.length; i++) {
+                  if (d[i] !== 0) { brAudio.loud++; return; }
+                }
+              }
+            };
+            document.addEventListener('visibilitychange', function () {
+              var a = {calls: brAudio.calls, loud: brAudio.loud, at: performance.now()};
+              if (document.visibilityState === 'hidden') brAudio.hiddenAt = a;
+              else brAudio.shownAt = a;
+            });""")
+        p.wait('return window.brAudio.loud > 5', 20, 'music on the home screen')
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window('tab')
+        self.driver.get('about:blank')
+        time.sleep(5)
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        p.wait('return window.brAudio.shownAt', 10, 'the tab shown again')
+        a = p.js('return window.brAudio')
+        self.assertIn('hiddenAt', a, 'the tab was never hidden')
+        calls = a['shownAt']['calls'] - a['hiddenAt']['calls']
+        loud = a['shownAt']['loud'] - a['hiddenAt']['loud']
+        print('hidden %.1f s: %d audio callbacks, %d not silent (visible before: %d, %d)'
+              % ((a['shownAt']['at'] - a['hiddenAt']['at']) / 1000, calls, loud,
+                 a['hiddenAt']['calls'], a['hiddenAt']['loud']), file=sys.stderr)
+        self.assertEqual(loud, 0, 'sound while the tab was hidden')
+        # The sound comes back with the tab.
+        p.wait('return Module.SDL2.audioContext.state === "running"', 10, 'sound back')
+
+    def test_back_during_loading_is_dropped_and_the_entry_kept(self):
+        self.server.handler.delays = {'.wasm': 3.0}
+        try:
+            p = self.page
+            p.open('?seconds=60')
+            self.assertIsNone(p.js('return window.brHomeMs'))
+            self.driver.back()
+            p.wait_home()
+        finally:
+            self.server.handler.delays = {}
+        self.assertTrue(p.js('return location.href').startswith(self.base))
+        errors = [l for l in p.log() if l.startswith('error:')]
+        self.assertFalse(errors, errors)
+        # The entry is still there: the back button on the home screen is the game's back key.
+        self.driver.back()
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['Quit_Dialog'])",
+               10, 'the quit dialog after the back button')
+        self.assertTrue(p.js('return location.href').startswith(self.base))
+
+    def fps_over(self, p, seconds):
+        f0, t0 = p.frames(), time.monotonic()
+        time.sleep(seconds)
+        return (p.frames() - f0) / (time.monotonic() - t0)
+
+    def test_frame_rate_setting_and_a_still_screen_are_honoured(self):
+        p = self.page
+        p.open('?autoplay=tap&seed=7')
+        p.wait_home()
+        p.tap_button('BT_Setting')
+        p.tap_button('BT_FrameRate')
+        p.wait('return Module.ccall("br_web_locate", "string", ["string"], ["BT_FrameRate"])', 5,
+               'the switch')
+        p.tap_button('BT_Setting_Close')
+        p.wait("return !Module.ccall('br_web_locate', 'string', ['string'], ['BT_Setting_Close'])",
+               10, 'the settings dialog closing')
+        p.tap_button('BT_Play')
+        time.sleep(3)
+        race = self.fps_over(p, 5)
+        print('30 FPS setting: %.1f fps in a race' % race, file=sys.stderr)
+        self.assertLessEqual(race, 32)
+        self.assertGreater(race, 10)
+
+    def pacing(self, p):
+        return json.loads(p.js("return Module.ccall('br_web_pacing', 'string', [], [])"))
+
+    def test_still_home_screen_redraws_slowly(self):
+        p = self.page
+        p.open('?seconds=120')
+        p.wait_home()
+        time.sleep(4)  # the still screen slows down a while after the last input
+        still = self.fps_over(p, 3)
+        refreshes, hz = self.pacing(p)
+        # A tap wakes it at once: the next frame comes at the next refresh.
+        p.tap(WIDTH // 2, 40)
+        woken, _ = self.pacing(p)
+        print('home screen at rest: %.1f fps, a frame every %d refreshes of %.0f Hz; after a '
+              'tap every %d' % (still, refreshes, hz, woken), file=sys.stderr)
+        self.assertLessEqual(still, 12)
+        # (The rate is measured as it goes: at a rounding edge one more or less.)
+        self.assertLessEqual(abs(refreshes - platform_refreshes(hz, 10)), 1, (refreshes, hz))
+        if hz >= 20:
+            self.assertGreaterEqual(refreshes, 2)
+        self.assertEqual(woken, 1)
+
+    def test_offline_after_a_first_load_plays_and_keeps_progress(self):
+        p = self.page
+        p.open('?autoplay&seed=7')
+        race = p.wait_summary()
+        self.assertEqual((race['result'], race['level']), ('win', 2), race)
+        p.wait('return navigator.serviceWorker.controller || window.brServiceWorker', 30,
+               'the service worker')
+        p.wait("return navigator.serviceWorker.ready.then("
+               "r => !!r.active && r.active.state === 'activated')", 30,
+               'the service worker active')
+        # What the manifest names is there, and the page points at it.
+        manifest = p.js('return fetch("manifest.webmanifest").then(r => r.json())')
+        self.assertEqual(manifest['display'], 'fullscreen')
+        self.assertEqual(manifest['orientation'], 'portrait')
+        sizes = sorted(i['sizes'] for i in manifest['icons'])
+        self.assertIn('192x192', sizes)
+        self.assertIn('512x512', sizes)
+        for href in p.js('return Array.from(document.querySelectorAll("link[rel=manifest],'
+                         'link[rel=icon],link[rel=apple-touch-icon]")).map(l => l.href)'):
+            status = p.js('return fetch(%s).then(r => r.status)' % json.dumps(href))
+            self.assertEqual(status, 200, href)
+        # No network at all: the server answers nothing, on open connections too, and is gone.
+        self.server.handler.offline = True
+        self.server.shutdown()
+        self.server.server_close()
+        p.open('?seconds=2')
+        again = p.wait_summary(LOAD_TIMEOUT)
+        self.assertEqual((again['level'], again['diamonds']), (race['level'], race['diamonds']),
+                         again)
+        self.assertTrue(again['store_persistent'], again)
+        # The server starts again for tearDown.
+        self.server = serve(BUILD)
+
+    def test_sizes_and_time_to_the_home_screen(self):
+        """Prints what a phone downloads (raw, gzip, brotli, as the server sends it) and how long
+        the page takes to its home screen; checks the server's encodings and caching."""
+        rows = []
+        for name in sorted(os.listdir(BUILD)):
+            if name.endswith(('.br', '.gz')) or name == 'sw.js':
+                continue
+            path = os.path.join(BUILD, name)
+            sizes = [os.path.getsize(path)]
+            for ext in ('.gz', '.br'):
+                sizes.append(os.path.getsize(path + ext) if os.path.exists(path + ext)
+                             else sizes[0])
+            rows.append((name, sizes))
+        total = [sum(r[1][i] for r in rows) for i in range(3)]
+        for name, (raw, gz, br) in rows:
+            print('%-26s %9d raw %9d gzip %9d brotli' % (name, raw, gz, br), file=sys.stderr)
+        print('%-26s %9d raw %9d gzip %9d brotli' % ('in all', *total), file=sys.stderr)
+        p = self.page
+        p.open('?seconds=20')
+        p.wait_home()
+        sent = p.js("""return performance.getEntriesByType('resource').concat(
+                           performance.getEntriesByType('navigation')).map(
+                           e => [e.name.split('/').pop(), e.transferSize, e.decodedBodySize])""")
+        print('sent: %s' % json.dumps(sent), file=sys.stderr)
+        print('home screen %.0f ms after the page started (%.0f ms of run time)'
+              % (p.js('return window.brHomePageMs'), p.js('return window.brHomeMs')),
+              file=sys.stderr)
+        wasm = [n for n, _ in rows if n.endswith('.wasm')][0]
+        headers = p.js("""return fetch(%s).then(r => [r.headers.get('Content-Encoding'),
+                          r.headers.get('Cache-Control'), r.headers.get('Content-Type')])"""
+                       % json.dumps(wasm))
+        self.assertEqual(headers[0], 'br')
+        self.assertIn('immutable', headers[1])
+        self.assertEqual(headers[2], 'application/wasm')
+        page = p.js("""return fetch('./').then(r => r.headers.get('Cache-Control'))""")
+        self.assertEqual(page, 'no-cache')
+
     def test_back_button_is_the_back_key(self):
         p = self.page
         p.open('?seconds=60')
@@ -349,9 +623,9 @@ class BrowserGame(unittest.TestCase):
 if __name__ == '__main__':
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    BUILD = os.path.abspath(sys.argv[1])
+    BUILD = os.path.join(os.path.abspath(sys.argv[1]), 'site')
     if len(sys.argv) > 2 and sys.argv[2]:
         NATIVE = json.loads(sys.argv[2])
-    SHOTS = os.environ.get('BR_WEB_SHOTS', os.path.join(BUILD, 'shots'))
+    SHOTS = os.environ.get('BR_WEB_SHOTS', os.path.join(os.path.abspath(sys.argv[1]), 'shots'))
     os.makedirs(SHOTS, exist_ok=True)
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
