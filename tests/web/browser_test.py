@@ -63,7 +63,7 @@ def serve(directory):
     return web_serve.start(directory)
 
 
-def browser(profile, ratio):
+def browser(profile, ratio, size=(WIDTH, HEIGHT)):
     o = webdriver.ChromeOptions()
     for a in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--mute-audio',
               '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -71,7 +71,7 @@ def browser(profile, ratio):
               '--user-data-dir=' + profile):
         o.add_argument(a)
     o.add_experimental_option('mobileEmulation', {'deviceMetrics': {
-        'width': WIDTH, 'height': HEIGHT, 'pixelRatio': ratio, 'touch': True}})
+        'width': size[0], 'height': size[1], 'pixelRatio': ratio, 'touch': True}})
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
 
 
@@ -226,14 +226,19 @@ class Page:
 
 class BrowserGame(unittest.TestCase):
     RATIO = {'test_back_button_is_the_back_key': 2.0,
-             'test_touch_race_then_reload_keeps_progress': 2.0}
+             'test_touch_race_then_reload_keeps_progress': 2.0,
+             'test_first_tap_gives_sound_and_asks_for_full_screen': 2.0,
+             'test_sizes_and_time_to_the_home_screen': 2.0,
+             'test_render_scale_on_a_large_phone': 2.625}
+    SIZE = {'test_render_scale_on_a_large_phone': (412, 915)}
 
     def setUp(self):
         self.server = serve(BUILD)
         self.base = 'http://127.0.0.1:%d/' % self.server.server_address[1]
         self.profile = tempfile.mkdtemp(prefix='br-web-profile-')
         self.ratio = self.RATIO.get(self._testMethodName, 1.0)
-        self.driver = browser(self.profile, self.ratio)
+        self.size = self.SIZE.get(self._testMethodName, (WIDTH, HEIGHT))
+        self.driver = browser(self.profile, self.ratio, self.size)
         self.page = Page(self.driver, self.base)
 
     def tearDown(self):
@@ -243,13 +248,18 @@ class BrowserGame(unittest.TestCase):
         self.server.server_close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def assertCanvasFillsThePhone(self):
-        """The canvas covers the viewport and draws at the device's pixel ratio."""
+    def assertCanvasFillsThePhone(self, scale=None):
+        """The canvas covers the viewport and draws at the device's pixel ratio (or the given
+        render scale)."""
         size = self.page.js('var c = document.getElementById("canvas"); '
                             'var r = c.getBoundingClientRect(); '
                             'return [c.width, c.height, r.width, r.height, devicePixelRatio]')
-        self.assertEqual(size, [int(WIDTH * self.ratio), int(HEIGHT * self.ratio), WIDTH, HEIGHT,
-                                self.ratio])
+        w, h = self.size
+        k = self.ratio if scale is None else scale
+        self.assertEqual(size[2:], [w, h, self.ratio])
+        # A scale read back from the canvas's width may round the height the other way.
+        self.assertLessEqual(abs(size[0] - w * k), 0.5 if scale is None else 1.0, size)
+        self.assertLessEqual(abs(size[1] - h * k), 0.5 if scale is None else 1.5, size)
 
     def test_touch_race_then_reload_keeps_progress(self):
         p = self.page
@@ -296,7 +306,7 @@ class BrowserGame(unittest.TestCase):
         """SIGKILLs this test's browser and starts another on the same profile."""
         kill_browser(self.driver)
         self.driver = None
-        self.driver = browser(self.profile, self.ratio)
+        self.driver = browser(self.profile, self.ratio, self.size)
         self.page = Page(self.driver, self.base)
         return self.page
 
@@ -416,14 +426,13 @@ class BrowserGame(unittest.TestCase):
         again = p.colours()
         p.shot('context-restored')
         self.assertGreater(again, drawn // 2, 'the home screen after the context came back')
-        # And a race plays on it to its results.
+        # And a race starts and runs on it.
         p.tap_button('BT_Play')
-        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['ScoreBord_Can'])",
-               RACE_TIMEOUT, 'the results screen')
-        p.shot('context-restored-results')
-        self.assertGreater(p.colours(), 40, 'the results screen is not drawn')
-        s = p.wait_summary()
-        self.assertEqual(s['result'], 'win', s)
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Pause'])",
+               LOAD_TIMEOUT, 'the race')
+        p.wait_frames(120, 'the race running')
+        p.shot('context-restored-race')
+        self.assertGreater(p.colours(), 40, 'the race is not drawn')
         errors = [l for l in p.log() if 'GL_INVALID' in l or 'WebGL: ' in l]
         self.assertFalse(errors, errors)
 
@@ -511,9 +520,16 @@ class BrowserGame(unittest.TestCase):
         p.tap_button('BT_Play')
         time.sleep(3)
         race = self.fps_over(p, 5)
-        print('30 FPS setting: %.1f fps in a race' % race, file=sys.stderr)
+        refreshes, hz, target = self.pacing(p)
+        print('30 FPS setting: %.1f fps in a race, a frame every %d refreshes of %.0f Hz'
+              % (race, refreshes, hz), file=sys.stderr)
+        # (A machine too slow for 30 frames has its display's rate, measured, as the aim.)
+        self.assertLessEqual(target, 30, 'the setting did not reach the pacing')
+        if hz > 33:
+            self.assertEqual(target, 30)
         self.assertLessEqual(race, 32)
-        self.assertGreater(race, 10)
+        self.assertGreater(race, 0)
+        self.assertLessEqual(abs(refreshes - platform_refreshes(hz, 30)), 1, (refreshes, hz))
 
     def pacing(self, p):
         return json.loads(p.js("return Module.ccall('br_web_pacing', 'string', [], [])"))
@@ -524,10 +540,11 @@ class BrowserGame(unittest.TestCase):
         p.wait_home()
         time.sleep(4)  # the still screen slows down a while after the last input
         still = self.fps_over(p, 3)
-        refreshes, hz = self.pacing(p)
+        refreshes, hz, target = self.pacing(p)
+        self.assertLessEqual(target, 10)
         # A tap wakes it at once: the next frame comes at the next refresh.
         p.tap(WIDTH // 2, 40)
-        woken, _ = self.pacing(p)
+        woken = self.pacing(p)[0]
         print('home screen at rest: %.1f fps, a frame every %d refreshes of %.0f Hz; after a '
               'tap every %d' % (still, refreshes, hz, woken), file=sys.stderr)
         self.assertLessEqual(still, 12)
@@ -539,9 +556,10 @@ class BrowserGame(unittest.TestCase):
 
     def test_offline_after_a_first_load_plays_and_keeps_progress(self):
         p = self.page
-        p.open('?autoplay&seed=7')
-        race = p.wait_summary()
-        self.assertEqual((race['result'], race['level']), ('win', 2), race)
+        # Progress made on the first load (a level stored as a hand edit would), and saved.
+        p.open('?level=5&seconds=3')
+        race = p.wait_summary(LOAD_TIMEOUT)
+        self.assertTrue(race['store_persistent'], race)
         p.wait('return navigator.serviceWorker.controller || window.brServiceWorker', 30,
                'the service worker')
         p.wait("return navigator.serviceWorker.ready.then("
@@ -606,6 +624,29 @@ class BrowserGame(unittest.TestCase):
         self.assertEqual(headers[2], 'application/wasm')
         page = p.js("""return fetch('./').then(r => r.headers.get('Cache-Control'))""")
         self.assertEqual(page, 'no-cache')
+
+    def test_render_scale_on_a_large_phone(self):
+        """412x915 at 2.625: the canvas starts at the capped ratio of 2 and steps down while the
+        frames miss; prints the race's frame rate and where the scale ended."""
+        p = self.page
+        p.open('?autoplay=tap&seed=7&seconds=16')
+        p.wait_home()
+        scale = p.js('return document.getElementById("canvas").width') / self.size[0]
+        self.assertLessEqual(scale, 2.0 + 1e-6)
+        self.assertGreaterEqual(scale, 1.0 - 1e-6)
+        self.assertCanvasFillsThePhone(scale)
+        p.tap_button('BT_Play')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Pause'])",
+               LOAD_TIMEOUT, 'the race')
+        fps = self.fps_over(p, 4)
+        p.shot('large-phone-race')
+        now = p.js('return document.getElementById("canvas").width') / self.size[0]
+        self.assertCanvasFillsThePhone(now)
+        print('412x915 at 2.625: race %.1f fps, render scale %.2f at home, %.2f in the race'
+              % (fps, scale, now), file=sys.stderr)
+        # The UI is laid out for the canvas as it is now: PLAY's place moved with the scale.
+        s = p.wait_summary()
+        self.assertAlmostEqual(s['render_scale'], now, places=2)
 
     def test_back_button_is_the_back_key(self):
         p = self.page

@@ -67,6 +67,7 @@ struct WebRun {
   bool contextLost = false;  // WebGL's context is lost, not yet restored
   // Frame pacing: refreshes per frame asked of the browser, and the display's rate as seen.
   int refreshes = 1;
+  int targetFps = 0;
   double displayHz = kUnknownRefreshHz;
   double lastFrameMs = 0.0;
   int slowFrames = 0, checkedFrames = 0;
@@ -164,6 +165,7 @@ void SetRefreshes(WebRun& r, int n) {
 
 void PaceFrames(WebRun& r, HostLoop& loop) {
   const int target = loop.TargetFps(static_cast<int>(std::lround(r.displayHz)));
+  r.targetFps = target;
   SetRefreshes(r, RefreshesPerFrame(r.displayHz, target));
 }
 
@@ -442,11 +444,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double br_web_frames() {
   return r && r->loop ? static_cast<double>(r->loop->frames()) : -1.0;
 }
 
-// Display refreshes per frame asked of the browser now (1: every refresh), and the display's
-// rate as measured, as "[n,hz]" (the page's tests check the pacing by it).
+// Display refreshes per frame asked of the browser now (1: every refresh), the display's rate as
+// measured and the frame rate aimed at, as "[n,hz,fps]" (the page's tests check the pacing by it).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* br_web_pacing() {
   static std::string out;
   eng::platform::WebRun* r = eng::platform::g_run;
-  out = r ? "[" + std::to_string(r->refreshes) + "," + std::to_string(r->displayHz) + "]" : "";
+  out = r ? "[" + std::to_string(r->refreshes) + "," + std::to_string(r->displayHz) + "," +
+                std::to_string(r->targetFps) + "]"
+          : "";
   return out.c_str();
 }
