@@ -316,6 +316,12 @@ void Window::RefreshSize() {
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
 }
 
+void Window::SetDrawableSize(int pixelWidth, int pixelHeight) {
+  pw_ = pixelWidth;
+  ph_ = pixelHeight;
+  Screen::SetSize(pw_, ph_);
+}
+
 void Window::SetSize(int width, int height) {
   SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
   RefreshSize();

@@ -77,12 +77,13 @@ class Window {
   void SavePlacement();
   // Resizes the window to width x height screen points (the browser's canvas follows the page).
   void SetSize(int width, int height);
-  // Reads the drawable's size again after the platform changed it itself (the browser's host
-  // sets the canvas's pixels to its render scale); input and Screen follow it.
-  void RefreshSize();
+  // The drawable's size in pixels as the platform set it itself (the browser's host sizes the
+  // canvas at its render scale, which SDL does not know of); input and Screen follow it.
+  void SetDrawableSize(int pixelWidth, int pixelHeight);
 
  private:
   Window() = default;
+  void RefreshSize();
   bool HasPad(int instance) const {
     for (const Pad& p : pads_) {
       if (p.instance == instance) return true;

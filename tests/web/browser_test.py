@@ -511,9 +511,11 @@ class BrowserGame(unittest.TestCase):
         p.open('?autoplay=tap&seed=7')
         p.wait_home()
         p.tap_button('BT_Setting')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_FrameRate'])", 10,
+               'the settings dialog')
+        time.sleep(1)  # its pop-in
         p.tap_button('BT_FrameRate')
-        p.wait('return Module.ccall("br_web_locate", "string", ["string"], ["BT_FrameRate"])', 5,
-               'the switch')
+        p.wait_frames(5, 'the switch taking the tap')
         p.tap_button('BT_Setting_Close')
         p.wait("return !Module.ccall('br_web_locate', 'string', ['string'], ['BT_Setting_Close'])",
                10, 'the settings dialog closing')

@@ -107,18 +107,21 @@ void FollowPageSize(WebRun& r, HostLoop& loop) {
   const int ph = std::max(1, static_cast<int>(std::lround(ch * scale)));
   int canvasW = 0, canvasH = 0;
   emscripten_get_canvas_element_size("#canvas", &canvasW, &canvasH);
+  Window* w = loop.window();
+  // SDL may have sized the canvas again itself (a resize event of its own).
   if (cw == r.cssW && ch == r.cssH && dpr == r.dpr && scale == r.scale && canvasW == pw &&
-      canvasH == ph) {
+      canvasH == ph && w->pixelWidth() == pw && w->pixelHeight() == ph) {
     return;
   }
   r.cssW = cw;
   r.cssH = ch;
   r.dpr = dpr;
   r.scale = scale;
-  // SDL sizes the canvas at the device's whole ratio; the render scale's pixels replace it.
-  loop.window()->SetSize(cw, ch);
+  // SDL sizes the canvas at the device's whole ratio (and reports that as the drawable); the
+  // render scale's pixels replace it.
+  w->SetSize(cw, ch);
   emscripten_set_canvas_element_size("#canvas", pw, ph);
-  loop.window()->RefreshSize();
+  w->SetDrawableSize(pw, ph);
   if (auto* ui = loop.engine().GetSubsystem<ui::UISystem>()) {
     ui->SetScreenSize(Screen::width(), Screen::height());
   }

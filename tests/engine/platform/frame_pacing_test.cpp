@@ -57,7 +57,9 @@ TEST(FramePacingTest, RefreshesPerFrameKeepsABrowserAtOrBelowItsTarget) {
   for (const Case& c : cases) {
     const int n = eng::platform::RefreshesPerFrame(c.displayHz, c.target);
     EXPECT_EQ(n, c.refreshes) << c.displayHz << " Hz, target " << c.target;
-    if (c.target > 0 && c.displayHz > 0) EXPECT_LE(c.displayHz / n, c.target * 1.05 + 1e-9);
+    if (c.target > 0 && c.displayHz > 0) {
+      EXPECT_LE(c.displayHz / n, c.target * 1.05 + 1e-9);
+    }
   }
 }
 
