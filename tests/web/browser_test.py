@@ -249,17 +249,22 @@ class BrowserGame(unittest.TestCase):
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def assertCanvasFillsThePhone(self, scale=None):
-        """The canvas covers the viewport and draws at the device's pixel ratio (or the given
-        render scale)."""
+        """The canvas covers the viewport and draws at the render scale: the device's pixel
+        ratio capped at 2, or lower where frames missed their time (never below 1), or the given
+        scale."""
         size = self.page.js('var c = document.getElementById("canvas"); '
                             'var r = c.getBoundingClientRect(); '
                             'return [c.width, c.height, r.width, r.height, devicePixelRatio]')
         w, h = self.size
-        k = self.ratio if scale is None else scale
+        if scale is None:
+            scale = size[0] / w
+            self.assertLessEqual(scale, min(self.ratio, 2.0) + 1e-6, size)
+            self.assertGreaterEqual(scale, min(self.ratio, 1.0) - 1e-6, size)
+        k = scale
         self.assertEqual(size[2:], [w, h, self.ratio])
         # A scale read back from the canvas's width may round the height the other way.
-        self.assertLessEqual(abs(size[0] - w * k), 0.5 if scale is None else 1.0, size)
-        self.assertLessEqual(abs(size[1] - h * k), 0.5 if scale is None else 1.5, size)
+        self.assertLessEqual(abs(size[0] - w * k), 1.0, size)
+        self.assertLessEqual(abs(size[1] - h * k), 1.5, size)
 
     def test_touch_race_then_reload_keeps_progress(self):
         p = self.page

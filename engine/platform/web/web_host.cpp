@@ -154,7 +154,8 @@ void MeasureFrame(WebRun& r, double nowMs) {
   if (refreshMs > kMinRefreshMs && refreshMs < kMaxRefreshMs) {
     r.displayHz += (1000.0 / refreshMs - r.displayHz) * 0.05;
   }
-  FollowFrameTimes(r, delta);
+  // The loading scene's first frames (shaders built, the level made) say nothing of the game's.
+  if (r.loop && r.loop->homeMs() >= 0) FollowFrameTimes(r, delta);
 }
 
 // Asks the browser for one frame every few display refreshes when fewer frames will do (the
