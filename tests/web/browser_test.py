@@ -493,6 +493,7 @@ class BrowserGame(unittest.TestCase):
             p = self.page
             p.open('?seconds=60')
             self.assertIsNone(p.js('return window.brHomeMs'))
+            p.shot('loading')
             self.driver.back()
             p.wait_home()
         finally:
@@ -595,6 +596,40 @@ class BrowserGame(unittest.TestCase):
         # The server starts again for tearDown.
         self.server = serve(BUILD)
 
+    def test_a_new_deploy_replaces_the_cached_one(self):
+        p = self.page
+        p.open('?seconds=2')
+        p.wait_summary(LOAD_TIMEOUT)
+        first = p.js('return window.brVersion')
+        p.wait("return navigator.serviceWorker.ready.then("
+               "r => !!r.active && r.active.state === 'activated')", 30,
+               'the service worker active')
+        # The next deploy: the same files under another version, served from another folder.
+        deploy = tempfile.mkdtemp(prefix='br-web-deploy-')
+        try:
+            shutil.rmtree(deploy)
+            shutil.copytree(BUILD, deploy)
+            second = 'f' + first[1:] if first[0] != 'f' else 'e' + first[1:]
+            for name in ('index.html', 'sw.js'):
+                path = os.path.join(deploy, name)
+                with open(path, encoding='utf-8') as f:
+                    text = f.read().replace(first, second)
+                with open(path, 'w', encoding='utf-8') as f:
+                    f.write(text)
+                for ext in ('.br', '.gz'):
+                    if os.path.exists(path + ext):
+                        os.remove(path + ext)
+            self.server.handler.directory = deploy
+            p.open('?seconds=2')
+            p.wait_summary(LOAD_TIMEOUT)
+            self.assertEqual(p.js('return window.brVersion'), second, 'the page of the new deploy')
+            p.wait("return caches.keys().then(k => k.length === 1 && k[0] === %s)"
+                   % json.dumps('balloon-race-' + second), 60,
+                   'the new deploy cached and the old one dropped')
+        finally:
+            self.server.handler.directory = BUILD
+            shutil.rmtree(deploy, ignore_errors=True)
+
     def test_sizes_and_time_to_the_home_screen(self):
         """Prints what a phone downloads (raw, gzip, brotli, as the server sends it) and how long
         the page takes to its home screen; checks the server's encodings and caching."""
@@ -651,9 +686,10 @@ class BrowserGame(unittest.TestCase):
         self.assertCanvasFillsThePhone(now)
         print('412x915 at 2.625: race %.1f fps, render scale %.2f at home, %.2f in the race'
               % (fps, scale, now), file=sys.stderr)
-        # The UI is laid out for the canvas as it is now: PLAY's place moved with the scale.
+        # The scale only steps down during a run, never below one pixel per CSS pixel.
         s = p.wait_summary()
-        self.assertAlmostEqual(s['render_scale'], now, places=2)
+        self.assertLessEqual(s['render_scale'], now + 0.01, s)
+        self.assertGreaterEqual(s['render_scale'], 1.0 - 0.01, s)
 
     def test_back_button_is_the_back_key(self):
         p = self.page

@@ -48,6 +48,9 @@ constexpr double kMaxPixelRatio = 2.0;
 // Frames a render-scale check looks at, how much slower than aimed at they may be, and the step
 // down when they are (never below one canvas pixel per CSS pixel, or the device's own ratio).
 constexpr int kScaleWindowFrames = 30;
+// ... or this many at least, once a second has passed (slow frames decide sooner).
+constexpr int kScaleWindowMinFrames = 5;
+constexpr double kScaleWindowMs = 1000.0;
 constexpr double kSlowFrameFactor = 1.25;
 constexpr double kScaleStep = 0.8;
 // Refresh intervals outside these are not the display's (a stall, a hidden tab).
@@ -71,6 +74,7 @@ struct WebRun {
   double displayHz = kUnknownRefreshHz;
   double lastFrameMs = 0.0;
   int slowFrames = 0, checkedFrames = 0;
+  double checkedMs = 0.0;
   // The input field the page's own text box stands over (a phone's keyboard needs a real one).
   Ref<ui::InputField> editing;
   bool keyboardShown = false;
@@ -132,10 +136,15 @@ void FollowPageSize(WebRun& r, HostLoop& loop) {
 void FollowFrameTimes(WebRun& r, double deltaMs) {
   const double aimedMs = r.refreshes * 1000.0 / r.displayHz;
   ++r.checkedFrames;
+  r.checkedMs += deltaMs;
   if (deltaMs > aimedMs * kSlowFrameFactor) ++r.slowFrames;
-  if (r.checkedFrames < kScaleWindowFrames) return;
+  if (r.checkedFrames < kScaleWindowFrames &&
+      (r.checkedFrames < kScaleWindowMinFrames || r.checkedMs < kScaleWindowMs)) {
+    return;
+  }
   const bool slow = r.slowFrames * 2 > r.checkedFrames;
   r.checkedFrames = r.slowFrames = 0;
+  r.checkedMs = 0.0;
   const double before = RenderScale(r.dpr, r.autoScale);
   if (!slow || before <= std::min(1.0, r.dpr) + 1e-9) return;
   r.autoScale *= kScaleStep;
@@ -234,6 +243,9 @@ void SaveStoreIfChanged(WebRun& r) {
 
 void Finish(WebRun& r) {
   emscripten_cancel_main_loop();
+  // The run's state goes below: the browser's later context events find nothing to call.
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, nullptr);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, nullptr);
   Summary s = r.loop->Finish();
   std::string json = s.ToJson();
   std::printf("%s\n", json.c_str());

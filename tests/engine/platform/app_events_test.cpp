@@ -118,14 +118,17 @@ TEST(AppEventsTest, WindowFocusCountsForAPlayersRunOnly) {
   for (const Case& c : cases) {
     GlLeakScope leaks;
     HostOptions o;
-    o.seconds = 0.3;  // run time; the frames count only in the checks below
+    // Ended by frames, not by run time: a slow machine's first frames may take the whole of a
+    // short run time before the events are read. The run time is only a bound.
+    o.seconds = 60.0;
     o.scripted = c.scripted;
     o.dataDir = testing::TempDir() + "/br_app_focus";
     int frames = 0, leaves = 0;
     eng::platform::GameHooks hooks;
     hooks.onLeave = [&](eng::Engine&) { ++leaves; };
-    hooks.onFrame = [&](eng::Engine&) {
-      if (++frames != 3) return;
+    hooks.onFrame = [&](eng::Engine& e) {
+      if (++frames == 8) e.Quit();
+      if (frames != 3) return;
       if (c.focusEvents) {
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
