@@ -82,6 +82,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   SilenceLibraryNoise();
 
   DataFolder data = DataFolder::Choose(options, hooks.app);
+  PrepareKillTestHooks();
   SetStore(data.OpenStore());
   InstallKillTestHooks(store());
 

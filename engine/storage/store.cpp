@@ -13,8 +13,10 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "engine/core/log.h"
+#include "engine/storage/store_pages.h"
 #include "engine/storage/store_salvage.h"
 
 // [SECTION] file format
@@ -111,6 +113,7 @@ struct StoreOpener {
     std::string reason;
     std::unique_ptr<Store> store;
     bool salvageable = false;  // damaged, but its settings table may still be read
+    bool unreadable = false;   // SQLite cannot read it as a database at all (header, schema)
   };
 
   static Outcome Classify(int rc) {
@@ -134,6 +137,7 @@ struct StoreOpener {
     switch (a.outcome) {
       case Outcome::Bad:
         a.salvageable = (rc & 0xff) == SQLITE_CORRUPT;
+        a.unreadable = true;
         a.reason = (a.salvageable ? "is damaged (" : "is not a readable store (") + msg + ")";
         break;
       case Outcome::Locked:
@@ -178,7 +182,11 @@ struct StoreOpener {
   }
 
   static Attempt TryOpen(const std::string& path) {
-    if (!LooksLikeDatabase(path)) return Bad("is not a database");
+    if (!LooksLikeDatabase(path)) {
+      Attempt a = Bad("is not a database");
+      a.unreadable = true;
+      return a;
+    }
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
@@ -443,6 +451,26 @@ struct StoreOpener {
   // A file cut short inside a page reads that page's missing end as zeros, which would make up
   // values: such a file is read from a copy cut back to whole pages (its log copied beside).
   static salvage::Rows ReadWhatIsLeft(const std::string& path) {
+    salvage::Rows rows = ReadWithSqlite(path);
+    // The pages themselves: rows SQLite could not reach (a damaged header or schema text
+    // stops it at the door), and rows on its pages that it skips without a word.
+    store_pages::Pages pages = store_pages::Read(path);
+    if (!pages.ours) return rows;
+    for (auto& [key, v] : pages.values) rows.values.emplace(key, std::move(v));
+    std::set<std::string> lost;
+    for (const auto* from : {&rows.unreadableKeys, &pages.unreadableValues}) {
+      for (const std::string& key : *from) {
+        if (!rows.values.count(key) && !rows.misfitKeys.count(key)) lost.insert(key);
+      }
+    }
+    rows.unreadableKeys = lost;
+    rows.unreadable = static_cast<int>(lost.size()) + pages.unreadableRows;
+    // What the pages show is the whole table unless one it points to is gone.
+    rows.cutShort = pages.brokenPages || pages.tablePages == 0;
+    return rows;
+  }
+
+  static salvage::Rows ReadWithSqlite(const std::string& path) {
     salvage::Rows rows;
     if (!LooksLikeDatabase(path)) return rows;
     std::error_code ec;
@@ -670,6 +698,15 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
     for (auto& [from, to] : moved) fs::rename(to, from, ec);
   }
 
+  // SQLite stops at a damaged header or schema text, but the table's pages may be whole.
+  if (a.outcome == Outcome::Bad && a.unreadable && !a.salvageable && store_pages::Read(path).ours) {
+    a.salvageable = true;
+    const std::string notReadable = "is not a readable store (";
+    a.reason = a.reason.rfind(notReadable, 0) == 0
+                   ? "is damaged (" + a.reason.substr(notReadable.size())
+                   : "is damaged (its header is not a database header)";
+  }
+
   switch (a.outcome) {
     case Outcome::Ok:
       if (!movedLogs.empty()) log::Warning("settings store \"", path, "\": ", movedLogs);
@@ -701,6 +738,8 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
       }
       if (a.salvageable) {
         const size_t saved = kept ? rows.values.size() : 0;
+        fresh.store->lostProgress_ =
+            rows.unreadable > 0 || rows.cutShort || (!kept && !rows.values.empty());
         log::Warning(
             "settings store \"", path, "\" ", a.reason, "; saved ", KeyCount(saved),
             " into a fresh store, lost ",
@@ -806,20 +845,16 @@ std::string Store::GetString(std::string_view key, const std::string& def) const
   return def;
 }
 
-void Store::SetInt(std::string_view key, std::int32_t v) {
-  Put(key, Value(std::in_place_index<0>, v));
+bool Store::SetInt(std::string_view key, std::int32_t v) {
+  return SetAll({{std::string(key), Value(std::in_place_index<0>, v)}});
 }
 
-void Store::SetFloat(std::string_view key, float v) {
-  if (!std::isfinite(v)) {
-    log::Warning("store: refused to set \"", key, "\" to ", v, "; it keeps its value");
-    return;
-  }
-  Put(key, Value(std::in_place_index<1>, v));
+bool Store::SetFloat(std::string_view key, float v) {
+  return SetAll({{std::string(key), Value(std::in_place_index<1>, v)}});
 }
 
-void Store::SetString(std::string_view key, std::string_view v) {
-  Put(key, Value(std::in_place_index<2>, std::string(v)));
+bool Store::SetString(std::string_view key, std::string_view v) {
+  return SetAll({{std::string(key), Value(std::in_place_index<2>, std::string(v))}});
 }
 
 namespace {
@@ -835,71 +870,110 @@ std::string Refusal(std::string_view key, const Store::Value& v) {
   if (f && !std::isfinite(*f)) return "\"" + std::string(key) + "\" = " + std::to_string(*f);
   return {};
 }
+
+// What the player is told about a write that did not reach the file.
+std::string WriteProblemOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "the store file cannot be written";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the store file is busy";
+    default:
+      return "the disk reported an error";
+  }
+}
 }  // namespace
 
 bool Store::SetAll(const std::vector<Change>& changes) {
   for (const Change& c : changes) {
     std::string why = Refusal(c.key, c.value);
     if (!why.empty()) {
-      log::Warning("store: refused a batch of ", changes.size(), " changes (", why,
-                   "); every key keeps its value");
+      if (changes.size() == 1) {
+        log::Warning("store: refused to set ", why, "; it keeps its value");
+      } else {
+        log::Warning("store: refused a batch of ", changes.size(), " changes (", why,
+                     "); every key keeps its value");
+      }
       return false;
     }
   }
-  // Inside the transaction each upsert only stages; the commit makes them durable together.
-  const bool tx =
-      db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  const int failedBefore = failedWrites_;
-  for (const Change& c : changes) Put(c.key, c.value);
-  if (tx && (failedWrites_ != failedBefore ||
-             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (failedWrites_ == failedBefore && failedWrites_++ == 0) {
-      log::Error("settings store \"", path_, "\": a batch of changes could not be saved (",
-                 sqlite3_errmsg(db_), "); the game goes on, but changes may not be kept");
+  // What the batch changes, in order; a key named twice keeps its last value.
+  std::vector<const Change*> todo;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& c = changes[i];
+    bool later = false;
+    for (size_t j = i + 1; j < changes.size() && !later; ++j) later = changes[j].key == c.key;
+    if (later) continue;
+    const Value* held = Find(c.key);
+    if (held && SameValue(*held, c.value)) continue;  // nothing new to commit
+    todo.push_back(&c);
+  }
+  if (todo.empty()) return true;
+  if (upsert_ && !Commit(todo)) return false;
+  // The cache follows the file, never runs ahead of it.
+  for (const Change* c : todo) {
+    auto it = cache_.find(c->key);
+    if (it == cache_.end()) {
+      cache_.emplace(c->key, c->value);
+      continue;
     }
+    if (it->second.index() != c->value.index()) {
+      log::Dev("store: \"", c->key, "\" changes kind from ", KindName(KindOfValue(it->second)),
+               " to ", KindName(KindOfValue(c->value)));
+    }
+    it->second = c->value;
   }
   return true;
 }
 
-void Store::Put(std::string_view key, Value v) {
-  const std::string* text = std::get_if<std::string>(&v);
-  if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
-    log::Warning("store: refused to set a key of ", key.size(), " bytes to a value of ",
-                 text ? text->size() : 0, " bytes (at most ", kMaxBytes, " each)");
-    return;
+bool Store::Commit(const std::vector<const Change*>& todo) {
+  // One change commits on its own; more share one transaction, so after a crash, a kill or a
+  // failed write the file holds all of them or none.
+  const bool batch = todo.size() > 1;
+  int rc = SQLITE_OK;
+  if (batch) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  size_t staged = 0;
+  for (size_t i = 0; i < todo.size() && rc == SQLITE_OK; ++i) {
+    if (observer_) observer_(WriteStep::Staged, todo[i]->key, todo[i]->value);
+    ++staged;
+    BindRow(upsert_, todo[i]->key, todo[i]->value);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  auto it = cache_.find(key);
-  if (it != cache_.end()) {
-    if (SameValue(it->second, v)) return;  // nothing new to commit
-    if (it->second.index() != v.index()) {
-      log::Dev("store: \"", key, "\" changes kind from ", KindName(KindOfValue(it->second)), " to ",
-               KindName(KindOfValue(v)));
+  if (batch && rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string error = salvage::OneLine(sqlite3_errmsg(db_));
+    // A failed write can end the transaction by itself (a full disk does); only one still open
+    // is rolled back.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (size_t i = 0; i < staged && observer_; ++i) {
+      observer_(WriteStep::Dropped, todo[i]->key, todo[i]->value);
     }
-    it->second = std::move(v);
-  } else {
-    it = cache_.emplace(std::string(key), std::move(v)).first;
+    ++failedWrites_;
+    if (writeProblem_.empty()) {
+      writeProblem_ = WriteProblemOf(rc);
+      log::Error("settings store \"", path_,
+                 "\": ", todo.size() == 1 ? "a change" : "a batch of changes",
+                 " could not be saved (", error, "); it is not made, and later changes are tried ",
+                 "again");
+    }
+    return false;
   }
-  Persist(key, it->second);
-}
-
-void Store::Persist(std::string_view key, const Value& v) {
-  if (!upsert_) return;
-  if (observer_) observer_(false, key, v);
-  sqlite3_stmt* st = upsert_;
-  BindRow(st, key, v);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc == SQLITE_DONE) {
-    ++commits_;
-    if (observer_) observer_(true, key, v);
-    return;
+  commits_ += todo.size();
+  if (!writeProblem_.empty()) {
+    log::Info("settings store \"", path_, "\": changes are saved again");
+    writeProblem_.clear();
   }
-  // Keep going from the cache; say so once, not at every set.
-  if (failedWrites_++ == 0) {
-    log::Error("settings store \"", path_, "\": a change could not be saved (", sqlite3_errmsg(db_),
-               "); the game goes on, but changes may not be kept");
+  for (const Change* c : todo) {
+    if (observer_) observer_(WriteStep::Committed, c->key, c->value);
   }
+  return true;
 }
 
 bool Store::HasKey(std::string_view key) const {

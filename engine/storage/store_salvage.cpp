@@ -127,6 +127,7 @@ Rows ReadRows(sqlite3* db) {
             out.values.insert_or_assign(k, std::move(r.value));
           } else {
             ++out.misfits;
+            out.misfitKeys.insert(k);
           }
         }
       }
@@ -138,6 +139,7 @@ Rows ReadRows(sqlite3* db) {
       out.values.insert_or_assign(k, std::move(it->second.value));
     } else {
       ++out.unreadable;
+      out.unreadableKeys.insert(k);
     }
   }
   sqlite3_finalize(lookup);

@@ -13,7 +13,6 @@
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/flow/flow_links.h"
 #include "game/flow/saved_keys.h"
-#include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
@@ -113,7 +112,7 @@ void ScoreBoard::BT_Collect_Reward() {
     flow::CollectOnHomeScreen(100.0f);
   } else if (Bonanza_reward) {
     Bonanza_reward = false;
-    diamonds::Credit(50);
+    flow::CreditDiamonds(50);
     flow::CollectOnHomeScreen(flow::SlotReward());
   } else {
     flow::CollectOnHomeScreen(50.0f);

@@ -1,6 +1,7 @@
 #include "game/flow/flow_links.h"
 
 #include "engine/render/particles.h"
+#include "game/flow/diamond_journal.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/optional_refs.h"
 
@@ -100,6 +101,14 @@ void ShowHomeScreen() {
 
 void CollectOnHomeScreen(float val) {
   if (playArea* a = Area()) a->Collect_Diamond_Anim_HomeScreen(val);
+}
+
+void CreditDiamonds(int amount) {
+  if (playArea* a = Area()) {
+    a->CreditOrOwe(amount);
+  } else {
+    diamond_journal::Credit(amount);
+  }
 }
 
 bool TakeDoubleReward() {

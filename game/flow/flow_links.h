@@ -59,6 +59,9 @@ void ShowResultsScreen();
 void ShowHomeScreen();
 // A "+val" pop-up on the home screen; the diamonds are credited 1.2 s later.
 void CollectOnHomeScreen(float val);
+// Credits amount now; one the store cannot take yet is kept and paid when it can (without a race
+// controller it is credited straight, or not at all when the store cannot take it).
+void CreditDiamonds(int amount);
 // Whether the next collect pays double; reading it clears it.
 bool TakeDoubleReward();
 // The slot machine's last bonus.

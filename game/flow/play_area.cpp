@@ -1,8 +1,10 @@
 #include "game/flow/play_area.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -152,8 +154,11 @@ void playArea::Start() {
   instance = this;
   RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
-  if (std::int32_t late = diamond_journal::Settle(); late != 0) {
-    eng::log::Info("Paid ", late, " diamonds still owed from the last session");
+  std::optional<std::int32_t> late = diamond_journal::Settle();
+  if (!late) {
+    journalOwed_ = true;  // tried again while the session runs
+  } else if (*late != 0) {
+    eng::log::Info("Paid ", *late, " diamonds still owed from the last session");
   }
   if (Main_Player) P_START_POS = Main_Player->transform()->position();
   SetPhase(RacePhase::Home);
@@ -194,6 +199,10 @@ void playArea::OnDestroy() {
 }
 
 void playArea::Update() {
+  if ((owed_ > 0 || journalOwed_) && --retryIn_ <= 0) {
+    retryIn_ = kRetryFrames;
+    RetryOwed();
+  }
   if (eng::Material* sky = eng::render::Settings().skybox) {
     sky->SetFloat("_Rotation", static_cast<float>(eng::time().time * 0.5));
   }
@@ -461,8 +470,10 @@ void playArea::WIN_Dialog_Calculation_Display() {
 
   int L = S().GetInt(keys::GAME_LEVEL);
   int levels = static_cast<int>(All_Environment_Obj.size());
-  S().SetInt(keys::GAME_LEVEL, NextLevel(L, levels));
-  S().SetInt(keys::DISPLAY_LVL_NUMBER, CountUp(S().GetInt(keys::DISPLAY_LVL_NUMBER)));
+  // Both or neither: the shown number never runs ahead of the level or falls behind it.
+  S().SetAll(
+      {{keys::GAME_LEVEL, std::int32_t{NextLevel(L, levels)}},
+       {keys::DISPLAY_LVL_NUMBER, std::int32_t{CountUp(S().GetInt(keys::DISPLAY_LVL_NUMBER))}}});
 
   const float B = 50.0f * static_cast<float>(L);
   const size_t P = Win_PlayerName_TXT.size();
@@ -547,8 +558,28 @@ void playArea::WatchVideo_To_REVIVE_CALL() {
 }
 
 void playArea::Diamond_Anim(int val) {
-  diamonds::Credit(val);
+  CreditOrOwe(val);
   diamonds::ShowPopup(Diamond_Anim_Obj, diamonds::PopupText(val));
+}
+
+void playArea::CreditOrOwe(std::int64_t amount) {
+  if (amount == 0) return;
+  if (owed_ == 0 && diamond_journal::Credit(amount)) return;
+  // Behind earlier owed credits, so they are paid in the order earned.
+  owed_ = std::clamp<std::int64_t>(owed_ + amount, 0, std::numeric_limits<std::int32_t>::max());
+  RetryOwed();
+}
+
+void playArea::RetryOwed() {
+  // Journal entries whose own wait still runs are paid by it.
+  if (journalOwed_ && pendingCredits_ == 0 && diamond_journal::Settle()) {
+    journalOwed_ = false;
+    eng::log::Info("Diamonds owed from the store's journal are paid");
+  }
+  if (owed_ > 0 && diamond_journal::Credit(owed_)) {
+    eng::log::Info("Paid ", owed_, " diamonds the store could not take before");
+    owed_ = 0;
+  }
 }
 
 void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
@@ -557,16 +588,19 @@ void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
     val = 0.0f;
   }
   diamonds::ShowPopup(Diamond_Anim_Obj_Home_SC, "+" + Rounded(val));
-  // Journal first, so the credit survives whatever happens during the wait.
-  int id = diamond_journal::Add(Truncated(val));
+  // Journal first, so the credit survives whatever happens during the wait. A credit the
+  // journal cannot take is kept in this session and paid when the store takes it.
+  const std::int32_t amount = Truncated(val);
+  std::optional<int> id = diamond_journal::Add(amount);
   ++pendingCredits_;
-  StartSequence(Wait_Collect_Diamond(val, id));
+  StartSequence(Wait_Collect_Diamond(id ? 0 : amount, id.value_or(0)));
 }
 
-eng::Routine playArea::Wait_Collect_Diamond(float /*val*/, int journalId) {
+eng::Routine playArea::Wait_Collect_Diamond(std::int32_t unsaved, int journalId) {
   co_await eng::Seconds(1.2f);
-  diamond_journal::Pay(journalId);
   --pendingCredits_;
+  if (journalId > 0 && !diamond_journal::Pay(journalId)) journalOwed_ = true;
+  if (unsaved > 0) CreditOrOwe(unsaved);
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
 }
 

@@ -34,12 +34,4 @@ void ShowPopup(eng::GameObject* popup, const std::string& text) {
   PlayFromStart(popup);
 }
 
-void Credit(std::int32_t amount) {
-  eng::Store& s = eng::store();
-  std::int64_t total = static_cast<std::int64_t>(s.GetInt(keys::TOTAL_DIAMOND)) + amount;
-  total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max());
-  s.SetInt(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
-}
-
 }  // namespace game::diamonds

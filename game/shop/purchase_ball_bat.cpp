@@ -121,6 +121,13 @@ std::string ShopTab::ItemKey(int n) const {
   return std::string(prefix) + std::to_string(n) + keys::BUY_SUFFIX;
 }
 
+int Purchase_Ball_Bat::Selection(const ShopTab& tab) const {
+  const int stored = eng::store().GetInt(tab.selectedKey);
+  // A hand edit can hold anything; shown as the racer shows it: item 1 below the set, the last
+  // item above it.
+  return std::clamp(stored, 1, std::max(kItemsPerTab, ItemCount(tab.index)));
+}
+
 void Purchase_Ball_Bat::Start() {
   instance = this;
   freeItemRoute_ = FBAds::OnCompleted(RewardRoute::FreeItem, [this] { FREE_Unlock_Item(); });
@@ -203,7 +210,7 @@ void Purchase_Ball_Bat::BT_Item_Select(int n) {
 void Purchase_Ball_Bat::Check_Buy_Or_Not() {
   eng::Store& s = eng::store();
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
-  const int selected = tab ? s.GetInt(tab->selectedKey) : 1;
+  const int selected = tab ? Selection(*tab) : 1;
 
   eng::GameObject* group = At(Model_Main_Obj, BT_INDEX - 1);
   if (group && !group->activeSelf()) {
@@ -376,7 +383,11 @@ bool Purchase_Ball_Bat::Unlock(const ShopTab& tab, int n) {
     changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - *price}});
   }
   // Item, selection, slot count and diamonds land together or not at all.
-  s.SetAll(changes);
+  if (!s.SetAll(changes)) {
+    eng::log::Warning("Shop: the unlock of ", tab.ItemKey(n),
+                      " could not be saved; nothing bought, no diamonds taken");
+    return false;
+  }
   Free_Unlock = false;
   if (Particle_Obj) Particle_Obj->Play();
   BT_BUY_Done_Sound();

@@ -111,7 +111,10 @@ bool Purchase_Ball_Bat::Charge(int price, std::vector<eng::Store::Change> change
     return false;
   }
   changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - price}});
-  s.SetAll(changes);
+  if (!s.SetAll(changes)) {
+    eng::log::Warning("Shop: the upgrade could not be saved; no diamonds taken");
+    return false;
+  }
   BT_Upgrade_Sound();
   return true;
 }

@@ -78,7 +78,7 @@ TEST(DiamondJournalTest, AHandEditedJournalIsCutToWhatTheGameCouldHaveWritten) {
 TEST(DiamondJournalTest, NewCreditsGetFreeIdsEvenAfterTheLargestOne) {
   eng::ScopedStore store;
   store.get().SetString(keys::PENDING_DIAMOND_CREDITS, "2147483647:5;1:7");
-  const int id = journal::Add(9);
+  const int id = journal::Add(9).value_or(-1);
   EXPECT_EQ(id, 2);
   EXPECT_EQ(journal::Add(0), 0);  // nothing to credit
   EXPECT_EQ(journal::Read().size(), 3u);
@@ -112,8 +112,8 @@ TEST(DiamondJournalTest, SettlesEveryStateAKillCanLeaveExactlyOnce) {
 
 TEST(DiamondJournalTest, PayingTwiceOrAnUnknownIdPaysNothingMore) {
   eng::ScopedStore s;
-  int a = journal::Add(40);
-  int b = journal::Add(2);
+  int a = journal::Add(40).value_or(-1);
+  int b = journal::Add(2).value_or(-1);
   EXPECT_NE(a, b);
   EXPECT_EQ(journal::Pay(a), 40);
   EXPECT_EQ(journal::Pay(a), 0);
