@@ -114,6 +114,7 @@ struct StoreOpener {
     std::unique_ptr<Store> store;
     bool salvageable = false;  // damaged, but its settings table may still be read
     bool unreadable = false;   // SQLite cannot read it as a database at all (header, schema)
+    bool ourMark = false;      // it carries our mark, but not our table as it should be
   };
 
   static Outcome Classify(int rc) {
@@ -271,8 +272,11 @@ struct StoreOpener {
       rc = Query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid",
                  [&](std::string s) { columns.push_back(std::move(s)); });
       if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
-      if (columns != std::vector<std::string>{"key", "kind", "value"})
-        return Bad("has no settings table of the expected shape");
+      if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        Attempt a = Bad("has no settings table of the expected shape");
+        a.ourMark = true;  // a damaged schema text reads so too
+        return a;
+      }
     }
     rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
@@ -456,6 +460,12 @@ struct StoreOpener {
     // stops it at the door), and rows on its pages that it skips without a word.
     store_pages::Pages pages = store_pages::Read(path);
     if (!pages.ours) return rows;
+    // A row the pages show damaged (a key or value run into zeros) is not taken from SQLite,
+    // which reads such bytes as values: of SQLite's rows only those whose page shows them whole
+    // are kept (SQLite still picks which of two rows of a key is the newest).
+    if (pages.tablePages > 0) {
+      std::erase_if(rows.values, [&](const auto& row) { return !pages.values.count(row.first); });
+    }
     for (auto& [key, v] : pages.values) rows.values.emplace(key, std::move(v));
     std::set<std::string> lost;
     for (const auto* from : {&rows.unreadableKeys, &pages.unreadableValues}) {
@@ -468,6 +478,15 @@ struct StoreOpener {
     // What the pages show is the whole table unless one it points to is gone.
     rows.cutShort = pages.brokenPages || pages.tablePages == 0;
     return rows;
+  }
+
+  // Whether db's settings table is declared exactly as ours: a damaged declaration makes SQLite
+  // read the rows' columns as others.
+  static bool DeclaredAsOurs(sqlite3* db) {
+    bool same = false;
+    Query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+          [&](std::string s) { same = s == kCreateSchema; });
+    return same;
   }
 
   static salvage::Rows ReadWithSqlite(const std::string& path) {
@@ -501,7 +520,7 @@ struct StoreOpener {
       if (!fs::exists(fs::symlink_status(from + suffix, ec))) made.push_back(from + suffix);
     }
     if (sqlite3* db = OpenForReading(from)) {
-      if (LooksOurs(db)) rows = salvage::ReadRows(db);
+      if (LooksOurs(db) && DeclaredAsOurs(db)) rows = salvage::ReadRows(db);
       sqlite3_close_v2(db);
     }
     for (const std::string& f : made) {
@@ -597,6 +616,23 @@ struct StoreOpener {
     }
   }
 
+  // What a path that is not a regular file is, for a log line.
+  static std::string OddKind(const std::string& path, const fs::file_status& st) {
+    std::error_code ec;
+    if (fs::is_directory(st)) return "a directory";
+    if (fs::is_symlink(st)) {
+      const fs::path target = fs::read_symlink(path, ec);
+      const std::string to = ec ? std::string() : " to \"" + target.string() + "\"";
+      const fs::file_status end = fs::status(path, ec);
+      if (ec && ec == std::errc::too_many_symbolic_link_levels) return "a link that loops";
+      if (ec || !fs::exists(end)) return "a link" + to + ", which is missing";
+      if (fs::is_directory(end)) return "a link" + to + ", a directory";
+      if (!fs::is_regular_file(end)) return "a link" + to + ", a device or pipe";
+      return "a link" + to;
+    }
+    return "a device or pipe";
+  }
+
   // Log files beside the store that cannot be its own are moved aside before SQLite sees them:
   // replayed, they would write another database's pages over ours. Returns a clause for the
   // log line ("" when nothing was moved).
@@ -605,7 +641,18 @@ struct StoreOpener {
     for (const char* suffix : {"-wal", "-journal"}) {
       const std::string logPath = path + suffix;
       std::error_code ec;
-      if (!fs::is_regular_file(fs::symlink_status(logPath, ec))) continue;
+      const fs::file_status st = fs::symlink_status(logPath, ec);
+      if (!fs::exists(st)) continue;
+      if (!fs::is_regular_file(st)) {
+        // SQLite would fail on it at every start, or write into whatever a link points to.
+        const std::string kind = OddKind(logPath, st);
+        std::string to = AsideName(path) + suffix;
+        fs::rename(logPath, to, ec);
+        if (ec) continue;
+        said += (said.empty() ? "" : "; ") + std::string("its \"") + suffix + "\" is " + kind +
+                ", not a file; moved aside to \"" + to + "\"";
+        continue;
+      }
       if (fs::file_size(logPath, ec) == 0) continue;
       std::string why = salvage::ForeignLogReason(path, logPath);
       if (why.empty()) continue;
@@ -665,8 +712,14 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
   const std::string movedLogs = StoreOpener::MoveForeignLogs(path);
 
   StoreOpener::Attempt a;
-  fs::file_status st = fs::status(p, ec);
-  if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
+  std::error_code followed;
+  const fs::file_status st = fs::status(p, followed);
+  const fs::file_status link = fs::symlink_status(p, ec);
+  if (fs::is_symlink(link) && (followed || !fs::is_regular_file(st))) {
+    // A link to nothing, a loop or something not a file: SQLite would fail on it every start.
+    a.outcome = Outcome::Bad;
+    a.reason = "is " + StoreOpener::OddKind(path, link) + ", not a store file";
+  } else if (fs::exists(st) && !fs::is_regular_file(st)) {
     a.outcome = Outcome::Bad;
     a.reason = fs::is_directory(st) ? "is a directory, not a file" : "is not a regular file";
   } else {
@@ -699,12 +752,17 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
   }
 
   // SQLite stops at a damaged header or schema text, but the table's pages may be whole.
-  if (a.outcome == Outcome::Bad && a.unreadable && !a.salvageable && store_pages::Read(path).ours) {
+  if (a.outcome == Outcome::Bad && !a.salvageable && (a.unreadable || a.ourMark) &&
+      store_pages::Read(path).tablePages > 0) {
     a.salvageable = true;
     const std::string notReadable = "is not a readable store (";
-    a.reason = a.reason.rfind(notReadable, 0) == 0
-                   ? "is damaged (" + a.reason.substr(notReadable.size())
-                   : "is damaged (its header is not a database header)";
+    if (a.reason.rfind(notReadable, 0) == 0) {
+      a.reason = "is damaged (" + a.reason.substr(notReadable.size());
+    } else if (a.unreadable) {
+      a.reason = "is damaged (its header is not a database header)";
+    } else {
+      a.reason = "is damaged (it " + a.reason + ")";
+    }
   }
 
   switch (a.outcome) {

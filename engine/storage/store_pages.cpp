@@ -1,5 +1,6 @@
 #include "engine/storage/store_pages.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -187,6 +188,18 @@ size_t ColumnBytes(std::uint64_t type) {
   return static_cast<size_t>((type - 12) / 2);
 }
 
+// Bytes that are damage, not a value: an integer of one to eight bytes that are all zero
+// (SQLite writes 0 with no bytes), and a text or blob that ends in a run of zero bytes (the
+// game's texts are names and short codes; a page's end wiped to zeros cuts into the last rows).
+bool ZeroedRun(std::uint64_t type, const unsigned char* p, size_t n) {
+  if (n == 0 || type == 7) return false;
+  const size_t tail = type >= 12 ? std::min<size_t>(n, 4) : n;
+  for (size_t i = n - tail; i < n; ++i) {
+    if (p[i] != 0) return false;
+  }
+  return true;
+}
+
 struct Reader {
   const Image& image;
   size_t page;    // page size
@@ -255,6 +268,11 @@ struct Reader {
       return;
     }
     std::string key(reinterpret_cast<const char*>(p + headerSize), keyBytes);
+    // Keys are names: one holding a zero byte ran into damage.
+    if (key.find('\0') != std::string::npos) {
+      ++out.unreadableRows;
+      return;
+    }
     size_t body = headerSize + keyBytes;
     std::optional<Store::Value> value;
     std::int64_t kind = -1;
@@ -265,8 +283,9 @@ struct Reader {
       }
       body += kindBytes;
       const size_t valueBytes = ColumnBytes(types[2]);
-      if (body + valueBytes == payload.size())
+      if (body + valueBytes == payload.size() && !ZeroedRun(types[2], p + body, valueBytes)) {
         value = ValueOf(kind, types[2], p + body, valueBytes);
+      }
     }
     if (!value) {
       if (!out.values.count(key)) out.unreadableValues.insert(std::move(key));
@@ -331,6 +350,11 @@ struct Reader {
     for (std::uint32_t child : children) {
       if (!tablePages.count(child)) out.brokenPages = true;
     }
+    // A whole tree has one root: more pages that nothing points to mean a page above them is
+    // gone (with the rows it held).
+    size_t roots = 0;
+    for (std::uint32_t n : tablePages) roots += children.count(n) ? 0 : 1;
+    if (roots > 1) out.brokenPages = true;
     out.tablePages = static_cast<int>(tablePages.size());
   }
 };

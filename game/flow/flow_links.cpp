@@ -144,7 +144,8 @@ bool RequestBonusSpin() {
   playArea* a = Area();
   if (!a) return false;
   a->WatchVideo_To_BONANZA_Reward();
-  return true;
+  // The store could not keep the request when it reads another one.
+  return StoredRewardRoute() == RewardRoute::BonusSpin;
 }
 
 void OpenBonusSpin() {

@@ -75,7 +75,8 @@ void PlayCelebration();
 
 // --- Shop's slot machine ----------------------------------------------------------------------
 void SetSlotReward(float bonus);
-// The bonus request is stored for the video about to be shown; false with no race controller.
+// The bonus request is stored for the video about to be shown; false with no race controller or
+// when the store could not keep it.
 bool RequestBonusSpin();
 // Opens the slot machine after its video.
 void OpenBonusSpin();

@@ -543,7 +543,8 @@ void playArea::RateRule() {
 }
 
 void playArea::WatchVideo_To_2X_Reward() {
-  StoreRewardRoute(RewardRoute::DoubleReward);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::DoubleReward)) return;
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
@@ -553,7 +554,8 @@ void playArea::BT_Collect_Reward_2X_Double() {
 }
 
 void playArea::WatchVideo_To_REVIVE_CALL() {
-  StoreRewardRoute(RewardRoute::Revive);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::Revive)) return;
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 

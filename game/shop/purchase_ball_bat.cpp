@@ -403,12 +403,14 @@ void Purchase_Ball_Bat::WatchVideo_To_Free_Item() {
     eng::log::Info("Shop: every item of tab ", BT_INDEX, " is owned; no free unlock to watch for");
     return;
   }
-  StoreRewardRoute(RewardRoute::FreeItem);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::FreeItem)) return;
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 
 void Purchase_Ball_Bat::WatchVideo_To_Free_Diamond() {
-  StoreRewardRoute(RewardRoute::FreeDiamonds);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::FreeDiamonds)) return;
   if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
+#include "engine/storage/write_faults.h"
 #include "game/flow/diamond_journal.h"
 #include "tests/game/flow/flow_scene.h"
 
@@ -177,6 +178,64 @@ TEST(DiamondJournalTest, CreditSurvivesAKill) {
     EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 810);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A full disk at each moment of a credit: nothing is paid twice, nothing lost once space comes
+// back, and the next start agrees with what the session showed.
+TEST(DiamondJournalTest, ACreditTheStoreCannotTakeIsPaidOnceWhenSpaceReturns) {
+  namespace faults = eng::write_faults;
+  struct Case {
+    const char* name;
+    double fullAt;      // seconds after the collect the disk fills (0: at the collect)
+    double fullFor;     // seconds it stays full
+    bool owedInMemory;  // the journal could not take the entry itself
+  };
+  const Case cases[] = {
+      {"full at the collect", 0.0, 3.0, true},
+      {"full at the payment", 1.0, 3.0, false},
+      {"full across both", 0.0, 6.0, true},
+  };
+  faults::Install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("br_flow_full_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string path = eng::StoreFileIn(dir.string());
+    eng::log::SetSink([](eng::log::Level, std::string_view) {});
+    {
+      flowtest::FlowOptions o;
+      o.storePath = path;
+      FlowScene f(o);
+      f.Step(1);
+      f.st().SetInt(keys::TOTAL_DIAMOND, 500);
+      if (c.fullAt == 0.0) faults::SetDiskFull(true);
+      f.area->Collect_Diamond_Anim_HomeScreen(310.0f);
+      if (c.fullAt > 0.0) {
+        f.Seconds(c.fullAt);
+        faults::SetDiskFull(true);
+      }
+      f.Seconds(c.fullFor);
+      EXPECT_EQ(f.Diamonds(), 500) << "paid while the disk is full";
+      EXPECT_EQ(f.area->owedDiamonds(), c.owedInMemory ? 310 : 0);
+      EXPECT_EQ(f.area->journalOwed(), !c.owedInMemory);
+      EXPECT_EQ(f.st().writeProblem(), "the disk is full");
+      faults::SetDiskFull(false);
+      f.Seconds(2.0);  // past the next retry
+      EXPECT_EQ(f.Diamonds(), 810);
+      EXPECT_EQ(f.area->owedDiamonds(), 0);
+      EXPECT_FALSE(f.area->journalOwed());
+      EXPECT_EQ(f.st().writeProblem(), "");
+      f.Seconds(3.0);
+      EXPECT_EQ(f.Diamonds(), 810) << "paid twice";
+    }
+    eng::log::SetSink({});
+    auto st = eng::Store::Open(path);
+    EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 810);
+    EXPECT_EQ(st->GetString(keys::PENDING_DIAMOND_CREDITS), "");
+    st.reset();
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
