@@ -8,6 +8,7 @@
 #include "content/items/model_picture.h"
 #include "content/looks.h"
 #include "content/particle_looks.h"
+#include "content/screens/button_names.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
@@ -276,7 +277,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   bodyBg->gradient = true;
   bodyBg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
 
-  auto* shopBack = IconButton("BT_Shop_Back", root, kTopLeft, Vec2(24, -22), 96, "back",
+  auto* shopBack = IconButton(buttons::kShopBack, root, kTopLeft, Vec2(24, -22), 96, "back",
                               color::kRed, color::kRedBottom);
   Label("Shop_Title", root, kTop, Vec2(0, -22), Vec2(220, 90), "SHOP", 60, color::kYellow);
   Balance(root);
@@ -288,7 +289,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   for (int t = 0; t < kTabs; ++t) {
     const float x = -230.0f + 230.0f * static_cast<float>(t);
     auto* b =
-        Button("Main_Button_Select_" + std::to_string(t + 1), body->transform(), kTop, Vec2(x, -58),
+        Button(buttons::kTabPrefix + std::to_string(t + 1), body->transform(), kTop, Vec2(x, -58),
                Vec2(210, 90), tabTitles[t], color::kPurple, color::kPurpleBottom, {}, 36);
     ButtonLabel(b)->gameObject()->GetComponent<eng::ui::RectTransform>()->anchoredPosition =
         Vec2(44, 2);
@@ -320,7 +321,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   for (int i = 0; i < kSlots; ++i) {
     const float x = -264.0f + 132.0f * static_cast<float>(i % 5);
     const float y = -178.0f - 134.0f * static_cast<float>(i / 5);
-    auto* slot = Panel("BT_Item_Select_" + std::to_string(i + 1), body->transform(), kTop,
+    auto* slot = Panel(buttons::kItemPrefix + std::to_string(i + 1), body->transform(), kTop,
                        Vec2(x, y), Vec2(122, 122), color::kPanel, 24, Vec4(1, 1, 1, 1));
     slot->gradient = true;
     slot->gradientBottom = Vec4(0.86f, 0.9f, 1.0f, 1);
@@ -362,8 +363,8 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   auto* buyObj = eng::ui::CreateUIObject("Buy_BTN_Obj", body->transform(), kTop, Vec2(-170, -440),
                                          Vec2(300, 120));
   shop.Buy_BTN_Obj = buyObj;
-  auto* buy = Button("BT_Unlock_Random", buyObj->transform(), kCenter, Vec2(0, 0), Vec2(300, 120),
-                     "", color::kGreen, color::kGreenBottom);
+  auto* buy = Button(buttons::kUnlockRandom, buyObj->transform(), kCenter, Vec2(0, 0),
+                     Vec2(300, 120), "", color::kGreen, color::kGreenBottom);
   Label("Buy_Title", buy->transform(), kTop, Vec2(0, -12), Vec2(280, 44), "UNLOCK RANDOM", 28);
   Icon("Buy_Diamond", buy->transform(), kBottom, Vec2(-62, 12), Vec2(48, 48), "diamond");
   auto* price = Label("BuyPrice_TXT", buy->transform(), kBottom, Vec2(26, 8), Vec2(150, 56), "0",
@@ -372,8 +373,8 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   shop._BTN_BUY_Button = buy;
   buy->onClick.AddListener([p] { p->BT_Unlock_Random(); });
 
-  auto* free = Button("FREE_Unlock_Item", body->transform(), kTop, Vec2(170, -440), Vec2(300, 120),
-                      "FREE UNLOCK", color::kPink, color::kPinkBottom, "video", 34);
+  auto* free = Button(buttons::kFreeUnlock, body->transform(), kTop, Vec2(170, -440),
+                      Vec2(300, 120), "FREE UNLOCK", color::kPink, color::kPinkBottom, "video", 34);
   shop._BTN_Free_Unlock_Button = free;
   free->onClick.AddListener([p] {
     p->BT_Button_Click_Sound();
@@ -381,14 +382,14 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   });
 
   auto* freeDiamonds =
-      Button("WatchVideo_To_Free_Diamond", body->transform(), kTop, Vec2(-170, -570),
-             Vec2(300, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
+      Button(buttons::kFreeDiamond, body->transform(), kTop, Vec2(-170, -570), Vec2(300, 110),
+             "+500", color::kYellow, color::kYellowBottom, "video", 44);
   freeDiamonds->onClick.AddListener([p] {
     p->BT_Button_Click_Sound();
     p->WatchVideo_To_Free_Diamond();
   });
   auto* toUpgrades =
-      Button("BT_Upgrades_From_Shop", body->transform(), kTop, Vec2(170, -570), Vec2(300, 110),
+      Button(buttons::kUpgradesFromShop, body->transform(), kTop, Vec2(170, -570), Vec2(300, 110),
              "UPGRADES", color::kHeader, color::kHeaderBottom, "arrow_up", 30);
 
   eng::GameObject* unlockFx =
@@ -447,7 +448,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   upImg->fullBleed = true;
   upImg->gradient = true;
   upImg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
-  auto* upBack = IconButton("BT_Upgrades_Back", up->transform(), kTopLeft, Vec2(24, -22), 96,
+  auto* upBack = IconButton(buttons::kUpgradesBack, up->transform(), kTopLeft, Vec2(24, -22), 96,
                             "back", color::kRed, color::kRedBottom);
   Label("Upgrade_Title", up->transform(), kTop, Vec2(-50, -22), Vec2(300, 90), "UPGRADES", 46,
         color::kYellow);
@@ -460,11 +461,11 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     const char* hint;
   };
   const Row rows[] = {
-      {"BT_UPG_Power", "POWER", "bat", "hit harder"},
-      {"BT_UPG_Speed", "SPEED", "arrow_up", "swing faster"},
-      {"BT_UPG_Bounce", "BOUNCE", "ball", "bounce higher"},
-      {"BT_UPG_Ballons", "BALLOONS", "balloon", "bigger balloon, less gas"},
-      {"BT_UPG_Coin_Counting", "COIN COUNTING", "diamond", "more diamonds a race"},
+      {buttons::kUpgPower, "POWER", "bat", "hit harder"},
+      {buttons::kUpgSpeed, "SPEED", "arrow_up", "swing faster"},
+      {buttons::kUpgBounce, "BOUNCE", "ball", "bounce higher"},
+      {buttons::kUpgBallons, "BALLOONS", "balloon", "bigger balloon, less gas"},
+      {buttons::kUpgCoinCounting, "COIN COUNTING", "diamond", "more diamonds a race"},
   };
   for (int r = 0; r < 5; ++r) {
     const Row& row = rows[r];
@@ -574,10 +575,10 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   auto* msg = Label("Not_Enough_TXT", nePanel->transform(), kCenter, Vec2(0, -15), Vec2(480, 120),
                     "Not enough diamonds!\nWin races or watch a video.", 34, color::kInk, false);
   msg->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-  auto* neVideo = Button("BT_Not_Enough_Video", nePanel->transform(), kBottom, Vec2(0, 40),
+  auto* neVideo = Button(buttons::kNotEnoughVideo, nePanel->transform(), kBottom, Vec2(0, 40),
                          Vec2(320, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
-  auto* neClose = IconButton("BT_Not_Enough_Close", nePanel->transform(), kTopRight, Vec2(-10, -10),
-                             88, "close", color::kRed, color::kRedBottom);
+  auto* neClose = IconButton(buttons::kNotEnoughClose, nePanel->transform(), kTopRight,
+                             Vec2(-10, -10), 88, "close", color::kRed, color::kRedBottom);
   eng::GameObject* neObj = ne;
   neClose->onClick.AddListener([p, neObj] {
     p->BT_Button_Click_Sound();

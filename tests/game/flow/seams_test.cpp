@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/flow/saved_keys.h"
+#include "support/source_tree.h"
 
 namespace {
 
@@ -63,17 +64,50 @@ std::string Joined(const std::vector<std::string>& v) {
   return s;
 }
 
-TEST(Seams, OnlyTheFlowFolderIncludesTheRaceControllersHeader) {
-  auto include = [](const std::string& line) {
-    return line.find("#include") != std::string::npos &&
-           line.find("\"game/flow/play_area.h\"") != std::string::npos;
-  };
-  ASSERT_FALSE(Sources("game").empty()) << "no sources under " << SourceDir();
-  std::vector<fs::path> outside;
-  for (const fs::path& f : Sources("game")) {
-    if (f.parent_path().filename() != "flow") outside.push_back(f);
+// Where a game/ file reaches the race controller's header by an include, "" when it does not.
+std::string ReachesTheController(const std::string& rel, const std::string& text,
+                                 const test::tree::Exists& exists) {
+  if (rel.rfind("game/", 0) != 0 || rel.rfind("game/flow/", 0) == 0) return "";
+  for (const test::tree::Include& inc : test::tree::Includes(rel, text, exists)) {
+    if (inc.resolved == "game/flow/play_area.h") {
+      return rel + ":" + std::to_string(inc.line) + ": " + inc.written;
+    }
   }
-  const std::vector<std::string> found = Offenders(outside, include);
+  return "";
+}
+
+TEST(Seams, TheControllersHeaderIsFoundHoweverItIsSpelled) {
+  const test::tree::Exists tree = test::tree::OneOf({"game/flow/play_area.h"});
+  struct Case {
+    const char* path;
+    const char* include;
+    bool bad;
+  };
+  const Case cases[] = {
+      {"game/shop/upgrades.cpp", "game/flow/play_area.h", true},
+      {"game/shop/upgrades.cpp", "../flow/play_area.h", true},
+      {"game/race/x/y.cpp", "../../flow/./play_area.h", true},
+      {"game/flow/flow_links.cpp", "play_area.h", false},
+      {"game/flow/flow_links.cpp", "game/flow/play_area.h", false},
+      {"game/shop/upgrades.cpp", "game/flow/flow_links.h", false},
+      {"content/play_scene.cpp", "game/flow/play_area.h", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("#include \"") + c.include + "\"\n";
+    EXPECT_EQ(!ReachesTheController(c.path, text, tree).empty(), c.bad)
+        << c.path << ": " << c.include;
+  }
+}
+
+TEST(Seams, OnlyTheFlowFolderIncludesTheRaceControllersHeader) {
+  const std::vector<std::string> files = test::tree::SourceFiles({"game"});
+  ASSERT_FALSE(files.empty()) << "no sources under " << SourceDir();
+  const test::tree::Exists exists = test::tree::OnDisk();
+  std::vector<std::string> found;
+  for (const std::string& rel : files) {
+    std::string hit = ReachesTheController(rel, test::tree::Read(SourceDir() / rel), exists);
+    if (!hit.empty()) found.push_back(std::move(hit));
+  }
   EXPECT_TRUE(found.empty()) << "reach playArea through game/flow/flow_links.h instead:\n"
                              << Joined(found);
 }
