@@ -158,9 +158,4 @@ std::optional<std::int32_t> Settle() {
   return PayRange(entries, 0, entries.size());
 }
 
-bool Credit(std::int64_t amount) {
-  eng::Store& s = eng::store();
-  return s.SetInt(keys::TOTAL_DIAMOND, AddSaturated(s.GetInt(keys::TOTAL_DIAMOND), amount));
-}
-
 }  // namespace game::diamond_journal

@@ -39,10 +39,6 @@ std::optional<std::int32_t> Pay(int id);
 // Pays every entry left by an earlier session, in one batch. Returns the total paid; nullopt
 // when the store could not write it (every entry stays pending).
 std::optional<std::int32_t> Settle();
-// Credits amount to the balance at once, in one write; false when the store could not keep it
-// (the balance is unchanged).
-bool Credit(std::int64_t amount);
-
 // Text form, for tests.
 std::string Encode(const std::vector<Entry>& entries);
 bool Decode(const std::string& text, std::vector<Entry>* out);

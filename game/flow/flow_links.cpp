@@ -1,8 +1,8 @@
 #include "game/flow/flow_links.h"
 
 #include "engine/render/particles.h"
-#include "game/flow/diamond_journal.h"
 #include "game/flow/play_area.h"
+#include "game/frontend/diamond_popup.h"
 #include "game/frontend/optional_refs.h"
 
 namespace game::flow {
@@ -107,7 +107,7 @@ void CreditDiamonds(int amount) {
   if (playArea* a = Area()) {
     a->CreditOrOwe(amount);
   } else {
-    diamond_journal::Credit(amount);
+    diamonds::Credit(amount);
   }
 }
 

@@ -566,7 +566,7 @@ void playArea::Diamond_Anim(int val) {
 
 void playArea::CreditOrOwe(std::int64_t amount) {
   if (amount == 0) return;
-  if (owed_ == 0 && diamond_journal::Credit(amount)) return;
+  if (owed_ == 0 && diamonds::Credit(amount)) return;
   // Behind earlier owed credits, so they are paid in the order earned.
   owed_ = std::clamp<std::int64_t>(owed_ + amount, 0, std::numeric_limits<std::int32_t>::max());
   RetryOwed();
@@ -578,7 +578,7 @@ void playArea::RetryOwed() {
     journalOwed_ = false;
     eng::log::Info("Diamonds owed from the store's journal are paid");
   }
-  if (owed_ > 0 && diamond_journal::Credit(owed_)) {
+  if (owed_ > 0 && diamonds::Credit(owed_)) {
     eng::log::Info("Paid ", owed_, " diamonds the store could not take before");
     owed_ = 0;
   }

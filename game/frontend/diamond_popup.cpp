@@ -34,4 +34,12 @@ void ShowPopup(eng::GameObject* popup, const std::string& text) {
   PlayFromStart(popup);
 }
 
+bool Credit(std::int64_t amount) {
+  eng::Store& s = eng::store();
+  std::int64_t total = static_cast<std::int64_t>(s.GetInt(keys::TOTAL_DIAMOND)) + amount;
+  total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max());
+  return s.SetInt(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
+}
+
 }  // namespace game::diamonds

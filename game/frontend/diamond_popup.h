@@ -1,4 +1,4 @@
-// The "+N" diamond pop-up: every place that shows one (the race's
+// The "+N" diamond pop-up, and the balance it announces: every place that shows one (the race's
 // in-play credit, the home screen's delayed credit, the bonus spin's paid label) goes through here.
 #pragma once
 
@@ -18,5 +18,8 @@ std::string PopupText(long long amount);
 void ShowPopup(eng::GameObject* popup, const std::string& text);
 // Plays the object's animation from the start, or pops it in when it has none.
 void PlayFromStart(eng::GameObject* obj);
+// Adds to "TOTAL_DIAMOND" at once, saturating at the int range; false when the store could not
+// keep it (the balance is unchanged).
+bool Credit(std::int64_t amount);
 
 }  // namespace game::diamonds
