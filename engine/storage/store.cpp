@@ -467,10 +467,18 @@ struct StoreOpener {
       std::erase_if(rows.values, [&](const auto& row) { return !pages.values.count(row.first); });
     }
     for (auto& [key, v] : pages.values) rows.values.emplace(key, std::move(v));
+    // A key whose value is not kept is lost, a hand-edited misfit too. Where the pages were
+    // read, a key SQLite names that no page shows whole or by name was read from a damaged cell,
+    // which the pages count already (as a row whose key is unreadable).
     std::set<std::string> lost;
-    for (const auto* from : {&rows.unreadableKeys, &pages.unreadableValues}) {
+    for (const auto* from : {&rows.unreadableKeys, &rows.misfitKeys, &pages.unreadableValues}) {
       for (const std::string& key : *from) {
-        if (!rows.values.count(key) && !rows.misfitKeys.count(key)) lost.insert(key);
+        if (rows.values.count(key)) continue;
+        if (pages.tablePages > 0 && from != &pages.unreadableValues &&
+            !pages.unreadableValues.count(key)) {
+          continue;
+        }
+        lost.insert(key);
       }
     }
     rows.unreadableKeys = lost;

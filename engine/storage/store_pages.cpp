@@ -241,15 +241,22 @@ struct Reader {
     return payload;
   }
 
+  // One cell of a page: its key when it could be read, and its value when that could too.
+  struct Cell {
+    bool keyRead = false;
+    std::string key;
+    std::optional<Store::Value> value;
+  };
+
   // Decodes one row (key, kind, value) from a record.
-  void Row(const std::string& payload, bool complete) {
+  Cell Row(const std::string& payload, bool complete) {
+    Cell cell;
     const auto* p = reinterpret_cast<const unsigned char*>(payload.data());
     const unsigned char* end = p + payload.size();
     std::uint64_t headerSize = 0, types[3] = {};
     size_t len = 0;
     if (!Varint(p, end, &headerSize, &len) || headerSize > payload.size()) {
-      ++out.unreadableRows;
-      return;
+      return cell;
     }
     size_t at = len;
     int columns = 0;
@@ -264,14 +271,12 @@ struct Reader {
     const size_t keyBytes = ColumnBytes(types[0]);
     if (columns != 3 || at != headerSize || types[0] < 13 || types[0] % 2 == 0 ||
         headerSize + keyBytes > payload.size()) {
-      ++out.unreadableRows;
-      return;
+      return cell;
     }
     std::string key(reinterpret_cast<const char*>(p + headerSize), keyBytes);
     // Keys are names: one holding a zero byte ran into damage.
     if (key.find('\0') != std::string::npos) {
-      ++out.unreadableRows;
-      return;
+      return cell;
     }
     size_t body = headerSize + keyBytes;
     std::optional<Store::Value> value;
@@ -287,13 +292,49 @@ struct Reader {
         value = ValueOf(kind, types[2], p + body, valueBytes);
       }
     }
-    if (!value) {
-      if (!out.values.count(key)) out.unreadableValues.insert(std::move(key));
-      return;
+    cell.keyRead = true;
+    cell.key = std::move(key);
+    cell.value = std::move(value);
+    return cell;
+  }
+
+  void Keep(Cell& c) {
+    if (!c.keyRead) {
+      ++out.unreadableRows;
+    } else if (!c.value) {
+      if (!out.values.count(c.key)) out.unreadableValues.insert(std::move(c.key));
+    } else {
+      ++rows;
+      out.unreadableValues.erase(c.key);
+      out.values.emplace(std::move(c.key), std::move(*c.value));  // the first one read stays
     }
-    ++rows;
-    out.unreadableValues.erase(key);
-    out.values.emplace(std::move(key), std::move(*value));  // the first one read stays
+  }
+
+  // A page's keys ascend: a cell out of that order had its key changed by damage (its own key
+  // is lost, and the one it reads as is not the player's). The longest ascending run of the
+  // page's keys is kept; the others count as unreadable.
+  static void MarkOutOfOrder(std::vector<Cell>& cells) {
+    std::vector<size_t> read;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].keyRead) read.push_back(i);
+    }
+    if (read.size() < 2) return;
+    std::vector<size_t> run(read.size(), 1), from(read.size(), SIZE_MAX);
+    size_t best = 0;
+    for (size_t b = 0; b < read.size(); ++b) {
+      for (size_t a = 0; a < b; ++a) {
+        if (cells[read[a]].key < cells[read[b]].key && run[a] + 1 > run[b]) {
+          run[b] = run[a] + 1;
+          from[b] = a;
+        }
+      }
+      if (run[b] > run[best]) best = b;
+    }
+    std::vector<bool> inRun(read.size(), false);
+    for (size_t k = best; k != SIZE_MAX; k = from[k]) inRun[k] = true;
+    for (size_t k = 0; k < read.size(); ++k) {
+      if (!inRun[k]) cells[read[k]].keyRead = false;
+    }
   }
 
   void Scan() {
@@ -315,20 +356,21 @@ struct Reader {
       }
       tablePages.insert(n);
       if (interior) children.insert(Be32(b + h + 8));
+      std::vector<Cell> read;
       for (unsigned c = 0; c < cells; ++c) {
         const size_t slot = h + headerBytes + 2 * size_t{c};
         if (slot + 2 > pg.size()) {
-          ++out.unreadableRows;
+          read.emplace_back();
           continue;
         }
         size_t at = Be16(b + slot);
         if (at < h + headerBytes + 2 * size_t{cells} || at >= usable) {
-          ++out.unreadableRows;
+          read.emplace_back();
           continue;
         }
         if (interior) {
           if (at + 4 > pg.size()) {
-            ++out.unreadableRows;
+            read.emplace_back();
             continue;
           }
           children.insert(Be32(b + at));
@@ -339,13 +381,15 @@ struct Reader {
         const auto* end = b + std::min(pg.size(), usable);
         if (at >= pg.size() || !Varint(b + at, end, &size, &len) || size == 0 ||
             size > kMaxFileBytes) {
-          ++out.unreadableRows;
+          read.emplace_back();
           continue;
         }
         bool complete = false;
         std::string payload = Payload(pg, at + len, size, &complete);
-        Row(payload, complete);
+        read.push_back(Row(payload, complete));
       }
+      MarkOutOfOrder(read);
+      for (Cell& c : read) Keep(c);
     }
     for (std::uint32_t child : children) {
       if (!tablePages.count(child)) out.brokenPages = true;

@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "tests/engine/storage/store_fixture.h"
 
@@ -159,15 +159,18 @@ const Case kCases[] = {
      false},
 };
 
-// "saved N keys ..., lost M keys"
+// The number right after `word` in line ("saved N", "lost M").
+bool NumberAfter(const std::string& line, const std::string& word, size_t* out) {
+  const size_t at = line.find(word);
+  if (at == std::string::npos) return false;
+  const char* p = line.c_str() + at + word.size();
+  char* end = nullptr;
+  *out = std::strtoul(p, &end, 10);
+  return end != p;
+}
+
 bool Counts(const std::string& line, size_t* saved, size_t* lost) {
-  std::smatch m;
-  if (!std::regex_search(line, m, std::regex("saved ([0-9]+) keys? .*lost ([0-9]+) key"))) {
-    return false;
-  }
-  *saved = std::stoul(m[1]);
-  *lost = std::stoul(m[2]);
-  return true;
+  return NumberAfter(line, "saved ", saved) && NumberAfter(line, "store, lost ", lost);
 }
 
 TEST_F(StoreTest, DamageOutsideTheRowsKeepsEveryKeyAndTheCountsAreTheRealLosses) {
