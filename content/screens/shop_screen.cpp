@@ -21,7 +21,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/item_rotation.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/shop/purchase_ball_bat.h"
 
 // [SECTION] pictures and the 3D preview
@@ -185,7 +185,7 @@ class BalanceLabel : public eng::Behaviour {
  public:
   eng::ui::Text* text = nullptr;
   void Update() override {
-    if (text) text->SetText(std::to_string(eng::store().GetInt(game::keys::TOTAL_DIAMOND)));
+    if (text) text->SetText(std::to_string(game::Get(game::keys::TOTAL_DIAMOND)));
   }
 };
 
@@ -432,7 +432,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
       const int tab = s->openTab();
       std::optional<game::ShopTab> t = game::ShopTab::Of(tab);
       if (!t) return;
-      text->SetText(items::ItemName(tab, eng::store().GetInt(t->selectedKey)));
+      text->SetText(items::ItemName(tab, game::Get(t->selectedKey)));
     }
   };
   can->AddComponent<PreviewName>()->text = nameLabel;

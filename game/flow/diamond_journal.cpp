@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::diamond_journal {
 
@@ -20,7 +20,7 @@ bool ParseInt(std::string_view s, std::int64_t* out) {
 }
 
 bool Write(const std::vector<Entry>& entries) {
-  return eng::store().SetString(keys::PENDING_DIAMOND_CREDITS, Encode(entries));
+  return Set(keys::PENDING_DIAMOND_CREDITS, Encode(entries));
 }
 
 std::int32_t AddSaturated(std::int32_t a, std::int64_t b) {
@@ -39,15 +39,15 @@ std::int32_t Owed(const Entry& e, std::int32_t balance) {
 // Pays entries[first, last) and removes them, in one batch. The amount paid, or nullopt (and
 // nothing changed) when the store could not write it.
 std::optional<std::int32_t> PayRange(std::vector<Entry>& entries, size_t first, size_t last) {
-  const std::int32_t before = eng::store().GetInt(keys::TOTAL_DIAMOND);
+  const std::int32_t before = Get(keys::TOTAL_DIAMOND);
   std::int32_t balance = before;
   for (size_t i = first; i < last; ++i) balance = AddSaturated(balance, Owed(entries[i], balance));
   std::vector<Entry> rest;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i < first || i >= last) rest.push_back(entries[i]);
   }
-  if (!eng::store().SetAll(
-          {{keys::TOTAL_DIAMOND, balance}, {keys::PENDING_DIAMOND_CREDITS, Encode(rest)}})) {
+  if (!SetAll({Change(keys::TOTAL_DIAMOND, balance),
+               Change(keys::PENDING_DIAMOND_CREDITS, Encode(rest))})) {
     return std::nullopt;
   }
   entries = std::move(rest);
@@ -100,13 +100,13 @@ bool Decode(const std::string& text, std::vector<Entry>* out) {
 }
 
 std::vector<Entry> Read() {
-  std::string text = eng::store().GetString(keys::PENDING_DIAMOND_CREDITS);
+  std::string text = Get(keys::PENDING_DIAMOND_CREDITS);
   std::vector<Entry> entries;
   if (!Decode(text, &entries)) {
     // The text can be anything a hand edit made; show only its start.
     eng::log::Warning("Pending diamond credits unreadable (\"", text.substr(0, 60),
                       text.size() > 60 ? "...\"" : "\"", "); dropped");
-    eng::store().SetString(keys::PENDING_DIAMOND_CREDITS, "");
+    Set(keys::PENDING_DIAMOND_CREDITS, "");
     entries.clear();
   }
   // A credit is a reward: one that pays nothing or takes diamonds was not written by the game.

@@ -95,7 +95,10 @@ struct Direction {
 
 const std::vector<Direction>& Directions() {
   static const std::vector<Direction> rules = {
-      {"game/ads/", "the ad manager knows no feature", {"game/ads/", "game/flow/saved_keys.h"}, {}},
+      {"game/ads/",
+       "the ad manager knows no feature",
+       {"game/ads/", "game/flow/saved_keys.h", "game/flow/saved_store.h"},
+       {}},
       {"game/flow/",
        "flow knows no screen",
        {},
