@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/context.h"
 #include "game/flow/saved_keys.h"
 #include "game/shop/purchase_ball_bat.h"
 #include "game/shop/selected_apply.h"
@@ -462,7 +463,7 @@ TEST_F(ItemShop, CompletedFreeItemVideoRunsTheFreeUnlock) {
   EXPECT_EQ(S().GetInt(keys::SKIN_BUY_SLOT), 1);
   EXPECT_EQ(Diamonds(), 500);
   EXPECT_EQ(S().GetInt(keys::REWARD_ADS_CALL), 0);
-  game::FBAds::instance = nullptr;
+  game::Ctx().ads = nullptr;
   eng::ads::ResetSettings();
 }
 
