@@ -1,8 +1,5 @@
 // Salvage past what SQLite can open: a damaged header, schema text or page-size field keeps every
 // key whose page is whole, and the salvage line's counts are the real losses.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -59,20 +56,20 @@ void Write(const std::string& path, const Rows& rows) {
   ASSERT_TRUE(s->SetAll(all));
 }
 
-// The same rows, left in the write-ahead log only (a process that ended without closing).
+// The same rows, left in the write-ahead log only (a process that ended without closing): the
+// file and its log as they are while the store is open.
 void WriteIntoLog(const std::string& path, const Rows& rows) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    eng::log::SetSink([](eng::log::Level, std::string_view) {});
+  std::string file, log;
+  {
     auto s = Store::Open(path);
     std::vector<Store::Change> all;
     for (const auto& [k, v] : rows) all.push_back({k, v});
-    s->SetAll(all);
-    _exit(0);
+    ASSERT_TRUE(s->SetAll(all));
+    file = ReadBytes(path);
+    log = ReadBytes(path + "-wal");
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  WriteBytes(path, file);
+  WriteBytes(path + "-wal", log);
 }
 
 // Byte offset of text in the file (which must hold it once).
