@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_store.h"
 
 namespace game::diamond_journal {
@@ -38,7 +39,8 @@ std::int32_t Owed(const Entry& e, std::int32_t balance) {
 
 // Pays entries[first, last) and removes them, in one batch. The amount paid, or nullopt (and
 // nothing changed) when the store could not write it.
-std::optional<std::int32_t> PayRange(std::vector<Entry>& entries, size_t first, size_t last) {
+std::optional<std::int32_t> PayRange(std::vector<Entry>& entries, size_t first, size_t last,
+                                     diamond_ledger::Cause cause) {
   const std::int32_t before = Get(keys::TOTAL_DIAMOND);
   std::int32_t balance = before;
   for (size_t i = first; i < last; ++i) balance = AddSaturated(balance, Owed(entries[i], balance));
@@ -51,6 +53,7 @@ std::optional<std::int32_t> PayRange(std::vector<Entry>& entries, size_t first, 
     return std::nullopt;
   }
   entries = std::move(rest);
+  diamond_ledger::Record(cause, static_cast<std::int64_t>(balance) - before);
   return static_cast<std::int32_t>(static_cast<std::int64_t>(balance) - before);
 }
 
@@ -147,7 +150,7 @@ std::optional<int> Add(std::int32_t amount) {
 std::optional<std::int32_t> Pay(int id) {
   std::vector<Entry> entries = Read();
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].id == id) return PayRange(entries, i, i + 1);
+    if (entries[i].id == id) return PayRange(entries, i, i + 1, diamond_ledger::Cause::Reward);
   }
   return 0;
 }
@@ -155,7 +158,7 @@ std::optional<std::int32_t> Pay(int id) {
 std::optional<std::int32_t> Settle() {
   std::vector<Entry> entries = Read();
   if (entries.empty()) return 0;
-  return PayRange(entries, 0, entries.size());
+  return PayRange(entries, 0, entries.size(), diamond_ledger::Cause::Settled);
 }
 
 }  // namespace game::diamond_journal

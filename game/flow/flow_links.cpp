@@ -137,11 +137,11 @@ void CollectOnHomeScreen(float val) {
   if (playArea* a = Area()) a->Collect_Diamond_Anim_HomeScreen(val);
 }
 
-void CreditDiamonds(int amount) {
+void CreditDiamonds(int amount, diamond_ledger::Cause cause) {
   if (playArea* a = Area()) {
-    a->CreditOrOwe(amount);
+    a->CreditOrOwe(amount, cause);
   } else {
-    diamonds::Credit(amount);
+    diamonds::Credit(amount, cause);
   }
 }
 

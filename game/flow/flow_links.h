@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/race_phase.h"
 
 namespace eng {
@@ -83,7 +84,7 @@ bool BonusSpinShown();
 void CollectOnHomeScreen(float val);
 // Credits amount now; one the store cannot take yet is kept and paid when it can (without a race
 // controller it is credited straight, or not at all when the store cannot take it).
-void CreditDiamonds(int amount);
+void CreditDiamonds(int amount, diamond_ledger::Cause cause);
 // Whether the next collect pays double; reading it clears it.
 bool TakeDoubleReward();
 // The slot machine's last bonus.

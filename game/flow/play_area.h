@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "game/ads/ad_manager.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/race_phase.h"
 #include "game/modes/game_mode.h"
 
@@ -119,6 +120,8 @@ class playArea : public eng::Behaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The screens, the character and its name label, the level lists and the results table.
+  void DeclareWiring(eng::Wiring& w) const override;
 
   // --- Race start, reset and pause ----------------------------------------------------------
   // Play button: tightens the camera and starts the countdown.
@@ -222,7 +225,7 @@ class playArea : public eng::Behaviour {
   bool journalOwed() const { return journalOwed_; }
   static constexpr int kRetryFrames = 60;
   // Credits amount now, or keeps it owed when the store cannot take it yet.
-  void CreditOrOwe(std::int64_t amount);
+  void CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause);
   // Whether the countdown sequence is running.
   bool countdownRunning() const;
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/flow/diamond_ledger.h"
+
 namespace eng {
 class GameObject;
 }
@@ -18,8 +20,8 @@ std::string PopupText(long long amount);
 void ShowPopup(eng::GameObject* popup, const std::string& text);
 // Plays the object's animation from the start, or pops it in when it has none.
 void PlayFromStart(eng::GameObject* obj);
-// Adds to "TOTAL_DIAMOND" at once, saturating at the int range; false when the store could not
-// keep it (the balance is unchanged).
-bool Credit(std::int64_t amount);
+// Adds to "TOTAL_DIAMOND" at once, saturating at the int range, and records why; false when the
+// store could not keep it (the balance is unchanged, nothing recorded).
+bool Credit(std::int64_t amount, diamond_ledger::Cause cause);
 
 }  // namespace game::diamonds
