@@ -13,6 +13,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/context.h"
 #include "game/flow/diamond_ledger.h"
+#include "game/flow/flow_links.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
