@@ -87,6 +87,23 @@ class HostLoop {
   std::int64_t frames() const { return frames_; }
   // Milliseconds from the start of the run; -1 until it happened.
   double homeMs() const { return homeMs_; }
+  // True while the screen is still (the game's still hook, 3 s after the last input): frames
+  // then run at a few a second and draw nothing, keeping the last picture on screen.
+  bool still() const { return still_; }
+  // Frames that drew a picture, and frames that kept the last one.
+  std::int64_t framesDrawn() const { return framesDrawn_; }
+  std::int64_t framesHeld() const { return frames_ - framesDrawn_; }
+
+  // The platform's own word that the app went to the background or came back (the browser's
+  // hidden tab, a lost WebGL context): the same as the window's background events.
+  void SetAway(bool away) { away ? Leave() : ComeBack(); }
+  bool away() const { return away_; }
+  // The GL context was lost and the current one is new: the renderer builds every GL object
+  // again at the next frame.
+  void ContextLost();
+  // Frames a second the loop aims at now: the player's limit (0: the display's rate, given as
+  // displayHz) or the slow rate of a still screen; a fixed-step run never slows when still.
+  int TargetFps(int displayHz);
 
   // The loop running now, or null (MarkHomeShown reaches it through this).
   static HostLoop* current();
@@ -97,6 +114,9 @@ class HostLoop {
   void Leave();
   void ComeBack();
   void WaitOutFrame(Clock::time_point frameStart);
+  bool Still();
+  void RecoverResetContext();
+  bool StillNow();
 
   HostOptions options_;
   GameHooks hooks_;
@@ -106,6 +126,8 @@ class HostLoop {
   Engine engine_;
   Input* input_ = nullptr;
   render::Renderer* renderer_ = nullptr;
+  bool still_ = false;
+  std::int64_t framesDrawn_ = 0;
   FramePacer pacer_;
   Clock::time_point started_;
   Clock::time_point last_;

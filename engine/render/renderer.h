@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/render_scale.h"
 
 namespace eng::render {
 
@@ -67,6 +68,43 @@ class Renderer : public Subsystem {
   virtual bool ok() const { return true; }
   virtual std::string error() const { return {}; }
 
+  // The GL context was lost or reset, and the one current at the next frame is new: every GL
+  // object of the old one is gone. Forgets them all without freeing; the next frame builds the
+  // shaders, buffers, textures (the font atlas among them) and meshes again from what the engine
+  // keeps, and gpuOnly meshes are filled again first (GpuCopiesLost in mesh.h).
+  virtual void ContextLost() {}
+  // Whether the driver says the context was reset (a robust desktop context after a GPU reset);
+  // the host then makes a new context and calls ContextLost. Costs one query.
+  virtual bool ContextWasReset() const { return false; }
+  // Times the GL objects were built since the renderer was made (1 after the first frame).
+  int contextBuilds() const { return contextBuilds_; }
+
+  // While held, frames draw nothing (no scene, no UI) and the window keeps the last picture: a
+  // screen on which nothing changes costs no drawing. A redraw asked for (the window was
+  // uncovered or resized) draws one frame all the same. drewLastFrame() tells the host whether
+  // there is a new picture to show.
+  void set_holdPicture(bool hold) { hold_ = hold; }
+  bool holdPicture() const { return hold_; }
+  void RequestRedraw() { redraw_ = true; }
+  bool drewLastFrame() const { return drewLast_; }
+
+  // The share of the window's width and height the 3D scene is drawn at (kMinRenderScale to 1),
+  // stretched to the window afterwards; the UI is always drawn at the window's resolution.
+  // Setting it turns the automatic scale off.
+  void set_renderScale(float scale) {
+    autoScale_ = false;
+    governor_.Reset(scale);
+  }
+  float renderScale() const { return governor_.scale(); }
+  // Automatic: the scale steps down while frames miss their time and back up once they have
+  // room (see RenderScaleGovernor), fed by NoteFrameTime.
+  void set_autoRenderScale(bool on) { autoScale_ = on; }
+  bool autoRenderScale() const { return autoScale_; }
+  // A drawn frame took `spent` seconds of the `budget` it had (the host's frame time).
+  void NoteFrameTime(double spent, double budget) {
+    if (autoScale_) governor_.Note(spent, budget);
+  }
+
   void Render() override;
 
  protected:
@@ -78,11 +116,17 @@ class Renderer : public Subsystem {
   Engine& engine_;
   bool gl_;
   bool fullGather_ = false;
+  int contextBuilds_ = 0;
   OverlayFn overlay_;
   mutable FrameStats stats_;
   mutable bool statsPending_ = false;
   DrawList2D overlayList_;
   std::vector<DebugLine> debugLines_;
+  RenderScaleGovernor governor_;
+  bool autoScale_ = false;
+  bool hold_ = false;
+  bool redraw_ = false;
+  bool drewLast_ = false;
 };
 
 // Adds a renderer to e (GL when gl is set, else the null one) and returns it.
