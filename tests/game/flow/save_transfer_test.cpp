@@ -257,7 +257,7 @@ TEST(SaveTransferKill, AKillDuringImportLeavesTheOldOrTheNewStoreWhole) {
     if (child == 0) {
       auto st = eng::Store::Open(path);
       int writes = 0;
-      st->SetWriteObserver([&](bool, std::string_view, const eng::Store::Value&) {
+      st->SetWriteObserver([&](eng::Store::WriteStep, std::string_view, const eng::Store::Value&) {
         if (writes++ == killAt) raise(SIGKILL);
       });
       ImportInto(*st, text);
