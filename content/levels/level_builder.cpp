@@ -174,8 +174,9 @@ void AddSkyline(eng::Mesh& m, const LevelData& L) {
       const Vec3 p = w[i] + right * side * rnd.Range(85.0f, 150.0f) + d * rnd.Range(-15.0f, 15.0f);
       if (!clearOfTrack(p, r)) continue;
       const Vec3 foot(p.x, L.waterY - 0.5f, p.z);
-      const Vec4 rock = pal.decor[static_cast<size_t>(rnd.Next() * 97.0f) % pal.decor.size()];
-      const Vec4 body = far(glm::mix(pal.trackSide, rock, 0.35f), 0.35f);
+      // Land-coloured, a little darker than the islands, no two quite alike.
+      const Vec4 land = glm::mix(pal.island, pal.trackSide, rnd.Range(0.25f, 0.55f));
+      const Vec4 body = far(Shade(land, 0.85f), 0.3f);
       const float yaw = rnd.Range(0.0f, 360.0f);
       AppendMesh(m, *eng::meshes::Cone(),
                  Place(foot + Vec3(0, h / 2, 0), {0, yaw, 0}, {2 * r, h, 2 * r}), body);
