@@ -146,7 +146,7 @@ RaceScreenObjects BuildRaceScreen() {
   // Countdown.
   // High in the view, over the track ahead rather than the runner.
   auto* count =
-      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 250), Vec2(420, 280));
+      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 250), Vec2(600, 280));
   o.Start_Counting_TXT = count->AddComponent<eng::ui::Text>();
   o.Start_Counting_TXT->text = "";
   o.Start_Counting_TXT->style.fontSize = 210;

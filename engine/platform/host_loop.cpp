@@ -207,6 +207,14 @@ Summary HostLoop::Finish() {
   return s;
 }
 
+void InjectAppAwayAndBack() {
+  for (Uint32 type : {SDL_APP_DIDENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+    SDL_Event e{};
+    e.type = type;
+    if (SDL_PushEvent(&e) != 1) log::Warning("App event not queued: ", SDL_GetError());
+  }
+}
+
 void MarkHomeShown() {
   if (HostLoop* loop = HostLoop::current()) loop->HomeShown();
 }
