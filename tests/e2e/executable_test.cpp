@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/storage/store.h"
+#include "game/flow/saved_keys.h"
 
 namespace {
 
@@ -313,6 +314,52 @@ TEST_F(ExecutableTest, TheTimeTrialPaysNothingAndKeepsABestTime) {
   EXPECT_EQ(s["level"], 1) << "a fresh store keeps level 1";
   EXPECT_EQ(s["diamonds"], 500) << "the first-run diamonds only";
   EXPECT_GT(s["best_time"].get<double>(), 10.0);
+}
+
+// The explorer as scripts run it: a trace that replays to the same end, a broken invariant that
+// exits 1 naming itself and the replay, and a trace that is not one.
+TEST_F(ExecutableTest, AnExplorationReplaysExactlyAndABrokenInvariantExitsOneWithItsReplay) {
+  const std::string trace = (dir_ / "seed5.trace").string();
+  GameRun a = RunGame("--headless --explore 40 --seed 5 --store-json --explore-trace " + trace +
+                      " --data-dir " + DataDir("a"));
+  ASSERT_EQ(a.exitCode, 0) << a.output;
+  ASSERT_TRUE(a.summary.is_object()) << a.output;
+  EXPECT_EQ(a.summary["explore_ok"], true);
+  EXPECT_GT(a.summary["explore_inputs"].get<double>(), 20.0) << "it played";
+  GameRun b = RunGame("--headless --store-json --explore-replay " + trace);
+  ASSERT_EQ(b.exitCode, 0) << b.output;
+  ASSERT_TRUE(b.summary.is_object()) << b.output;
+  EXPECT_EQ(b.summary["explore_replay"], true);
+  EXPECT_EQ(b.summary["explore_inputs"], a.summary["explore_inputs"]);
+  EXPECT_EQ(b.summary["frames"], a.summary["frames"]);
+  EXPECT_EQ(b.summary["store"], a.summary["store"]) << "the replay ends where the run ended";
+
+  // A hand-edited store whose bat selection names a locked bat: the first frame fails it.
+  const std::string edited = DataDir("edited");
+  ASSERT_EQ(RunGame("--headless --seconds 2 --data-dir " + edited).exitCode, 0);
+  {
+    std::unique_ptr<eng::Store> st = eng::Store::Open(eng::StoreFileIn(edited));
+    st->SetInt(game::keys::PLAYER_SELECTED_BAT, 7);
+  }
+  const std::string badTrace = (dir_ / "bad.trace").string();
+  GameRun c = RunGame(
+      "--headless --explore 20 --seed 1 --explore-trace " + badTrace + " --data-dir " + edited, "",
+      "&1");
+  EXPECT_EQ(c.exitCode, 1) << c.output;
+  EXPECT_NE(c.output.find("PLAYER_SELECTED_BAT = 7 does not name an owned item"), std::string::npos)
+      << c.output;
+  EXPECT_NE(c.output.find("--explore-replay " + badTrace), std::string::npos) << c.output;
+  // Its trace carries the edited store: the replay fails the same way on a fresh one.
+  GameRun d = RunGame("--headless --explore-replay " + badTrace, "", "&1");
+  EXPECT_EQ(d.exitCode, 1) << d.output;
+  EXPECT_NE(d.output.find("does not name an owned item"), std::string::npos) << d.output;
+
+  std::FILE* f = std::fopen((dir_ / "junk.trace").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("not a trace\n", f);
+  std::fclose(f);
+  GameRun e = RunGame("--headless --explore-replay " + (dir_ / "junk.trace").string(), "", "&1");
+  EXPECT_EQ(e.exitCode, 2) << e.output;
 }
 
 TEST_F(ExecutableTest, AimOutsideTheArrowsReachIsRefused) {
