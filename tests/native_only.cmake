@@ -30,7 +30,7 @@ br_native_only(test_game_shop "ItemShopKill.*" "forks a child and kills it durin
 br_native_only(test_content "LevelDirectory.OnlyRegularFilesOfBoundedSizeAreRead"
   "makes a named pipe; node's file system makes a plain file instead")
 br_native_only(test_engine_audio
-  "AudioTest.DummyDeviceOpens:AudioTest.MasterVolumeScalesEveryChannel"
+  "AudioTest.DummyDeviceOpens:AudioTest.MasterVolumeScalesEveryChannel:AudioTest.MasterVolumeReachesTheChannelsWithoutAFrame"
   "plays on an open audio device")
 br_native_only(test_engine_platform
   "ScreenshotTest.*:ScreenshotXvfbTest.*:WindowEventsTest.*"

@@ -1,6 +1,7 @@
 // The page side of the browser build: the game's options from the address, the loading bar, the
 // store's saved copy in IndexedDB (one tab owns it at a time), and what a phone's browser gives
-// a game (back button, audio after the first tap, fullscreen and portrait where allowed).
+// a game (back button, audio after the first tap, fullscreen and portrait where allowed, sound
+// off in a hidden tab, the storage kept once there is progress).
 //
 // ?autoplay=tap&seed=7 runs as `--autoplay tap --seed 7` would on the desktop.
 var Module = typeof Module !== 'undefined' ? Module : {};
@@ -15,17 +16,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var scripted = query.has('autoplay');
 
   // --- loading bar -----------------------------------------------------------------------
-  var fill = document.getElementById('fill');
-  var status = document.getElementById('status');
+    var status = document.getElementById('status');
   var loading = document.getElementById('loading');
   Module.canvas = document.getElementById('canvas');
+  // The bar is the page's (index.html counts every byte); the runtime only names its steps.
   Module.setStatus = function (text) {
-    var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m && fill) fill.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
     if (status && text) status.textContent = text.replace(/\(.*\)/, '').trim() || 'Loading…';
-  };
-  Module.onRuntimeInitialized = function () {
-    if (loading) loading.style.display = 'none';
   };
   Module.brFailed = function (message) {
     if (loading) loading.style.display = 'flex';
@@ -133,7 +129,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     Module.addRunDependency('store');
+    if (window.brLoadBar) window.brLoadBar(0.97);
     var loaded = function () {
+      if (window.brLoadBar) window.brLoadBar(1);
       Module.removeRunDependency('store');
     };
     var mount = function () {
@@ -162,12 +160,68 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
 
   // --- the phone's browser ---------------------------------------------------------------
-  // Back button: one history entry of our own, put back each time it is used.
-  history.pushState({ game: 1 }, '');
-  window.addEventListener('popstate', function () {
-    if (Module._br_web_back) Module._br_web_back();
-    history.pushState({ game: 1 }, '');
+  // The game's exports exist once the runtime is up; until then (the download, the store's
+  // load) the page's own handlers call nothing of the game's.
+  var running = false;
+  var game = function (name) {
+    var f = running && Module['_' + name];
+    return typeof f === 'function' ? f : null;
+  };
+  Module.onRuntimeInitialized = function () {
+    running = true;
+    if (loading) loading.style.display = 'none';
+    if (document.visibilityState === 'hidden') game('br_web_visibility')(1);
+  };
+
+  // Back button: the page keeps its history entry (index.html) and hands each use here; a back
+  // before the game runs is the back key of nothing yet and is dropped.
+  window.brBack = function () {
+    var back = game('br_web_back');
+    if (back) back();
+  };
+
+  // A hidden tab: sound off and the race paused now, from the page's own event (the frame loop
+  // does not run in a hidden tab); both come back with the tab.
+  var audioContext = function () {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  };
+  window.brAudioSuspends = 0;
+  document.addEventListener('visibilitychange', function () {
+    var hidden = document.visibilityState === 'hidden';
+    var ctx = audioContext();
+    if (ctx) {
+      if (hidden && ctx.state === 'running') {
+        window.brAudioSuspends++;
+        ctx.suspend();
+      } else if (!hidden && ctx.state === 'suspended' && gestured) {
+        ctx.resume();
+      }
+    }
+    var f = game('br_web_visibility');
+    if (f) f(hidden ? 1 : 0);
   });
+
+  // Offline play and updates: the deployed site's service worker (scripts/web-site writes it;
+  // a plain build has none). A new deploy's worker takes over at once and the next load is
+  // the new game.
+  if ('serviceWorker' in navigator && window.brVersion) {
+    // The game's files are in by now: the worker's own download does not slow the game's.
+    navigator.serviceWorker.register('sw.js').then(function (reg) {
+      window.brServiceWorker = reg.scope;
+    }, function (err) {
+      Module.printErr('no offline play: ' + err);
+    });
+  }
+
+  // Asked once the player has progress worth keeping (the game says when).
+  Module.brKeepStorage = function () {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persist().then(function (kept) {
+      window.brStoragePersisted = kept;
+    }, function () {
+      window.brStoragePersisted = false;
+    });
+  };
   // A phone shows its keyboard only for a real text box: while the game edits a field, an
   // invisible one lies over it and hands each change to the game, which draws the text.
   var box = document.getElementById('type');
@@ -206,26 +260,54 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     box.addEventListener('blur', done);
   }
 
-  var firstTap = true;
-  var onFirstTap = function () {
-    // Browsers start audio only after a gesture.
-    if (Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state !== 'running') {
-      Module.SDL2.audioContext.resume();
-    }
-    if (!firstTap) return;
-    firstTap = false;
-    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  // The first gesture: only the end of a touch or click (touchend, pointerup, click, a key)
+  // lets a page start audio and ask for full screen; a start of a touch does not. What is
+  // refused is asked again at the next gesture.
+  var gestured = false;
+  var fullscreenDone = false, fullscreenAsking = false;
+  window.brFullscreenAsks = 0;
+  var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  var askFullscreen = function () {
     var el = document.documentElement;
-    if (coarse && !scripted && el.requestFullscreen) {
-      el.requestFullscreen({ navigationUI: 'hide' }).then(function () {
-        if (screen.orientation && screen.orientation.lock) {
-          return screen.orientation.lock('portrait');
-        }
-        return undefined;
-      }).catch(function () {});
+    if (fullscreenDone || fullscreenAsking || !coarse || scripted || !el.requestFullscreen) return;
+    if (document.fullscreenElement) {
+      fullscreenDone = true;
+      return;
     }
+    fullscreenAsking = true;
+    window.brFullscreenAsks++;
+    el.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      fullscreenDone = true;
+      fullscreenAsking = false;
+      if (screen.orientation && screen.orientation.lock) {
+        return screen.orientation.lock('portrait').catch(function () {});
+      }
+      return undefined;
+    }, function (err) {
+      fullscreenAsking = false;
+      window.brFullscreenRefusals = (window.brFullscreenRefusals || 0) + 1;
+      Module.printErr('full screen refused (asked again at the next tap): ' + err);
+    });
   };
-  ['touchstart', 'mousedown', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, onFirstTap, { capture: true, passive: true });
+  var onGesture = function () {
+    gestured = true;
+    var ctx = audioContext();
+    if (ctx && ctx.state !== 'running' && document.visibilityState !== 'hidden') {
+      ctx.resume().then(function () {
+        window.brAudioRunning = true;
+      }, function () {});
+    }
+    askFullscreen();
+  };
+  ['touchend', 'pointerup', 'click', 'keyup'].forEach(function (type) {
+    window.addEventListener(type, onGesture, { capture: true, passive: true });
+  });
+  // A touch or key wakes a screen drawn slowly at rest at once.
+  var wake = function () {
+    var f = game('br_web_wake');
+    if (f) f();
+  };
+  ['pointerdown', 'touchstart', 'keydown', 'wheel'].forEach(function (type) {
+    window.addEventListener(type, wake, { capture: true, passive: true });
   });
 })();

@@ -393,6 +393,10 @@ eng::platform::GameHooks GameHostHooks() {
       eng::platform::MarkHomeShown();
     }
     run->pauseKeys.OnFrame();
+    // After the first race's result the player has progress worth keeping.
+    if (area && (game::ResultDecided(area->phase()) || area->phase() == game::RacePhase::Failed)) {
+      eng::services::KeepSavedProgress();
+    }
     if (run->tour) run->tour->OnFrame(e);
     if (run->presser) {
       run->presser->OnFrame(e);

@@ -346,6 +346,12 @@ struct LevelMeshes {
   GroundMeshes ground;
   eng::Mesh* decor = nullptr;
   bool filled = false;  // emptied when its level is released, filled again when built
+  // What the meshes are made from while filled: a lost GPU context takes their only copy.
+  LevelData level;
+
+  std::vector<eng::Mesh*> all() const {
+    return {ground.grass, ground.track, ground.sides, ground.kerbs, ground.foam, decor};
+  }
 };
 
 std::map<std::string, LevelMeshes>& MeshCache() {
@@ -358,10 +364,53 @@ std::string MeshKey(const LevelData& L) {
          std::to_string(L.decorations.size());
 }
 
+void EmptyMesh(eng::Mesh* m) {
+  std::vector<Vec3>().swap(m->vertices);
+  std::vector<Vec3>().swap(m->normals);
+  std::vector<eng::Vec2>().swap(m->uv);
+  std::vector<Vec4>().swap(m->colors);
+  std::vector<std::uint32_t>().swap(m->indices);
+}
+
+// Fills the meshes from the copy of the level they keep.
+void FillMeshes(LevelMeshes& lm) {
+  const LevelData& L = lm.level;
+  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette, L.waterY);
+  for (eng::Mesh* m :
+       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.ground.foam}) {
+    m->MarkChanged();
+  }
+  // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
+  if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
+  for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
+  AddSkyline(*lm.decor, L);
+  lm.decor->MarkChanged();
+  // Only drawn from now on: a GPU renderer keeps the one copy.
+  for (eng::Mesh* m : lm.all()) m->gpuOnly = true;
+}
+
+// After a lost GPU context: the filled levels whose meshes kept only their GPU copy are filled
+// again from their own copy of the level.
+void RefillLostMeshes() {
+  for (auto& [key, lm] : MeshCache()) {
+    if (!lm.filled) continue;
+    bool lost = false;
+    for (eng::Mesh* m : lm.all()) lost = lost || m->arraysGivenBack();
+    if (!lost) continue;
+    for (eng::Mesh* m : lm.all()) EmptyMesh(m);
+    FillMeshes(lm);
+  }
+}
+
 // Level looks are made once per process and shared by every scene that shows the level; the
 // same meshes are filled again after a release, so their ids (and the draw order) stay.
 const LevelMeshes& MeshesFor(const LevelData& L) {
   auto& cache = MeshCache();
+  static const bool refillRegistered = [] {
+    eng::OnGpuCopiesLost(RefillLostMeshes);
+    return true;
+  }();
+  (void)refillRegistered;
   const std::string key = MeshKey(L);
   auto it = cache.find(key);
   if (it == cache.end()) {
@@ -375,21 +424,8 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
   }
   LevelMeshes& lm = it->second;
   if (lm.filled) return lm;
-  for (const GroundPiece& g : L.ground) AddGroundLook(lm.ground, g, L.palette, L.waterY);
-  for (eng::Mesh* m :
-       {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs, lm.ground.foam}) {
-    m->MarkChanged();
-  }
-  // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
-  if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
-  for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
-  AddSkyline(*lm.decor, L);
-  lm.decor->MarkChanged();
-  // Only drawn from now on: a GPU renderer keeps the one copy.
-  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
-                       lm.ground.foam, lm.decor}) {
-    m->gpuOnly = true;
-  }
+  lm.level = L;
+  FillMeshes(lm);
   lm.filled = true;
   return lm;
 }
@@ -399,15 +435,11 @@ void ReleaseMeshesFor(const LevelData& L) {
   auto it = MeshCache().find(MeshKey(L));
   if (it == MeshCache().end() || !it->second.filled) return;
   LevelMeshes& lm = it->second;
-  for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
-                       lm.ground.foam, lm.decor}) {
-    std::vector<Vec3>().swap(m->vertices);
-    std::vector<Vec3>().swap(m->normals);
-    std::vector<eng::Vec2>().swap(m->uv);
-    std::vector<Vec4>().swap(m->colors);
-    std::vector<std::uint32_t>().swap(m->indices);
+  for (eng::Mesh* m : lm.all()) {
+    EmptyMesh(m);
     m->MarkChanged();
   }
+  lm.level = LevelData{};
   lm.filled = false;
 }
 

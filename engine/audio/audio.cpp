@@ -93,6 +93,18 @@ void AudioSystem::SetMasterVolume(float v) {
   }
   master_ = math::Clamp01(v);
   g_master = master_;
+  // At once, not at the end of the next frame: a host that stops its frames (a hidden browser
+  // tab) silences the game this way while the device still plays.
+  for (AudioSource* s : sources_) ApplyVolume(s);
+}
+
+void AudioSystem::ApplyVolume(AudioSource* s) {
+  if (!open_ || s->channel_ < 0) return;
+  float v = s->mute ? 0.0f : math::Clamp01(std::isfinite(s->volume) ? s->volume : 0.0f) * master_;
+  if (v != s->appliedVolume_) {
+    Mix_Volume(s->channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    s->appliedVolume_ = v;
+  }
 }
 
 double AudioSystem::now() const {
@@ -199,13 +211,7 @@ void AudioSystem::Sync(AudioSource* s) {
     s->endsAt_ = s->startedAt_ + len;
     startChannel(true);
   }
-  if (open_ && s->channel_ >= 0) {
-    float v = s->mute ? 0.0f : math::Clamp01(std::isfinite(s->volume) ? s->volume : 0.0f) * master_;
-    if (v != s->appliedVolume_) {
-      Mix_Volume(s->channel_, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-      s->appliedVolume_ = v;
-    }
-  }
+  ApplyVolume(s);
 }
 
 void AudioSystem::BeginFrame() {}

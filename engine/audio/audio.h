@@ -166,6 +166,8 @@ class AudioSystem : public Subsystem {
  private:
   void Prepare(Clip* c);
   void Sync(AudioSource* s);
+  // The source's volume times the master volume, given to its mixer channel when it changed.
+  void ApplyVolume(AudioSource* s);
   friend class eng::AudioSource;
   void Halt(AudioSource* s);
   bool open_ = false;

@@ -32,4 +32,9 @@ class FramePacer {
   bool vsync_;
 };
 
+// A loop the display calls once a refresh (the browser's requestAnimationFrame) reaches
+// targetFps by running one frame in this many refreshes: the nearest whole number, at least 1,
+// never above the target (30 on a 60 Hz display: 2; on 144 Hz: 5, 28.8 fps).
+int RefreshesPerFrame(double displayHz, int targetFps);
+
 }  // namespace eng::platform

@@ -149,6 +149,9 @@ bool HostLoop::Step() {
     return true;
   }
 
+  // A desktop GPU reset took the context with every GL object: a new one, and all rebuilt.
+  if (window_ && renderer_ && renderer_->ContextWasReset()) RecoverResetContext();
+
   auto t0 = Clock::now();
   double dt = fixedStep_ ? kFixedDt : std::chrono::duration<double>(t0 - last_).count();
   last_ = t0;
@@ -197,6 +200,24 @@ bool HostLoop::Step() {
   }
   WaitOutFrame(t0);
   return true;
+}
+
+bool HostLoop::Still() {
+  return !fixedStep_ && still_;
+}
+
+int HostLoop::TargetFps(int displayHz) {
+  const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;
+  return FramePacer(displayHz, true).TargetFps(limit, Still());
+}
+
+void HostLoop::ContextLost() {
+  if (renderer_) renderer_->ContextLost();
+}
+
+void HostLoop::RecoverResetContext() {
+  log::Warning("The GL context was reset; building a new one");
+  if (window_->RenewContext()) ContextLost();
 }
 
 void HostLoop::WaitOutFrame(Clock::time_point frameStart) {

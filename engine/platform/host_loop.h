@@ -93,6 +93,17 @@ class HostLoop {
   std::int64_t framesDrawn() const { return framesDrawn_; }
   std::int64_t framesHeld() const { return frames_ - framesDrawn_; }
 
+  // The platform's own word that the app went to the background or came back (the browser's
+  // hidden tab, a lost WebGL context): the same as the window's background events.
+  void SetAway(bool away) { away ? Leave() : ComeBack(); }
+  bool away() const { return away_; }
+  // The GL context was lost and the current one is new: the renderer builds every GL object
+  // again at the next frame.
+  void ContextLost();
+  // Frames a second the loop aims at now: the player's limit (0: the display's rate, given as
+  // displayHz) or the slow rate of a still screen; a fixed-step run never slows when still.
+  int TargetFps(int displayHz);
+
   // The loop running now, or null (MarkHomeShown reaches it through this).
   static HostLoop* current();
   // Records the home screen's first showing (once).
@@ -102,6 +113,8 @@ class HostLoop {
   void Leave();
   void ComeBack();
   void WaitOutFrame(Clock::time_point frameStart);
+  bool Still();
+  void RecoverResetContext();
   bool StillNow();
 
   HostOptions options_;

@@ -233,7 +233,14 @@ std::unique_ptr<Window> Window::Open(const AppIdentity& app, int width, int heig
     SDL_Window* sw = SDL_CreateWindow(app.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sw) return false;
+    // Told of a GPU reset (the context is then lost and the host makes a new one), where the
+    // driver can tell; asked again without where it refuses.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
+    if (!ctx) {
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+      ctx = SDL_GL_CreateContext(sw);
+    }
     if (!ctx) {
       SDL_DestroyWindow(sw);
       return false;
@@ -309,9 +316,30 @@ void Window::RefreshSize() {
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
 }
 
+void Window::SetDrawableSize(int pixelWidth, int pixelHeight) {
+  pw_ = pixelWidth;
+  ph_ = pixelHeight;
+  Screen::SetSize(pw_, ph_);
+}
+
 void Window::SetSize(int width, int height) {
   SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
   RefreshSize();
+}
+
+bool Window::RenewContext() {
+  SDL_Window* sw = static_cast<SDL_Window*>(window_);
+  // The attributes are still the ones the window's context was made with.
+  SDL_GLContext ctx = SDL_GL_CreateContext(sw);
+  if (!ctx) {
+    log::Error("Cannot make a new GL context after the old one was lost: ", SDL_GetError());
+    return false;
+  }
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = ctx;
+  SDL_GL_MakeCurrent(sw, context_);
+  vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  return true;
 }
 
 void Window::MakeCurrent() {

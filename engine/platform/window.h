@@ -65,6 +65,9 @@ class Window {
   WindowEvents Poll(Input* input);
   void Swap();
   void MakeCurrent();
+  // Replaces a lost (reset) GL context with a new one, made current; false (and a log line) when
+  // none can be made. Every GL object of the old one is gone (Renderer::ContextLost).
+  bool RenewContext();
   // Sleeps until an event comes in or the time has passed.
   void WaitEvent(double seconds);
   void ToggleFullscreen();
@@ -75,6 +78,9 @@ class Window {
   void SavePlacement();
   // Resizes the window to width x height screen points (the browser's canvas follows the page).
   void SetSize(int width, int height);
+  // The drawable's size in pixels as the platform set it itself (the browser's host sizes the
+  // canvas at its render scale, which SDL does not know of); input and Screen follow it.
+  void SetDrawableSize(int pixelWidth, int pixelHeight);
 
  private:
   Window() = default;

@@ -408,6 +408,8 @@ class GLRenderer : public Renderer {
   }
   bool ok() const override { return !failed_; }
   std::string error() const override { return error_; }
+  void ContextLost() override;
+  bool ContextWasReset() const override;
 
  protected:
   void Draw() override;
@@ -430,6 +432,10 @@ class GLRenderer : public Renderer {
 
   bool ready_ = false, failed_ = false;
   std::string error_;
+#ifndef __EMSCRIPTEN__
+  enum class ResetQuery{None, Core, Khr};
+  ResetQuery resetQuery_ = ResetQuery::None;
+#endif
   Program lit_, sky_, sprite_, text_, ui_;
   GLuint instanceVbo_ = 0;
   GLuint skyVao_ = 0, skyVbo_ = 0;
@@ -463,6 +469,11 @@ bool GLRenderer::Init() {
     log::Error("Renderer: ", error_);
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  resetQuery_ = epoxy_is_desktop_gl() && epoxy_gl_version() >= 45 ? ResetQuery::Core
+                : epoxy_has_gl_extension("GL_KHR_robustness")     ? ResetQuery::Khr
+                                                                  : ResetQuery::None;
+#endif
   glGenBuffers(1, &instanceVbo_);
 
   // Sky: one triangle covering the screen.
@@ -522,7 +533,50 @@ bool GLRenderer::Init() {
                         reinterpret_cast<void*>(offsetof(Vertex2D, color)));
   glBindVertexArray(0);
   ready_ = true;
+  ++contextBuilds_;
   return true;
+}
+
+void GLRenderer::ContextLost() {
+  // The names belong to the context that is gone: nothing to free, and freeing them in the new
+  // one could delete objects it has handed out since under the same numbers.
+  for (Program* p : {&lit_, &sky_, &sprite_, &text_, &ui_}) *p = Program{};
+  instanceVbo_ = skyVao_ = skyVbo_ = spriteVao_ = cornerVbo_ = spriteVbo_ = 0;
+  textVao_ = textVbo_ = uiVao_ = uiVbo_ = uiIbo_ = 0;
+  // The scaled scene's target is made again at its next use.
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneW_ = sceneH_ = 0;
+  sceneTargetFailed_ = false;
+  meshes_.clear();
+  textures_.clear();
+  fence_ = nullptr;
+  ready_ = false;
+  // A shader build that failed because the context went away may work in the new one.
+  failed_ = false;
+  error_.clear();
+  // Meshes that kept only their GPU copy get their arrays back before the next upload.
+  GpuCopiesLost();
+  // Emptied meshes have no buffers to free any more.
+  (void)TakeEmptiedMeshes();
+}
+
+bool GLRenderer::ContextWasReset() const {
+  if (!ready_) return false;
+#ifdef __EMSCRIPTEN__
+  // The page hears of a lost WebGL context from the browser (webglcontextlost).
+  return false;
+#else
+  // Only a context made with reset notification reports resets; others answer GL_NO_ERROR.
+  switch (resetQuery_) {
+    case ResetQuery::Core:
+      return glGetGraphicsResetStatus() != GL_NO_ERROR;
+    case ResetQuery::Khr:
+      return glGetGraphicsResetStatusKHR() != GL_NO_ERROR;
+    case ResetQuery::None:
+      break;
+  }
+  return false;
+#endif
 }
 
 void GLRenderer::Release() {

@@ -132,6 +132,22 @@ std::vector<Mesh*>& Emptied() {
 }
 }  // namespace
 
+namespace {
+std::vector<std::function<void()>>& Refills() {
+  static std::vector<std::function<void()>> refills;
+  return refills;
+}
+}  // namespace
+
+void OnGpuCopiesLost(std::function<void()> refill) {
+  if (refill) Refills().push_back(std::move(refill));
+}
+
+int GpuCopiesLost() {
+  for (const auto& refill : Refills()) refill();
+  return static_cast<int>(Refills().size());
+}
+
 std::vector<std::uint32_t> TakeEmptiedMeshes() {
   std::vector<std::uint32_t> out;
   for (Mesh* m : Emptied()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class Mesh {
   // For a GPU renderer that has just copied one vertex array of a gpuOnly mesh: gives it back at
   // once, so the arrays and the GPU copy are never both whole in memory. Uploaded() must follow.
   void UploadedArray(MeshAttribute a) const;
+  // Whether the arrays were given back after an upload (only the GPU copy holds this version).
+  bool arraysGivenBack() const { return arraysOnGpu_; }
   // Computes smooth normals from the triangles.
   void RecalculateNormals();
   Vec3 boundsCenter() const { return boundsCenter_; }
@@ -65,6 +68,14 @@ std::vector<std::uint32_t> TakeEmptiedMeshes();
 // Ids of meshes emptied (MarkChanged with no triangles) since the last call, so a GPU renderer can
 // free their buffers without waiting to draw them again (a released level is never drawn again).
 std::vector<std::uint32_t> TakeEmptiedMeshes();
+
+// A GPU renderer lost its copies of every mesh (a lost or reset GL context): it uploads each one
+// again, and each refill registered below runs first, because a gpuOnly mesh that gave its arrays
+// back has nothing left to upload from. Returns how many refills ran.
+int GpuCopiesLost();
+// Registers what fills gpuOnly meshes again after GpuCopiesLost (the maker of a level's look);
+// it must refill the arrays and call MarkChanged on each mesh that gave them back.
+void OnGpuCopiesLost(std::function<void()> refill);
 
 // Shared primitives, all centred on the origin, sized like the default colliders.
 namespace meshes {

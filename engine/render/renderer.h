@@ -68,6 +68,17 @@ class Renderer : public Subsystem {
   virtual bool ok() const { return true; }
   virtual std::string error() const { return {}; }
 
+  // The GL context was lost or reset, and the one current at the next frame is new: every GL
+  // object of the old one is gone. Forgets them all without freeing; the next frame builds the
+  // shaders, buffers, textures (the font atlas among them) and meshes again from what the engine
+  // keeps, and gpuOnly meshes are filled again first (GpuCopiesLost in mesh.h).
+  virtual void ContextLost() {}
+  // Whether the driver says the context was reset (a robust desktop context after a GPU reset);
+  // the host then makes a new context and calls ContextLost. Costs one query.
+  virtual bool ContextWasReset() const { return false; }
+  // Times the GL objects were built since the renderer was made (1 after the first frame).
+  int contextBuilds() const { return contextBuilds_; }
+
   // While held, frames draw nothing (no scene, no UI) and the window keeps the last picture: a
   // screen on which nothing changes costs no drawing. A redraw asked for (the window was
   // uncovered or resized) draws one frame all the same. drewLastFrame() tells the host whether
@@ -105,6 +116,7 @@ class Renderer : public Subsystem {
   Engine& engine_;
   bool gl_;
   bool fullGather_ = false;
+  int contextBuilds_ = 0;
   OverlayFn overlay_;
   mutable FrameStats stats_;
   mutable bool statsPending_ = false;

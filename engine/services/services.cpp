@@ -329,6 +329,29 @@ bool NetworkReachable() {
   return ads::settings().networkReachable;
 }
 
+namespace {
+struct KeepProgress {
+  std::function<void()> ask;
+  bool asked = false;
+};
+KeepProgress& Keep() {
+  static KeepProgress k;
+  return k;
+}
+}  // namespace
+
+bool KeepSavedProgress() {
+  KeepProgress& k = Keep();
+  if (k.asked || !k.ask) return false;
+  k.asked = true;
+  k.ask();
+  return true;
+}
+
+void SetKeepSavedProgress(std::function<void()> ask) {
+  Keep() = KeepProgress{std::move(ask), false};
+}
+
 ServicesSystem* InstallServices(Engine& engine) {
   return engine.AddSubsystem(std::make_unique<ServicesSystem>());
 }

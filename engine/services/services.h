@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,13 @@ void KeepScreenAwake(bool on);
 bool ScreenKeptAwake();
 // From the ad settings (ads.h).
 bool NetworkReachable();
+
+// Asks the platform to keep the saved progress even when space runs short (a browser may evict a
+// site's storage unless asked); the desktop's store is a file it never evicts. The first call of
+// a run asks, later ones do nothing; returns whether this call asked.
+bool KeepSavedProgress();
+// What asks (the browser's host sets it); none: nothing to ask.
+void SetKeepSavedProgress(std::function<void()> ask);
 
 class ServicesSystem;
 // Adds the services subsystem (and the ad network) to the engine.

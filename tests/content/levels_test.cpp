@@ -695,6 +695,48 @@ TEST(LevelBuilder, MakesTheVolumesLayersAndPathsTheRaceLooksFor) {
 
 namespace {
 
+// A level's ground and decorations keep only their GPU copy once drawn: when a lost GL context
+// takes it, the level fills them again, to the same triangles, before the next upload.
+TEST(LevelBuilder, GpuOnlyLooksAreFilledAgainAfterALostContext) {
+  eng::Harness h;
+  eng::InstallPhysics(h.engine());
+  content::RegisterRaceEffects(h.engine());
+  auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
+  ASSERT_FALSE(r.levels.empty());
+  h.Build([&] {
+    content::levels::SetUpLayers();
+    eng::GameObject* env = eng::CreateGameObject("Env");
+    eng::GameObject* gas = eng::CreateGameObject("Gas");
+    eng::GameObject* ai = eng::CreateGameObject("AI");
+    content::levels::BuildLevel(r.levels[0], 0, env->transform(), gas->transform(), ai->transform(),
+                                {});
+  });
+  std::vector<const eng::Mesh*> looks;
+  for (eng::MeshRenderer* mr : eng::FindObjectsOfType<eng::MeshRenderer>()) {
+    if (mr->mesh && mr->mesh->gpuOnly) looks.push_back(mr->mesh);
+  }
+  ASSERT_GE(looks.size(), 3u) << "ground and decorations";
+  std::vector<int> triangles, versions;
+  for (const eng::Mesh* m : looks) {
+    triangles.push_back(m->triangleCount());
+    // What a GPU renderer's upload does: the arrays go, the GPU copy stays.
+    m->Uploaded();
+    ASSERT_TRUE(m->arraysGivenBack()) << m->name;
+    versions.push_back(static_cast<int>(m->version()));
+  }
+  EXPECT_GE(eng::GpuCopiesLost(), 1);
+  for (size_t i = 0; i < looks.size(); ++i) {
+    const eng::Mesh* m = looks[i];
+    EXPECT_FALSE(m->arraysGivenBack()) << m->name;
+    EXPECT_EQ(m->triangleCount(), triangles[i]) << m->name;
+    EXPECT_GT(static_cast<int>(m->version()), versions[i]) << m->name << " not uploaded again";
+    EXPECT_TRUE(m->gpuOnly) << m->name;
+  }
+  // A second loss with nothing given back since refills nothing twice.
+  eng::GpuCopiesLost();
+  for (size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(looks[i]->triangleCount(), triangles[i]);
+}
+
 TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   eng::Harness h(0.02);
   eng::InstallPhysics(h.engine());

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""The browser build in headless Chromium at a phone's size (360x740 CSS pixels, 2x, touch).
+"""The browser build in headless Chromium at a phone's size (360x740 CSS pixels, 2x, touch), with
+a phone's autoplay rule: sound only after a gesture.
 
 Usage: browser_test.py WEB_BUILD_DIR [NATIVE_SUMMARY_JSON [TEST_NAME...]]
-Serves WEB_BUILD_DIR on a free localhost port, drives Debian's chromium through chromedriver, and
-writes screenshots to $BR_WEB_SHOTS (default WEB_BUILD_DIR/shots). With NATIVE_SUMMARY_JSON (the
+Serves WEB_BUILD_DIR/site with scripts/web-serve on a free localhost port, drives Debian's
+chromium through chromedriver, and writes screenshots to $BR_WEB_SHOTS (default
+WEB_BUILD_DIR/shots). With NATIVE_SUMMARY_JSON (the
 desktop build's `--headless --autoplay --seed 7` line) the browser's seeded race must end the same.
 """
-import functools
-import http.server
+import importlib.machinery
+import importlib.util
 import json
 import os
 import shutil
@@ -15,7 +17,6 @@ import signal
 import statistics
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
@@ -39,26 +40,38 @@ FLIPS = 25
 RACE_TIMEOUT = 600
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def platform_refreshes(hz, fps):
+    """What the game's RefreshesPerFrame gives (engine/platform/frame_pacing.cpp)."""
+    n = max(1, int(hz / fps + 0.5))
+    return n + 1 if hz / n > fps * 1.05 else n
+
+
+def load_server():
+    """scripts/web-serve: the server play-web runs (precompressed files, cache headers)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts',
+                        'web-serve')
+    loader = importlib.machinery.SourceFileLoader('web_serve', path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader('web_serve', loader))
+    loader.exec_module(module)
+    return module
+
+
+web_serve = load_server()
 
 
 def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    return web_serve.start(directory)
 
 
-def browser(profile, ratio):
+def browser(profile, ratio, size=(WIDTH, HEIGHT)):
     o = webdriver.ChromeOptions()
     for a in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage', '--mute-audio',
               '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-              '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile):
+              '--autoplay-policy=document-user-activation-required',
+              '--user-data-dir=' + profile):
         o.add_argument(a)
     o.add_experimental_option('mobileEmulation', {'deviceMetrics': {
-        'width': WIDTH, 'height': HEIGHT, 'pixelRatio': ratio, 'touch': True}})
+        'width': size[0], 'height': size[1], 'pixelRatio': ratio, 'touch': True}})
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
 
 
@@ -177,6 +190,35 @@ class Page:
         x, y = json.loads(where)
         self.tap(x, y)
 
+    def frames(self):
+        return self.js("return Module.ccall('br_web_frames', 'number', [], [])")
+
+    def wait_frames(self, count, what):
+        """Until the game has run `count` more frames."""
+        start = self.frames()
+        self.wait('return Module.ccall("br_web_frames", "number", [], []) >= %d' % (start + count),
+                  60, what)
+
+    def colours(self):
+        """Distinct colours (4 bits a channel) in a screenshot of the page: a drawn screen has
+        hundreds, a lost context's blank canvas one or two."""
+        png = self.d.get_screenshot_as_base64()
+        return self.d.execute_async_script("""
+            var done = arguments[arguments.length - 1];
+            var im = new Image();
+            im.onload = function () {
+              var c = document.createElement('canvas');
+              c.width = im.width; c.height = im.height;
+              var g = c.getContext('2d');
+              g.drawImage(im, 0, 0);
+              var d = g.getImageData(0, 0, c.width, c.height).data, seen = {};
+              for (var i = 0; i < d.length; i += 16) {
+                seen[(d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4)] = 1;
+              }
+              done(Object.keys(seen).length);
+            };
+            im.src = 'data:image/png;base64,' + arguments[0];""", png)
+
     def shot(self, name):
         if SHOTS:
             self.d.save_screenshot(os.path.join(SHOTS, name + '.png'))
@@ -184,14 +226,19 @@ class Page:
 
 class BrowserGame(unittest.TestCase):
     RATIO = {'test_back_button_is_the_back_key': 2.0,
-             'test_touch_race_then_reload_keeps_progress': 2.0}
+             'test_touch_race_then_reload_keeps_progress': 2.0,
+             'test_first_tap_gives_sound_and_asks_for_full_screen': 2.0,
+             'test_sizes_and_time_to_the_home_screen': 2.0,
+             'test_render_scale_on_a_large_phone': 2.625}
+    SIZE = {'test_render_scale_on_a_large_phone': (412, 915)}
 
     def setUp(self):
         self.server = serve(BUILD)
         self.base = 'http://127.0.0.1:%d/' % self.server.server_address[1]
         self.profile = tempfile.mkdtemp(prefix='br-web-profile-')
         self.ratio = self.RATIO.get(self._testMethodName, 1.0)
-        self.driver = browser(self.profile, self.ratio)
+        self.size = self.SIZE.get(self._testMethodName, (WIDTH, HEIGHT))
+        self.driver = browser(self.profile, self.ratio, self.size)
         self.page = Page(self.driver, self.base)
 
     def tearDown(self):
@@ -201,13 +248,23 @@ class BrowserGame(unittest.TestCase):
         self.server.server_close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def assertCanvasFillsThePhone(self):
-        """The canvas covers the viewport and draws at the device's pixel ratio."""
+    def assertCanvasFillsThePhone(self, scale=None):
+        """The canvas covers the viewport and draws at the render scale: the device's pixel
+        ratio capped at 2, or lower where frames missed their time (never below 1), or the given
+        scale."""
         size = self.page.js('var c = document.getElementById("canvas"); '
                             'var r = c.getBoundingClientRect(); '
                             'return [c.width, c.height, r.width, r.height, devicePixelRatio]')
-        self.assertEqual(size, [int(WIDTH * self.ratio), int(HEIGHT * self.ratio), WIDTH, HEIGHT,
-                                self.ratio])
+        w, h = self.size
+        if scale is None:
+            scale = size[0] / w
+            self.assertLessEqual(scale, min(self.ratio, 2.0) + 1e-6, size)
+            self.assertGreaterEqual(scale, min(self.ratio, 1.0) - 1e-6, size)
+        k = scale
+        self.assertEqual(size[2:], [w, h, self.ratio])
+        # A scale read back from the canvas's width may round the height the other way.
+        self.assertLessEqual(abs(size[0] - w * k), 1.0, size)
+        self.assertLessEqual(abs(size[1] - h * k), 1.5, size)
 
     def test_touch_race_then_reload_keeps_progress(self):
         p = self.page
@@ -254,7 +311,7 @@ class BrowserGame(unittest.TestCase):
         """SIGKILLs this test's browser and starts another on the same profile."""
         kill_browser(self.driver)
         self.driver = None
-        self.driver = browser(self.profile, self.ratio)
+        self.driver = browser(self.profile, self.ratio, self.size)
         self.page = Page(self.driver, self.base)
         return self.page
 
@@ -333,6 +390,307 @@ class BrowserGame(unittest.TestCase):
         s = p.wait_summary(LOAD_TIMEOUT)
         self.assertIn('Ann', s['store'].values(), s['store'])
 
+    def test_first_tap_gives_sound_and_asks_for_full_screen(self):
+        p = self.page
+        p.open('?seconds=120')
+        p.wait_home()
+        # A phone's rule: no sound before a gesture.
+        self.assertNotEqual(p.js('return Module.SDL2.audioContext.state'), 'running')
+        self.assertEqual(p.js('return window.brFullscreenAsks'), 0)
+        # A tap on the home screen where no button is (the sky).
+        p.tap(WIDTH // 2, 40)
+        p.wait('return Module.SDL2.audioContext.state === "running"', 10,
+               'sound after the first tap')
+        p.wait('return window.brFullscreenAsks >= 1', 10, 'a full-screen request on the first tap')
+        refused = p.js('return window.brFullscreenRefusals || 0')
+        if refused:
+            # Refused: the next tap asks again.
+            p.tap(WIDTH // 2, 40)
+            p.wait('return window.brFullscreenAsks >= 2', 10, 'full screen asked again')
+        print('full screen: %d asked, %d refused, now %s'
+              % (p.js('return window.brFullscreenAsks'), refused,
+                 p.js('return !!document.fullscreenElement')), file=sys.stderr)
+
+    def test_lost_context_comes_back_drawn_and_a_race_runs_on(self):
+        p = self.page
+        p.open('?autoplay=tap&seed=7')
+        p.wait_home()
+        p.wait_frames(10, 'frames on the home screen')
+        drawn = p.colours()
+        self.assertGreater(drawn, 40, 'the home screen is not drawn')
+        p.js('window.brLoseContext = document.getElementById("canvas").getContext("webgl2")'
+             '.getExtension("WEBGL_lose_context"); window.brLoseContext.loseContext()')
+        p.wait('return Module.brContextLosses === 1', 10, 'the game hearing of the lost context')
+        frames = p.frames()
+        time.sleep(1)
+        self.assertEqual(p.frames(), frames, 'frames ran with no context')
+        self.assertLess(p.colours(), 8, 'a lost context still shows a picture')
+        p.js('window.brLoseContext.restoreContext()')
+        p.wait('return Module.brContextRestores === 1', 10, 'the context coming back')
+        p.wait_frames(10, 'frames after the context came back')
+        again = p.colours()
+        p.shot('context-restored')
+        self.assertGreater(again, drawn // 2, 'the home screen after the context came back')
+        # And a race starts and runs on it.
+        p.tap_button('BT_Play')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Pause'])",
+               LOAD_TIMEOUT, 'the race')
+        p.wait_frames(120, 'the race running')
+        p.shot('context-restored-race')
+        self.assertGreater(p.colours(), 40, 'the race is not drawn')
+        errors = [l for l in p.log() if 'GL_INVALID' in l or 'WebGL: ' in l]
+        self.assertFalse(errors, errors)
+
+    def test_hidden_tab_is_silent(self):
+        p = self.page
+        p.open('?seconds=300')
+        p.wait_home()
+        p.tap(WIDTH // 2, 40)
+        p.wait('return Module.SDL2.audioContext.state === "running"', 10, 'sound after a tap')
+        # Counts the audio callbacks and the ones that were not silence, and what the callbacks
+        # did while the tab was hidden.
+        p.js("""
+            var node = Module.SDL2.audio.scriptProcessorNode;
+            var inner = node.onaudioprocess;
+            window.brAudio = {calls: 0, loud: 0};
+            node.onaudioprocess = function (e) {
+              inner(e);
+              brAudio.calls++;
+              for (var c = 0; c < e.outputBuffer.numberOfChannels; c++) {
+                var d = e.outputBuffer.getChannelData(c);
+                for (var i = 0; i < d.length; i++) {
+                  if (d[i] !== 0) { brAudio.loud++; return; }
+                }
+              }
+            };
+            document.addEventListener('visibilitychange', function () {
+              var a = {calls: brAudio.calls, loud: brAudio.loud, at: performance.now()};
+              if (document.visibilityState === 'hidden') brAudio.hiddenAt = a;
+              else brAudio.shownAt = a;
+            });""")
+        p.wait('return window.brAudio.loud > 5', 20, 'music on the home screen')
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window('tab')
+        self.driver.get('about:blank')
+        time.sleep(5)
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        p.wait('return window.brAudio.shownAt', 10, 'the tab shown again')
+        a = p.js('return window.brAudio')
+        self.assertIn('hiddenAt', a, 'the tab was never hidden')
+        calls = a['shownAt']['calls'] - a['hiddenAt']['calls']
+        loud = a['shownAt']['loud'] - a['hiddenAt']['loud']
+        print('hidden %.1f s: %d audio callbacks, %d not silent (visible before: %d, %d)'
+              % ((a['shownAt']['at'] - a['hiddenAt']['at']) / 1000, calls, loud,
+                 a['hiddenAt']['calls'], a['hiddenAt']['loud']), file=sys.stderr)
+        self.assertEqual(loud, 0, 'sound while the tab was hidden')
+        # The sound comes back with the tab.
+        p.wait('return Module.SDL2.audioContext.state === "running"', 10, 'sound back')
+
+    def test_back_during_loading_is_dropped_and_the_entry_kept(self):
+        self.server.handler.delays = {'.wasm': 3.0}
+        try:
+            p = self.page
+            p.open('?seconds=60')
+            self.assertIsNone(p.js('return window.brHomeMs'))
+            p.shot('loading')
+            self.driver.back()
+            p.wait_home()
+        finally:
+            self.server.handler.delays = {}
+        self.assertTrue(p.js('return location.href').startswith(self.base))
+        errors = [l for l in p.log() if l.startswith('error:')]
+        self.assertFalse(errors, errors)
+        # The entry is still there: the back button on the home screen is the game's back key.
+        self.driver.back()
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['Quit_Dialog'])",
+               10, 'the quit dialog after the back button')
+        self.assertTrue(p.js('return location.href').startswith(self.base))
+
+    def fps_over(self, p, seconds):
+        f0, t0 = p.frames(), time.monotonic()
+        time.sleep(seconds)
+        return (p.frames() - f0) / (time.monotonic() - t0)
+
+    def test_frame_rate_setting_and_a_still_screen_are_honoured(self):
+        p = self.page
+        p.open('?autoplay=tap&seed=7')
+        p.wait_home()
+        p.tap_button('BT_Setting')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_FrameRate'])", 10,
+               'the settings dialog')
+        time.sleep(1)  # its pop-in
+        p.tap_button('BT_FrameRate')
+        p.wait_frames(5, 'the switch taking the tap')
+        p.tap_button('BT_Setting_Close')
+        p.wait("return !Module.ccall('br_web_locate', 'string', ['string'], ['BT_Setting_Close'])",
+               10, 'the settings dialog closing')
+        p.tap_button('BT_Play')
+        time.sleep(3)
+        race = self.fps_over(p, 5)
+        refreshes, hz, target = self.pacing(p)
+        print('30 FPS setting: %.1f fps in a race, a frame every %d refreshes of %.0f Hz'
+              % (race, refreshes, hz), file=sys.stderr)
+        # (A machine too slow for 30 frames has its display's rate, measured, as the aim.)
+        self.assertLessEqual(target, 30, 'the setting did not reach the pacing')
+        if hz > 33:
+            self.assertEqual(target, 30)
+        self.assertLessEqual(race, 32)
+        self.assertGreater(race, 0)
+        self.assertLessEqual(abs(refreshes - platform_refreshes(hz, 30)), 1, (refreshes, hz))
+
+    def pacing(self, p):
+        return json.loads(p.js("return Module.ccall('br_web_pacing', 'string', [], [])"))
+
+    def test_still_home_screen_redraws_slowly(self):
+        p = self.page
+        p.open('?seconds=120')
+        p.wait_home()
+        time.sleep(4)  # the still screen slows down a while after the last input
+        still = self.fps_over(p, 3)
+        refreshes, hz, target = self.pacing(p)
+        self.assertLessEqual(target, 10)
+        # A tap wakes it at once: the next frame comes at the next refresh.
+        p.tap(WIDTH // 2, 40)
+        woken = self.pacing(p)[0]
+        print('home screen at rest: %.1f fps, a frame every %d refreshes of %.0f Hz; after a '
+              'tap every %d' % (still, refreshes, hz, woken), file=sys.stderr)
+        self.assertLessEqual(still, 12)
+        # (The rate is measured as it goes: at a rounding edge one more or less.)
+        self.assertLessEqual(abs(refreshes - platform_refreshes(hz, 10)), 1, (refreshes, hz))
+        if hz >= 20:
+            self.assertGreaterEqual(refreshes, 2)
+        self.assertEqual(woken, 1)
+
+    def test_offline_after_a_first_load_plays_and_keeps_progress(self):
+        p = self.page
+        # Progress made on the first load (a level stored as a hand edit would), and saved.
+        p.open('?level=5&seconds=3')
+        race = p.wait_summary(LOAD_TIMEOUT)
+        self.assertTrue(race['store_persistent'], race)
+        p.wait('return navigator.serviceWorker.controller || window.brServiceWorker', 30,
+               'the service worker')
+        p.wait("return navigator.serviceWorker.ready.then("
+               "r => !!r.active && r.active.state === 'activated')", 30,
+               'the service worker active')
+        # What the manifest names is there, and the page points at it.
+        manifest = p.js('return fetch("manifest.webmanifest").then(r => r.json())')
+        self.assertEqual(manifest['display'], 'fullscreen')
+        self.assertEqual(manifest['orientation'], 'portrait')
+        sizes = sorted(i['sizes'] for i in manifest['icons'])
+        self.assertIn('192x192', sizes)
+        self.assertIn('512x512', sizes)
+        for href in p.js('return Array.from(document.querySelectorAll("link[rel=manifest],'
+                         'link[rel=icon],link[rel=apple-touch-icon]")).map(l => l.href)'):
+            status = p.js('return fetch(%s).then(r => r.status)' % json.dumps(href))
+            self.assertEqual(status, 200, href)
+        # No network at all: the server answers nothing, on open connections too, and is gone.
+        self.server.handler.offline = True
+        self.server.shutdown()
+        self.server.server_close()
+        p.open('?seconds=2')
+        again = p.wait_summary(LOAD_TIMEOUT)
+        self.assertEqual((again['level'], again['diamonds']), (race['level'], race['diamonds']),
+                         again)
+        self.assertTrue(again['store_persistent'], again)
+        # The server starts again for tearDown.
+        self.server = serve(BUILD)
+
+    def test_a_new_deploy_replaces_the_cached_one(self):
+        p = self.page
+        p.open('?seconds=2')
+        p.wait_summary(LOAD_TIMEOUT)
+        first = p.js('return window.brVersion')
+        p.wait("return navigator.serviceWorker.ready.then("
+               "r => !!r.active && r.active.state === 'activated')", 30,
+               'the service worker active')
+        # The next deploy: the same files under another version, served from another folder.
+        deploy = tempfile.mkdtemp(prefix='br-web-deploy-')
+        try:
+            shutil.rmtree(deploy)
+            shutil.copytree(BUILD, deploy)
+            second = 'f' + first[1:] if first[0] != 'f' else 'e' + first[1:]
+            for name in ('index.html', 'sw.js'):
+                path = os.path.join(deploy, name)
+                with open(path, encoding='utf-8') as f:
+                    text = f.read().replace(first, second)
+                with open(path, 'w', encoding='utf-8') as f:
+                    f.write(text)
+                for ext in ('.br', '.gz'):
+                    if os.path.exists(path + ext):
+                        os.remove(path + ext)
+            self.server.handler.directory = deploy
+            p.open('?seconds=2')
+            p.wait_summary(LOAD_TIMEOUT)
+            self.assertEqual(p.js('return window.brVersion'), second, 'the page of the new deploy')
+            p.wait("return caches.keys().then(k => k.length === 1 && k[0] === %s)"
+                   % json.dumps('balloon-race-' + second), 60,
+                   'the new deploy cached and the old one dropped')
+        finally:
+            self.server.handler.directory = BUILD
+            shutil.rmtree(deploy, ignore_errors=True)
+
+    def test_sizes_and_time_to_the_home_screen(self):
+        """Prints what a phone downloads (raw, gzip, brotli, as the server sends it) and how long
+        the page takes to its home screen; checks the server's encodings and caching."""
+        rows = []
+        for name in sorted(os.listdir(BUILD)):
+            if name.endswith(('.br', '.gz')) or name == 'sw.js':
+                continue
+            path = os.path.join(BUILD, name)
+            sizes = [os.path.getsize(path)]
+            for ext in ('.gz', '.br'):
+                sizes.append(os.path.getsize(path + ext) if os.path.exists(path + ext)
+                             else sizes[0])
+            rows.append((name, sizes))
+        total = [sum(r[1][i] for r in rows) for i in range(3)]
+        for name, (raw, gz, br) in rows:
+            print('%-26s %9d raw %9d gzip %9d brotli' % (name, raw, gz, br), file=sys.stderr)
+        print('%-26s %9d raw %9d gzip %9d brotli' % ('in all', *total), file=sys.stderr)
+        p = self.page
+        p.open('?seconds=20')
+        p.wait_home()
+        sent = p.js("""return performance.getEntriesByType('resource').concat(
+                           performance.getEntriesByType('navigation')).map(
+                           e => [e.name.split('/').pop(), e.transferSize, e.decodedBodySize])""")
+        print('sent: %s' % json.dumps(sent), file=sys.stderr)
+        print('home screen %.0f ms after the page started (%.0f ms of run time)'
+              % (p.js('return window.brHomePageMs'), p.js('return window.brHomeMs')),
+              file=sys.stderr)
+        wasm = [n for n, _ in rows if n.endswith('.wasm')][0]
+        headers = p.js("""return fetch(%s).then(r => [r.headers.get('Content-Encoding'),
+                          r.headers.get('Cache-Control'), r.headers.get('Content-Type')])"""
+                       % json.dumps(wasm))
+        self.assertEqual(headers[0], 'br')
+        self.assertIn('immutable', headers[1])
+        self.assertEqual(headers[2], 'application/wasm')
+        page = p.js("""return fetch('./').then(r => r.headers.get('Cache-Control'))""")
+        self.assertEqual(page, 'no-cache')
+
+    def test_render_scale_on_a_large_phone(self):
+        """412x915 at 2.625: the canvas starts at the capped ratio of 2 and steps down while the
+        frames miss; prints the race's frame rate and where the scale ended."""
+        p = self.page
+        p.open('?autoplay=tap&seed=7&seconds=16')
+        p.wait_home()
+        scale = p.js('return document.getElementById("canvas").width') / self.size[0]
+        self.assertLessEqual(scale, 2.0 + 1e-6)
+        self.assertGreaterEqual(scale, 1.0 - 1e-6)
+        self.assertCanvasFillsThePhone(scale)
+        p.tap_button('BT_Play')
+        p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Pause'])",
+               LOAD_TIMEOUT, 'the race')
+        fps = self.fps_over(p, 4)
+        p.shot('large-phone-race')
+        now = p.js('return document.getElementById("canvas").width') / self.size[0]
+        self.assertCanvasFillsThePhone(now)
+        print('412x915 at 2.625: race %.1f fps, render scale %.2f at home, %.2f in the race'
+              % (fps, scale, now), file=sys.stderr)
+        # The scale only steps down during a run, never below one pixel per CSS pixel.
+        s = p.wait_summary()
+        self.assertLessEqual(s['render_scale'], now + 0.01, s)
+        self.assertGreaterEqual(s['render_scale'], 1.0 - 0.01, s)
+
     def test_back_button_is_the_back_key(self):
         p = self.page
         p.open('?seconds=60')
@@ -349,9 +707,9 @@ class BrowserGame(unittest.TestCase):
 if __name__ == '__main__':
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    BUILD = os.path.abspath(sys.argv[1])
+    BUILD = os.path.join(os.path.abspath(sys.argv[1]), 'site')
     if len(sys.argv) > 2 and sys.argv[2]:
         NATIVE = json.loads(sys.argv[2])
-    SHOTS = os.environ.get('BR_WEB_SHOTS', os.path.join(BUILD, 'shots'))
+    SHOTS = os.environ.get('BR_WEB_SHOTS', os.path.join(os.path.abspath(sys.argv[1]), 'shots'))
     os.makedirs(SHOTS, exist_ok=True)
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

@@ -1,15 +1,21 @@
-// The browser's host. The browser owns the loop: it calls OneFrame once per display frame
-// (emscripten_set_main_loop) and main returns at once, so the run lives on the heap: the frame
-// loop shared with the desktop (host_loop.h), plus what only a page has. Before each frame the
-// canvas follows the page's size and the back button is fed as the back key; after it, the
-// page's text box follows the edited field and the store is copied to the browser's storage
-// when a write reached it.
+// The browser's host. The browser owns the loop: it calls OneFrame once per display frame, or
+// once in every few when the player's frame rate or a still screen asks for fewer
+// (emscripten_set_main_loop_timing), and main returns at once, so the run lives on the heap: the
+// frame loop shared with the desktop (host_loop.h), plus what only a page has. Before each frame
+// the canvas follows the page's size at the render scale and the back button is fed as the back
+// key; after it, the page's text box follows the edited field and the store is copied to the
+// browser's storage when a write reached it.
+//
+// A hidden tab and a lost WebGL context are the app leaving: the race pauses and the sound goes
+// quiet at once, from the browser's own events (a hidden tab runs no frames). When the context
+// comes back every GL object is built again.
 //
 // The page (apps/web/) mounts the store's folder on IndexedDB, loads it before main runs, and
 // saves it when asked here and when the tab is hidden or closed.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -20,10 +26,12 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/frame_pacing.h"
 #include "engine/platform/host.h"
 #include "engine/platform/host_loop.h"
 #include "engine/platform/window.h"
 #include "engine/render/screen.h"
+#include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -34,6 +42,20 @@ namespace {
 // Where the page mounts the browser's saved copy of the store.
 constexpr const char* kWebDataDir = "/data";
 
+// Canvas pixels per CSS pixel at most: a phone's 2.625 or 3 costs 1.7 to 2.25 times the pixels
+// of 2 for a picture the eye hardly tells apart.
+constexpr double kMaxPixelRatio = 2.0;
+// Frames a render-scale check looks at, how much slower than aimed at they may be, and the step
+// down when they are (never below one canvas pixel per CSS pixel, or the device's own ratio).
+constexpr int kScaleWindowFrames = 30;
+// ... or this many at least, once a second has passed (slow frames decide sooner).
+constexpr int kScaleWindowMinFrames = 5;
+constexpr double kScaleWindowMs = 1000.0;
+constexpr double kSlowFrameFactor = 1.25;
+constexpr double kScaleStep = 0.8;
+// Refresh intervals outside these are not the display's (a stall, a hidden tab).
+constexpr double kMinRefreshMs = 4.0, kMaxRefreshMs = 50.0;
+
 struct WebRun {
   std::unique_ptr<HostLoop> loop;
   std::uint64_t savedCommits = 0;
@@ -42,6 +64,17 @@ struct WebRun {
   bool backHeld = false;
   int cssW = 0, cssH = 0;
   double dpr = 0.0;
+  double scale = 0.0;        // canvas pixels per CSS pixel now
+  double autoScale = 1.0;    // the step-downs taken since start, times the capped ratio
+  bool hidden = false;       // the tab is hidden
+  bool contextLost = false;  // WebGL's context is lost, not yet restored
+  // Frame pacing: refreshes per frame asked of the browser, and the display's rate as seen.
+  int refreshes = 1;
+  int targetFps = 0;
+  double displayHz = kUnknownRefreshHz;
+  double lastFrameMs = 0.0;
+  int slowFrames = 0, checkedFrames = 0;
+  double checkedMs = 0.0;
   // The input field the page's own text box stands over (a phone's keyboard needs a real one).
   Ref<ui::InputField> editing;
   bool keyboardShown = false;
@@ -60,19 +93,125 @@ bool PageSize(int* w, int* h) {
   return *w > 0 && *h > 0;
 }
 
-// The canvas fills the page; its pixels follow the device pixel ratio.
+// Canvas pixels per CSS pixel for a device ratio: capped, times the automatic step-downs, never
+// below 1 (or the device's own ratio where that is lower).
+double RenderScale(double dpr, double autoScale) {
+  const double capped = std::min(dpr > 0 ? dpr : 1.0, kMaxPixelRatio);
+  return std::max(std::min(1.0, capped), capped * autoScale);
+}
+
+// The canvas fills the page; its pixels follow the device pixel ratio, capped, at the render
+// scale.
 void FollowPageSize(WebRun& r, HostLoop& loop) {
   int cw = 0, ch = 0;
   if (!PageSize(&cw, &ch)) return;
-  double dpr = emscripten_get_device_pixel_ratio();
-  if (cw == r.cssW && ch == r.cssH && dpr == r.dpr) return;
+  const double dpr = emscripten_get_device_pixel_ratio();
+  const double scale = RenderScale(dpr, r.autoScale);
+  const int pw = std::max(1, static_cast<int>(std::lround(cw * scale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(ch * scale)));
+  int canvasW = 0, canvasH = 0;
+  emscripten_get_canvas_element_size("#canvas", &canvasW, &canvasH);
+  Window* w = loop.window();
+  // SDL may have sized the canvas again itself (a resize event of its own).
+  if (cw == r.cssW && ch == r.cssH && dpr == r.dpr && scale == r.scale && canvasW == pw &&
+      canvasH == ph && w->pixelWidth() == pw && w->pixelHeight() == ph) {
+    return;
+  }
   r.cssW = cw;
   r.cssH = ch;
   r.dpr = dpr;
-  loop.window()->SetSize(cw, ch);
+  r.scale = scale;
+  // SDL sizes the canvas at the device's whole ratio (and reports that as the drawable); the
+  // render scale's pixels replace it.
+  w->SetSize(cw, ch);
+  emscripten_set_canvas_element_size("#canvas", pw, ph);
+  w->SetDrawableSize(pw, ph);
   if (auto* ui = loop.engine().GetSubsystem<ui::UISystem>()) {
     ui->SetScreenSize(Screen::width(), Screen::height());
   }
+}
+
+// Frames that keep coming slower than aimed at (a phone's or a software GL's fill rate) step the
+// render scale down, a fifth at a time.
+void FollowFrameTimes(WebRun& r, double deltaMs) {
+  const double aimedMs = r.refreshes * 1000.0 / r.displayHz;
+  ++r.checkedFrames;
+  r.checkedMs += deltaMs;
+  if (deltaMs > aimedMs * kSlowFrameFactor) ++r.slowFrames;
+  if (r.checkedFrames < kScaleWindowFrames &&
+      (r.checkedFrames < kScaleWindowMinFrames || r.checkedMs < kScaleWindowMs)) {
+    return;
+  }
+  const bool slow = r.slowFrames * 2 > r.checkedFrames;
+  r.checkedFrames = r.slowFrames = 0;
+  r.checkedMs = 0.0;
+  const double before = RenderScale(r.dpr, r.autoScale);
+  if (!slow || before <= std::min(1.0, r.dpr) + 1e-9) return;
+  r.autoScale *= kScaleStep;
+  log::Info("Frames take ", deltaMs, " ms against ", aimedMs, " ms: render scale ", before, " -> ",
+            RenderScale(r.dpr, r.autoScale));
+}
+
+// The spacing of the browser's calls: the display's rate, and whether frames keep up.
+void MeasureFrame(WebRun& r, double nowMs) {
+  const double last = r.lastFrameMs;
+  r.lastFrameMs = nowMs;
+  // The first frame, and the first after a change of pacing or a while away, say nothing.
+  if (last <= 0.0) return;
+  const double delta = nowMs - last;
+  const double refreshMs = delta / r.refreshes;
+  if (refreshMs > kMinRefreshMs && refreshMs < kMaxRefreshMs) {
+    r.displayHz += (1000.0 / refreshMs - r.displayHz) * 0.05;
+  }
+  // The loading scene's first frames (shaders built, the level made) say nothing of the game's.
+  if (r.loop && r.loop->homeMs() >= 0) FollowFrameTimes(r, delta);
+}
+
+// Asks the browser for one frame every few display refreshes when fewer frames will do (the
+// player's 30 fps, a still screen).
+void SetRefreshes(WebRun& r, int n) {
+  if (n == r.refreshes) return;
+  r.refreshes = n;
+  r.lastFrameMs = 0.0;
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, n);
+}
+
+void PaceFrames(WebRun& r, HostLoop& loop) {
+  const int target = loop.TargetFps(static_cast<int>(std::lround(r.displayHz)));
+  r.targetFps = target;
+  SetRefreshes(r, RefreshesPerFrame(r.displayHz, target));
+}
+
+// The app leaves while the tab is hidden or the GL context is lost, and comes back when neither.
+void FollowAway(WebRun& r) {
+  if (!r.loop) return;
+  const bool away = r.hidden || r.contextLost;
+  if (away == r.loop->away()) return;
+  r.loop->SetAway(away);
+  // A frame after a while away is not a slow frame.
+  r.lastFrameMs = 0.0;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* data) {
+  auto* r = static_cast<WebRun*>(data);
+  log::Warning("WebGL context lost; the game waits for it to come back");
+  r->contextLost = true;
+  FollowAway(*r);
+  EM_ASM({ Module.brContextLosses = (Module.brContextLosses || 0) + 1; });
+  // Handled: without this the browser never gives the context back.
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* data) {
+  auto* r = static_cast<WebRun*>(data);
+  log::Info("WebGL context restored; building its objects again");
+  // The canvas keeps its size, but the next frame sets it again in any case.
+  r->scale = 0.0;
+  r->loop->ContextLost();
+  r->contextLost = false;
+  FollowAway(*r);
+  EM_ASM({ Module.brContextRestores = (Module.brContextRestores || 0) + 1; });
+  return EM_TRUE;
 }
 
 // The browser's back button is the phone's back key: down one frame, up the next.
@@ -104,6 +243,9 @@ void SaveStoreIfChanged(WebRun& r) {
 
 void Finish(WebRun& r) {
   emscripten_cancel_main_loop();
+  // The run's state goes below: the browser's later context events find nothing to call.
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, false, nullptr);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, false, nullptr);
   Summary s = r.loop->Finish();
   std::string json = s.ToJson();
   std::printf("%s\n", json.c_str());
@@ -154,7 +296,7 @@ void FollowTextEditing(WebRun& r, HostLoop& loop) {
   ui::Rect b = rt->canvasBounds();
   Vec2 a = ui->frame().ToWindow(Vec2(b.x, b.y + b.height));
   Vec2 c = ui->frame().ToWindow(Vec2(b.x + b.width, b.y));
-  double dpr = r.dpr > 0 ? r.dpr : 1.0;
+  double dpr = r.scale > 0 ? r.scale : 1.0;
   r.editing = f;
   r.keyboardShown = true;
   EM_ASM(
@@ -166,7 +308,15 @@ void FollowTextEditing(WebRun& r, HostLoop& loop) {
 }
 
 void OneFrame() {
-  if (!g_run->loop->Step()) Finish(*g_run);
+  WebRun& r = *g_run;
+  // Nothing to draw into while the context is lost (a hidden tab gets no calls at all).
+  if (r.contextLost) return;
+  MeasureFrame(r, emscripten_get_now());
+  if (!r.loop->Step()) {
+    Finish(r);
+    return;
+  }
+  PaceFrames(r, *r.loop);
 }
 
 }  // namespace
@@ -223,13 +373,25 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
         },
         ms);
   };
-  web.summary = [](HostLoop&, Summary& s) { s.Add("store_persistent", store().persistent()); };
+  web.summary = [&r](HostLoop&, Summary& s) {
+    s.Add("store_persistent", store().persistent());
+    s.Add("render_scale", r.scale);
+  };
+  // The browser may evict a site's storage unless asked to keep it; asked once the player has
+  // something to lose.
+  services::SetKeepSavedProgress([] {
+    EM_ASM({
+      if (Module.brKeepStorage) Module.brKeepStorage();
+    });
+  });
   r.loop = std::make_unique<HostLoop>(options, hooks, std::move(window), std::move(web), started,
                                       !store().persistent());
   FollowPageSize(r, *r.loop);
   // What the game wrote while starting is saved now, not after the first frame.
   r.frameStartMs = startedMs;
   SaveStoreIfChanged(r);
+  emscripten_set_webglcontextlost_callback("#canvas", &r, false, OnContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", &r, false, OnContextRestored);
   // 0: the browser's own frame rate; false: main returns now and the loop runs on.
   emscripten_set_main_loop(OneFrame, 0, false);
   return 0;
@@ -255,7 +417,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* br_web_locate(const char* name) {
   auto* ui = r->loop->engine().GetSubsystem<eng::ui::UISystem>();
   if (!rt || !ui) return out.c_str();
   eng::Vec2 px = ui->frame().ToWindow(rt->canvasBounds().center());
-  double dpr = r->dpr > 0 ? r->dpr : 1.0;
+  double dpr = r->scale > 0 ? r->scale : 1.0;
   out = "[" + std::to_string(px.x / dpr) + "," + std::to_string(px.y / dpr) + "]";
   return out.c_str();
 }
@@ -274,4 +436,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void br_web_set_text(const char* text) {
 extern "C" EMSCRIPTEN_KEEPALIVE void br_web_end_edit() {
   eng::platform::WebRun* r = eng::platform::g_run;
   if (eng::ui::InputField* f = r ? eng::platform::EditedField(*r) : nullptr) f->Submit();
+}
+
+// Called by the page when the tab is hidden (1) or shown again (0): the race pauses and the sound
+// stops at once, not at the next frame (a hidden tab has none).
+extern "C" EMSCRIPTEN_KEEPALIVE void br_web_visibility(int hidden) {
+  eng::platform::WebRun* r = eng::platform::g_run;
+  if (!r) return;
+  r->hidden = hidden != 0;
+  eng::platform::FollowAway(*r);
+}
+
+// Called by the page on a player's touch, click or key: a screen drawn slowly at rest answers at
+// once, at the full rate.
+extern "C" EMSCRIPTEN_KEEPALIVE void br_web_wake() {
+  eng::platform::WebRun* r = eng::platform::g_run;
+  if (r) eng::platform::SetRefreshes(*r, 1);
+}
+
+// Frames run so far (the page's tests measure the frame rate by it).
+extern "C" EMSCRIPTEN_KEEPALIVE double br_web_frames() {
+  eng::platform::WebRun* r = eng::platform::g_run;
+  return r && r->loop ? static_cast<double>(r->loop->frames()) : -1.0;
+}
+
+// Display refreshes per frame asked of the browser now (1: every refresh), the display's rate as
+// measured and the frame rate aimed at, as "[n,hz,fps]" (the page's tests check the pacing by it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* br_web_pacing() {
+  static std::string out;
+  eng::platform::WebRun* r = eng::platform::g_run;
+  out = r ? "[" + std::to_string(r->refreshes) + "," + std::to_string(r->displayHz) + "," +
+                std::to_string(r->targetFps) + "]"
+          : "";
+  return out.c_str();
 }

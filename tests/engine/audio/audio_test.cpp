@@ -180,6 +180,23 @@ TEST_F(AudioTest, MasterVolumeScalesEveryChannel) {
   audio::SetMasterVolume(1);
 }
 
+// A host whose frames stop (a hidden browser tab runs none) silences the game by the master
+// volume: it must reach the device's channels at once, not at the end of a frame to come.
+TEST_F(AudioTest, MasterVolumeReachesTheChannelsWithoutAFrame) {
+  loopSrc->loop = true;
+  loopSrc->Play();
+  h.Step();
+  int ch = -1;
+  for (int i = 0; i < 32; ++i)
+    if (Mix_Playing(i)) ch = i;
+  ASSERT_GE(ch, 0);
+  ASSERT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME);
+  audio::SetMasterVolume(0);
+  EXPECT_EQ(Mix_Volume(ch, -1), 0);
+  audio::SetMasterVolume(1);
+  EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME);
+}
+
 TEST_F(AudioTest, DisablingOrDestroyingStops) {
   loopSrc->loop = true;
   loopSrc->Play();

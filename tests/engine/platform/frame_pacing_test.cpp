@@ -39,6 +39,30 @@ TEST(FramePacingTest, WaitsOutTheFrameWhereNoVsyncDoes) {
   }
 }
 
+// The browser runs one frame every n display refreshes: the achieved rate must never pass the
+// target by more than a twentieth, and come as close as a whole n allows.
+TEST(FramePacingTest, RefreshesPerFrameKeepsABrowserAtOrBelowItsTarget) {
+  struct Case {
+    double displayHz;
+    int target;
+    int refreshes;
+  };
+  const std::vector<Case> cases = {
+      {60, 60, 1},    {60, 30, 2}, {60, 10, 6}, {120, 30, 4},
+      {144, 30, 5},   {90, 30, 3}, {75, 30, 3},  // 2.5 rounds up: 37.5 fps would break the promise
+      {59.94, 30, 2},                            // a display a little slow still halves
+      {61, 30, 2},    {30, 60, 1},               // a target above the display: every refresh
+      {60, 0, 1},     {0, 30, 1},  {-5, 30, 1},  // no target, or a display rate unknown
+  };
+  for (const Case& c : cases) {
+    const int n = eng::platform::RefreshesPerFrame(c.displayHz, c.target);
+    EXPECT_EQ(n, c.refreshes) << c.displayHz << " Hz, target " << c.target;
+    if (c.target > 0 && c.displayHz > 0) {
+      EXPECT_LE(c.displayHz / n, c.target * 1.05 + 1e-9);
+    }
+  }
+}
+
 TEST(WindowSizeTest, TheLargestPortraitThatFitsNinetyPercentOfTheScreen) {
   struct Case {
     int usableW, usableH, w, h;

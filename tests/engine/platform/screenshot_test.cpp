@@ -15,6 +15,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
 #include "engine/render/render.h"
+#include "engine/render/textures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -153,6 +154,75 @@ TEST_F(ScreenshotTest, EsContextDrawsTheSame) {
     GTEST_SKIP() << "no ES context here";
   }
   CheckKnownScene(window.get());
+}
+
+// A reset GPU takes the context with every GL object in it. In a new context the renderer builds
+// its shaders, buffers, textures and meshes again, and a mesh that kept only its GPU copy is
+// filled again by its maker first: the same picture as before.
+TEST_F(ScreenshotTest, ANewContextAfterALostOneDrawsTheSamePicture) {
+  Engine e;
+  e.MakeCurrent();
+  render::Renderer* r = render::InstallRenderer(e, true);
+  // A mesh made once and only drawn, which gives its arrays back after the upload.
+  Mesh* ground = Mesh::Create("ground");
+  auto fill = [ground] {
+    const Mesh& box = *meshes::Box();
+    ground->vertices = box.vertices;
+    ground->normals = box.normals;
+    ground->uv = box.uv;
+    ground->indices = box.indices;
+    ground->gpuOnly = true;
+    ground->MarkChanged();
+  };
+  int refills = 0;
+  OnGpuCopiesLost([&] {
+    if (!ground->arraysGivenBack()) return;
+    ++refills;
+    std::vector<Vec3>().swap(ground->vertices);
+    fill();
+  });
+  fill();
+  e.Build([ground] {
+    render::ResetSettings();
+    render::Settings().skybox = sky::Create(sky::Colors{});
+    render::Settings().skybox->SetFloat("_CloudAmount", 0.0f);
+    auto* cam = CreateGameObject("Cam");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition(Vec3(0, 0, -4));
+    auto* sun = CreateGameObject("Sun");
+    sun->AddComponent<Light>();
+    sun->transform()->SetEulerAngles(Vec3(30, 20, 0));
+    auto* box = CreateGameObject("Ground");
+    box->transform()->SetEulerAngles(Vec3(20, 30, 0));
+    Material* checker = Material::Create(ShaderKind::Lit, Vec4(1));
+    checker->texture = render::textures::Checker(Vec4(1, 0.2f, 0.1f, 1), Vec4(1));
+    box->AddComponent<MeshRenderer>(ground, checker);
+  });
+  e.Frame(1.0 / 60.0);
+  ASSERT_TRUE(r->ok()) << r->error();
+  ASSERT_TRUE(ground->arraysGivenBack());
+  const render::Image before = r->ReadPixels();
+  EXPECT_EQ(r->contextBuilds(), 1);
+
+  ASSERT_TRUE(window->RenewContext());
+  r->ContextLost();
+  EXPECT_EQ(refills, 1);
+  // No time passes, so the sky stands where it stood.
+  e.Frame(0.0);
+  ASSERT_TRUE(r->ok()) << r->error();
+  EXPECT_EQ(r->contextBuilds(), 2);
+  EXPECT_TRUE(ground->arraysGivenBack()) << "uploaded again";
+  const render::Image after = r->ReadPixels();
+  ASSERT_EQ(after.rgba.size(), before.rgba.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < before.rgba.size(); ++i) {
+    if (std::abs(before.rgba[i] - after.rgba[i]) > 2) ++differ;
+  }
+  EXPECT_EQ(differ, 0u) << "of " << before.rgba.size() << " bytes";
+  // The checker's red squares are on the box: its texture came back too.
+  Rgb centre = At(after, after.width / 2, after.height / 2);
+  EXPECT_GT(centre.r, 100);
 }
 
 TEST_F(ScreenshotTest, HostWritesThePngOfTheDemoScene) {
