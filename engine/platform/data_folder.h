@@ -22,6 +22,8 @@ struct AppIdentity;
 
 // The toast a player sees when nothing of this session will be kept.
 inline constexpr const char* kNotSavedToast = "Progress is not being saved";
+// The toast a player sees when the store was damaged and not every key could be read back.
+inline constexpr const char* kLostToast = "Some progress could not be recovered";
 
 class DataFolder {
  public:

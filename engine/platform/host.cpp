@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
@@ -20,7 +21,22 @@
 namespace eng::platform {
 
 namespace {
+// The peak resident memory of this program. Not getrusage's maximum: Linux carries that over
+// exec from the process that started the game (a launcher holding 600 MB would be counted);
+// the memory map's own high-water mark starts with the game.
 double PeakRssMb() {
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    double kb = -1.0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::strncmp(line, "VmHWM:", 6) == 0) {
+        kb = std::strtod(line + 6, nullptr);
+        break;
+      }
+    }
+    std::fclose(f);
+    if (kb >= 0.0) return kb / 1024.0;
+  }
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
@@ -82,6 +98,7 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
   SilenceLibraryNoise();
 
   DataFolder data = DataFolder::Choose(options, hooks.app);
+  PrepareKillTestHooks();
   SetStore(data.OpenStore());
   InstallKillTestHooks(store());
 

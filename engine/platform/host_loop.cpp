@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/services/services.h"
+#include "engine/storage/store.h"
 #include "engine/ui/canvas.h"
 
 namespace eng::platform {
@@ -86,6 +87,7 @@ HostLoop::HostLoop(const HostOptions& options, const GameHooks& hooks,
   // first screen (a loading screen may be over before the toast is read), or after a few
   // seconds for a game that marks none.
   notSavedToastDue_ = sayNotSaved;
+  lostToastDue_ = store().lostProgress();
   last_ = Clock::now();
   lastInput_ = last_;
 }
@@ -163,10 +165,21 @@ bool HostLoop::Step() {
   if (renderer_ && (ev.exposed || ev.resized)) renderer_->RequestRedraw();
   engine_.Frame(dt);
   if (hooks_.onFrame) hooks_.onFrame(engine_);
-  if (notSavedToastDue_ &&
+  if ((notSavedToastDue_ || lostToastDue_) &&
       (homeMs_ >= 0 || engine_.time.unscaledTime + 1e-9 >= kNotSavedToastLatest)) {
-    services::ShowToast(kNotSavedToast);
+    if (lostToastDue_) services::ShowToast(kLostToast);
+    if (notSavedToastDue_) services::ShowToast(kNotSavedToast);
     notSavedToastDue_ = false;
+    lostToastDue_ = false;
+  }
+  // A write that did not reach the file is told at once, once for each time it starts: what the
+  // player does next may not be kept either.
+  const std::string& writeProblem = store().writeProblem();
+  if (writeProblem.empty()) {
+    writeProblemTold_ = false;
+  } else if (!writeProblemTold_) {
+    services::ShowToast(std::string(kNotSavedToast) + " (" + writeProblem + ")");
+    writeProblemTold_ = true;
   }
   ++frames_;
   // The run's own clock, not scaled time: a paused game (time scale 0) still reaches both.

@@ -11,7 +11,8 @@
 //      order written at the top of engine/core/engine.h) of the real time since the last,
 //      capped at a quarter second; a fixed 1/60 s in headless and screenshot runs (and, where
 //      the platform asks for it, scripted runs), so such a run is the same every time
-//   5. the game's onFrame hook, the not-saved toast when due, the screenshot when due, swap
+//   5. the game's onFrame hook, the not-saved and lost-progress toasts when due (and one when a
+//      store write starts failing), the screenshot when due, swap
 //   6. the platform's afterFrame (the browser: its text box, the store's saved copy)
 //   7. run time given by --seconds out: the run ends; otherwise, on the desktop, the rest of the
 //      frame's time is waited out when the driver gave no vsync (see frame_pacing.h)
@@ -135,6 +136,8 @@ class HostLoop {
   bool screenshot_ = false;
   double runLimit_ = 0.0;  // seconds of run time; 0: none
   bool notSavedToastDue_ = false;
+  bool lostToastDue_ = false;      // the store's salvage lost keys: said on the first screen
+  bool writeProblemTold_ = false;  // the toast for the store's current write problem was shown
   bool away_ = false;
   float volumeBeforeLeaving_ = 1.0f;
   bool shotDone_ = false;

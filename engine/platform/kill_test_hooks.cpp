@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
+#include "engine/storage/write_faults.h"
 
 namespace eng::platform {
 
@@ -44,12 +46,23 @@ void Line(int fd, const std::string& s) {
   if (write(fd, s.data(), s.size()) < 0) _exit(90);
 }
 
+long EnvNumber(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atol(v) : 0;
+}
+
 }  // namespace
+
+void PrepareKillTestHooks() {
+  if (EnvNumber("BR_KILLTEST_FAIL_AT") > 0) write_faults::Install();
+}
 
 void InstallKillTestHooks(Store& s) {
   const char* trace = std::getenv("BR_KILLTEST_TRACE");
   const char* killAt = std::getenv("BR_KILLTEST_KILL_AT");
-  if ((!trace || !*trace) && (!killAt || !*killAt)) return;
+  const long failAt = EnvNumber("BR_KILLTEST_FAIL_AT");
+  const long failFor = EnvNumber("BR_KILLTEST_FAIL_FOR");
+  if ((!trace || !*trace) && (!killAt || !*killAt) && failAt <= 0) return;
   int fd = -1;
   if (trace && *trace) {
     fd = open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -58,20 +71,38 @@ void InstallKillTestHooks(Store& s) {
   const long at = killAt && *killAt ? std::atol(killAt) : 0;
   const char* when = std::getenv("BR_KILLTEST_KILL_WHEN");
   const bool before = when && std::strcmp(when, "before") == 0;
-  auto count = std::make_shared<long>(0);
-  s.SetWriteObserver(
-      [fd, at, before, count](bool committed, std::string_view key, const Store::Value& v) {
-        if (!committed) {
-          ++*count;
-          if (fd >= 0) {
-            Line(fd, "W " + std::to_string(*count) + " " + Hex(key) + " " + ValueText(v) + "\n");
-          }
-          if (before && *count == at) raise(SIGKILL);
-          return;
-        }
-        if (fd >= 0) Line(fd, "A " + std::to_string(*count) + "\n");
-        if (!before && *count == at) raise(SIGKILL);
-      });
+  // Numbers of the writes staged and not yet committed or dropped, oldest first: a batch stages
+  // all of its writes before it commits any.
+  struct Count {
+    long last = 0;
+    std::deque<long> open;
+  };
+  auto count = std::make_shared<Count>();
+  s.SetWriteObserver([fd, at, before, failAt, failFor, count](
+                         Store::WriteStep step, std::string_view key, const Store::Value& v) {
+    if (step == Store::WriteStep::Staged) {
+      const long n = ++count->last;
+      // The disk is full for a whole commit when any of its writes is in the failing range
+      // (a batch writes to the file only when it commits).
+      if (failAt > 0) {
+        const bool failing = n >= failAt && (failFor <= 0 || n < failAt + failFor);
+        write_faults::SetDiskFull(failing || (!count->open.empty() && write_faults::DiskFull()));
+      }
+      count->open.push_back(n);
+      if (fd >= 0) Line(fd, "W " + std::to_string(n) + " " + Hex(key) + " " + ValueText(v) + "\n");
+      if (before && n == at) raise(SIGKILL);
+      return;
+    }
+    if (count->open.empty()) return;
+    const long n = count->open.front();
+    count->open.pop_front();
+    if (step == Store::WriteStep::Dropped) {
+      if (fd >= 0) Line(fd, "F " + std::to_string(n) + "\n");
+      return;
+    }
+    if (fd >= 0) Line(fd, "A " + std::to_string(n) + "\n");
+    if (!before && n == at) raise(SIGKILL);
+  });
 }
 
 }  // namespace eng::platform

@@ -141,7 +141,14 @@ class ServicesSystem : public Subsystem, public ui::Overlay {
     ts.color = Vec4(1, 1, 1, a);
     ts.horizontalOverflow = ui::HorizontalWrap::Overflow;
     Vec2 size = ui::MeasureText(state.toasts.front(), ts);
-    float w = std::min(size.x + 80, f.sizeUnits.x - 60), h = size.y + 36;
+    const float widest = f.sizeUnits.x - 60;
+    if (size.x + 80 > widest) {
+      // Too long for one line on this screen: wrapped into the widest box.
+      ts.horizontalOverflow = ui::HorizontalWrap::Wrap;
+      size = ui::LayoutText(state.toasts.front(), ts, ui::Rect{0, 0, widest - 80, 1e6f}).size;
+      size.x = widest - 80;
+    }
+    float w = std::min(size.x + 80, widest), h = size.y + 36;
     float rise = (1 - a) * -20;
     ui::Rect r{(f.sizeUnits.x - w) * 0.5f, 230 + rise, w, h};
     ui::ShapeStyle s;
@@ -150,7 +157,7 @@ class ServicesSystem : public Subsystem, public ui::Overlay {
     s.shadowSize = 18;
     s.shadowColor = Vec4(0, 0, 0, 0.3f * a);
     p.Shape(r, s);
-    p.Text(r, state.toasts.front(), ts);
+    p.Text(ui::Rect{r.x + 40, r.y, r.width - 80, r.height}, state.toasts.front(), ts);
   }
 
  private:

@@ -14,8 +14,10 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "engine/core/log.h"
+#include "engine/storage/store_pages.h"
 #include "engine/storage/store_salvage.h"
 
 // [SECTION] file format
@@ -112,6 +114,8 @@ struct StoreOpener {
     std::string reason;
     std::unique_ptr<Store> store;
     bool salvageable = false;  // damaged, but its settings table may still be read
+    bool unreadable = false;   // SQLite cannot read it as a database at all (header, schema)
+    bool ourMark = false;      // it carries our mark, but not our table as it should be
   };
 
   static Outcome Classify(int rc) {
@@ -135,6 +139,7 @@ struct StoreOpener {
     switch (a.outcome) {
       case Outcome::Bad:
         a.salvageable = (rc & 0xff) == SQLITE_CORRUPT;
+        a.unreadable = true;
         a.reason = (a.salvageable ? "is damaged (" : "is not a readable store (") + msg + ")";
         break;
       case Outcome::Locked:
@@ -179,7 +184,11 @@ struct StoreOpener {
   }
 
   static Attempt TryOpen(const std::string& path) {
-    if (!LooksLikeDatabase(path)) return Bad("is not a database");
+    if (!LooksLikeDatabase(path)) {
+      Attempt a = Bad("is not a database");
+      a.unreadable = true;
+      return a;
+    }
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,
@@ -264,8 +273,11 @@ struct StoreOpener {
       rc = Query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid",
                  [&](std::string s) { columns.push_back(std::move(s)); });
       if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
-      if (columns != std::vector<std::string>{"key", "kind", "value"})
-        return Bad("has no settings table of the expected shape");
+      if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        Attempt a = Bad("has no settings table of the expected shape");
+        a.ourMark = true;  // a damaged schema text reads so too
+        return a;
+      }
     }
     rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot be read");
@@ -444,6 +456,49 @@ struct StoreOpener {
   // A file cut short inside a page reads that page's missing end as zeros, which would make up
   // values: such a file is read from a copy cut back to whole pages (its log copied beside).
   static salvage::Rows ReadWhatIsLeft(const std::string& path) {
+    salvage::Rows rows = ReadWithSqlite(path);
+    // The pages themselves: rows SQLite could not reach (a damaged header or schema text
+    // stops it at the door), and rows on its pages that it skips without a word.
+    store_pages::Pages pages = store_pages::Read(path);
+    if (!pages.ours) return rows;
+    // A row the pages show damaged (a key or value run into zeros) is not taken from SQLite,
+    // which reads such bytes as values: of SQLite's rows only those whose page shows them whole
+    // are kept (SQLite still picks which of two rows of a key is the newest).
+    if (pages.tablePages > 0) {
+      std::erase_if(rows.values, [&](const auto& row) { return !pages.values.count(row.first); });
+    }
+    for (auto& [key, v] : pages.values) rows.values.emplace(key, std::move(v));
+    // A key whose value is not kept is lost, a hand-edited misfit too. Where the pages were
+    // read, a key SQLite names that no page shows whole or by name was read from a damaged cell,
+    // which the pages count already (as a row whose key is unreadable).
+    std::set<std::string> lost;
+    for (const auto* from : {&rows.unreadableKeys, &rows.misfitKeys, &pages.unreadableValues}) {
+      for (const std::string& key : *from) {
+        if (rows.values.count(key)) continue;
+        if (pages.tablePages > 0 && from != &pages.unreadableValues &&
+            !pages.unreadableValues.count(key)) {
+          continue;
+        }
+        lost.insert(key);
+      }
+    }
+    rows.unreadableKeys = lost;
+    rows.unreadable = static_cast<int>(lost.size()) + pages.unreadableRows;
+    // What the pages show is the whole table unless one it points to is gone.
+    rows.cutShort = pages.brokenPages || pages.tablePages == 0;
+    return rows;
+  }
+
+  // Whether db's settings table is declared exactly as ours: a damaged declaration makes SQLite
+  // read the rows' columns as others.
+  static bool DeclaredAsOurs(sqlite3* db) {
+    bool same = false;
+    Query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+          [&](std::string s) { same = s == kCreateSchema; });
+    return same;
+  }
+
+  static salvage::Rows ReadWithSqlite(const std::string& path) {
     salvage::Rows rows;
     if (!LooksLikeDatabase(path)) return rows;
     std::error_code ec;
@@ -474,7 +529,7 @@ struct StoreOpener {
       if (!fs::exists(fs::symlink_status(from + suffix, ec))) made.push_back(from + suffix);
     }
     if (sqlite3* db = OpenForReading(from)) {
-      if (LooksOurs(db)) rows = salvage::ReadRows(db);
+      if (LooksOurs(db) && DeclaredAsOurs(db)) rows = salvage::ReadRows(db);
       sqlite3_close_v2(db);
     }
     for (const std::string& f : made) {
@@ -570,6 +625,23 @@ struct StoreOpener {
     }
   }
 
+  // What a path that is not a regular file is, for a log line.
+  static std::string OddKind(const std::string& path, const fs::file_status& st) {
+    std::error_code ec;
+    if (fs::is_directory(st)) return "a directory";
+    if (fs::is_symlink(st)) {
+      const fs::path target = fs::read_symlink(path, ec);
+      const std::string to = ec ? std::string() : " to \"" + target.string() + "\"";
+      const fs::file_status end = fs::status(path, ec);
+      if (ec && ec == std::errc::too_many_symbolic_link_levels) return "a link that loops";
+      if (ec || !fs::exists(end)) return "a link" + to + ", which is missing";
+      if (fs::is_directory(end)) return "a link" + to + ", a directory";
+      if (!fs::is_regular_file(end)) return "a link" + to + ", a device or pipe";
+      return "a link" + to;
+    }
+    return "a device or pipe";
+  }
+
   // Log files beside the store that cannot be its own are moved aside before SQLite sees them:
   // replayed, they would write another database's pages over ours. Returns a clause for the
   // log line ("" when nothing was moved).
@@ -578,7 +650,18 @@ struct StoreOpener {
     for (const char* suffix : {"-wal", "-journal"}) {
       const std::string logPath = path + suffix;
       std::error_code ec;
-      if (!fs::is_regular_file(fs::symlink_status(logPath, ec))) continue;
+      const fs::file_status st = fs::symlink_status(logPath, ec);
+      if (!fs::exists(st)) continue;
+      if (!fs::is_regular_file(st)) {
+        // SQLite would fail on it at every start, or write into whatever a link points to.
+        const std::string kind = OddKind(logPath, st);
+        std::string to = AsideName(path) + suffix;
+        fs::rename(logPath, to, ec);
+        if (ec) continue;
+        said += (said.empty() ? "" : "; ") + std::string("its \"") + suffix + "\" is " + kind +
+                ", not a file; moved aside to \"" + to + "\"";
+        continue;
+      }
       if (fs::file_size(logPath, ec) == 0) continue;
       std::string why = salvage::ForeignLogReason(path, logPath);
       if (why.empty()) continue;
@@ -699,8 +782,14 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
   StoreOpener::CreateFresh(path);
 
   StoreOpener::Attempt a;
-  fs::file_status st = fs::status(p, ec);
-  if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
+  std::error_code followed;
+  const fs::file_status st = fs::status(p, followed);
+  const fs::file_status link = fs::symlink_status(p, ec);
+  if (fs::is_symlink(link) && (followed || !fs::is_regular_file(st))) {
+    // A link to nothing, a loop or something not a file: SQLite would fail on it every start.
+    a.outcome = Outcome::Bad;
+    a.reason = "is " + StoreOpener::OddKind(path, link) + ", not a store file";
+  } else if (fs::exists(st) && !fs::is_regular_file(st)) {
     a.outcome = Outcome::Bad;
     a.reason = fs::is_directory(st) ? "is a directory, not a file" : "is not a regular file";
   } else {
@@ -730,6 +819,20 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
     }
     // Damaged either way: put the logs back, so the salvage reads the newest writes.
     for (auto& [from, to] : moved) fs::rename(to, from, ec);
+  }
+
+  // SQLite stops at a damaged header or schema text, but the table's pages may be whole.
+  if (a.outcome == Outcome::Bad && !a.salvageable && (a.unreadable || a.ourMark) &&
+      store_pages::Read(path).tablePages > 0) {
+    a.salvageable = true;
+    const std::string notReadable = "is not a readable store (";
+    if (a.reason.rfind(notReadable, 0) == 0) {
+      a.reason = "is damaged (" + a.reason.substr(notReadable.size());
+    } else if (a.unreadable) {
+      a.reason = "is damaged (its header is not a database header)";
+    } else {
+      a.reason = "is damaged (it " + a.reason + ")";
+    }
   }
 
   switch (a.outcome) {
@@ -763,6 +866,8 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
       }
       if (a.salvageable) {
         const size_t saved = kept ? rows.values.size() : 0;
+        fresh.store->lostProgress_ =
+            rows.unreadable > 0 || rows.cutShort || (!kept && !rows.values.empty());
         log::Warning(
             "settings store \"", path, "\" ", a.reason, "; saved ", KeyCount(saved),
             " into a fresh store, lost ",
@@ -868,20 +973,16 @@ std::string Store::GetString(std::string_view key, const std::string& def) const
   return def;
 }
 
-void Store::SetInt(std::string_view key, std::int32_t v) {
-  Put(key, Value(std::in_place_index<0>, v));
+bool Store::SetInt(std::string_view key, std::int32_t v) {
+  return SetAll({{std::string(key), Value(std::in_place_index<0>, v)}});
 }
 
-void Store::SetFloat(std::string_view key, float v) {
-  if (!std::isfinite(v)) {
-    log::Warning("store: refused to set \"", key, "\" to ", v, "; it keeps its value");
-    return;
-  }
-  Put(key, Value(std::in_place_index<1>, v));
+bool Store::SetFloat(std::string_view key, float v) {
+  return SetAll({{std::string(key), Value(std::in_place_index<1>, v)}});
 }
 
-void Store::SetString(std::string_view key, std::string_view v) {
-  Put(key, Value(std::in_place_index<2>, std::string(v)));
+bool Store::SetString(std::string_view key, std::string_view v) {
+  return SetAll({{std::string(key), Value(std::in_place_index<2>, std::string(v))}});
 }
 
 namespace {
@@ -897,71 +998,110 @@ std::string Refusal(std::string_view key, const Store::Value& v) {
   if (f && !std::isfinite(*f)) return "\"" + std::string(key) + "\" = " + std::to_string(*f);
   return {};
 }
+
+// What the player is told about a write that did not reach the file.
+std::string WriteProblemOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "the store file cannot be written";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "the store file is busy";
+    default:
+      return "the disk reported an error";
+  }
+}
 }  // namespace
 
 bool Store::SetAll(const std::vector<Change>& changes) {
   for (const Change& c : changes) {
     std::string why = Refusal(c.key, c.value);
     if (!why.empty()) {
-      log::Warning("store: refused a batch of ", changes.size(), " changes (", why,
-                   "); every key keeps its value");
+      if (changes.size() == 1) {
+        log::Warning("store: refused to set ", why, "; it keeps its value");
+      } else {
+        log::Warning("store: refused a batch of ", changes.size(), " changes (", why,
+                     "); every key keeps its value");
+      }
       return false;
     }
   }
-  // Inside the transaction each upsert only stages; the commit makes them durable together.
-  const bool tx =
-      db_ && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  const int failedBefore = failedWrites_;
-  for (const Change& c : changes) Put(c.key, c.value);
-  if (tx && (failedWrites_ != failedBefore ||
-             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (failedWrites_ == failedBefore && failedWrites_++ == 0) {
-      log::Error("settings store \"", path_, "\": a batch of changes could not be saved (",
-                 sqlite3_errmsg(db_), "); the game goes on, but changes may not be kept");
+  // What the batch changes, in order; a key named twice keeps its last value.
+  std::vector<const Change*> todo;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& c = changes[i];
+    bool later = false;
+    for (size_t j = i + 1; j < changes.size() && !later; ++j) later = changes[j].key == c.key;
+    if (later) continue;
+    const Value* held = Find(c.key);
+    if (held && SameValue(*held, c.value)) continue;  // nothing new to commit
+    todo.push_back(&c);
+  }
+  if (todo.empty()) return true;
+  if (upsert_ && !Commit(todo)) return false;
+  // The cache follows the file, never runs ahead of it.
+  for (const Change* c : todo) {
+    auto it = cache_.find(c->key);
+    if (it == cache_.end()) {
+      cache_.emplace(c->key, c->value);
+      continue;
     }
+    if (it->second.index() != c->value.index()) {
+      log::Dev("store: \"", c->key, "\" changes kind from ", KindName(KindOfValue(it->second)),
+               " to ", KindName(KindOfValue(c->value)));
+    }
+    it->second = c->value;
   }
   return true;
 }
 
-void Store::Put(std::string_view key, Value v) {
-  const std::string* text = std::get_if<std::string>(&v);
-  if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
-    log::Warning("store: refused to set a key of ", key.size(), " bytes to a value of ",
-                 text ? text->size() : 0, " bytes (at most ", kMaxBytes, " each)");
-    return;
+bool Store::Commit(const std::vector<const Change*>& todo) {
+  // One change commits on its own; more share one transaction, so after a crash, a kill or a
+  // failed write the file holds all of them or none.
+  const bool batch = todo.size() > 1;
+  int rc = SQLITE_OK;
+  if (batch) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  size_t staged = 0;
+  for (size_t i = 0; i < todo.size() && rc == SQLITE_OK; ++i) {
+    if (observer_) observer_(WriteStep::Staged, todo[i]->key, todo[i]->value);
+    ++staged;
+    BindRow(upsert_, todo[i]->key, todo[i]->value);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  auto it = cache_.find(key);
-  if (it != cache_.end()) {
-    if (SameValue(it->second, v)) return;  // nothing new to commit
-    if (it->second.index() != v.index()) {
-      log::Dev("store: \"", key, "\" changes kind from ", KindName(KindOfValue(it->second)), " to ",
-               KindName(KindOfValue(v)));
+  if (batch && rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string error = salvage::OneLine(sqlite3_errmsg(db_));
+    // A failed write can end the transaction by itself (a full disk does); only one still open
+    // is rolled back.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (size_t i = 0; i < staged && observer_; ++i) {
+      observer_(WriteStep::Dropped, todo[i]->key, todo[i]->value);
     }
-    it->second = std::move(v);
-  } else {
-    it = cache_.emplace(std::string(key), std::move(v)).first;
+    ++failedWrites_;
+    if (writeProblem_.empty()) {
+      writeProblem_ = WriteProblemOf(rc);
+      log::Error("settings store \"", path_,
+                 "\": ", todo.size() == 1 ? "a change" : "a batch of changes",
+                 " could not be saved (", error, "); it is not made, and later changes are tried ",
+                 "again");
+    }
+    return false;
   }
-  Persist(key, it->second);
-}
-
-void Store::Persist(std::string_view key, const Value& v) {
-  if (!upsert_) return;
-  if (observer_) observer_(false, key, v);
-  sqlite3_stmt* st = upsert_;
-  BindRow(st, key, v);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc == SQLITE_DONE) {
-    ++commits_;
-    if (observer_) observer_(true, key, v);
-    return;
+  commits_ += todo.size();
+  if (!writeProblem_.empty()) {
+    log::Info("settings store \"", path_, "\": changes are saved again");
+    writeProblem_.clear();
   }
-  // Keep going from the cache; say so once, not at every set.
-  if (failedWrites_++ == 0) {
-    log::Error("settings store \"", path_, "\": a change could not be saved (", sqlite3_errmsg(db_),
-               "); the game goes on, but changes may not be kept");
+  for (const Change* c : todo) {
+    if (observer_) observer_(WriteStep::Committed, c->key, c->value);
   }
+  return true;
 }
 
 bool Store::HasKey(std::string_view key) const {

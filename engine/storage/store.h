@@ -61,19 +61,26 @@ class Store {
   std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
   float GetFloat(std::string_view key, float def = 0.0f) const;
   std::string GetString(std::string_view key, const std::string& def = "") const;
-  // Sets replace the value and its kind. A float that is NaN or infinite, and a key or string
-  // over 16 MiB, are refused (logged) and the old value stays.
-  void SetInt(std::string_view key, std::int32_t v);
-  void SetFloat(std::string_view key, float v);
-  void SetString(std::string_view key, std::string_view v);
+  // Sets replace the value and its kind, and return whether the new value is kept: the file
+  // has it (or the store is in memory). A set that fails to reach the file changes nothing, the
+  // cache included, so what the game reads is what the next start reads; writeProblem() then
+  // says why, and every later set tries the file again. A float that is NaN or infinite, and a
+  // key or string over 16 MiB, are refused (logged) and the old value stays.
+  bool SetInt(std::string_view key, std::int32_t v);
+  bool SetFloat(std::string_view key, float v);
+  bool SetString(std::string_view key, std::string_view v);
   // One change of a batch.
   struct Change {
     std::string key;
     Value value;
   };
-  // Sets every change in one commit: after a crash or a kill the file holds all of them or none.
-  // A batch with a change a single set would refuse is refused whole (logged); false then.
+  // Sets every change in one commit: after a crash, a kill or a failed write the file (and the
+  // cache) holds all of them or none. A batch with a change a single set would refuse is refused
+  // whole (logged). False when nothing was set.
   bool SetAll(const std::vector<Change>& changes);
+  // Why the last write did not reach the file ("the disk is full", ...); "" while writes reach
+  // it. Cleared by the next write that does; the host tells the player while it is set.
+  const std::string& writeProblem() const { return writeProblem_; }
 
   // --- For tests and tools ------------------------------------------------------------------
   bool HasKey(std::string_view key) const;
@@ -87,17 +94,22 @@ class Store {
   // Why this session's progress is not being saved ("" while it is, and for a store made with
   // InMemory()). Set when Open had to fall back to memory; the host tells the player.
   const std::string& notSavedReason() const { return notSavedReason_; }
-  // Writes that failed to reach the file since open (the cache still took them).
+  // True when this open salvaged a damaged store and could not keep every key (the host tells
+  // the player once).
+  bool lostProgress() const { return lostProgress_; }
+  // Sets and batches that failed to reach the file since open (each changed nothing).
   int failedWrites() const { return failedWrites_; }
   // Writes that reached the file since open: a host that copies the file elsewhere (the browser
   // build's saved copy) copies it again when this moves.
   std::uint64_t commits() const { return commits_; }
   // SQLite's integrity check of the file: "ok", or what is wrong. "ok" when in memory.
   std::string CheckIntegrity() const;
-  // Called around each write that reaches the file: before it is committed (committed false)
-  // and once it is (true). For kill tests, which stop the process at a chosen write and check
-  // that every acknowledged one is kept.
-  using WriteObserver = std::function<void(bool committed, std::string_view key, const Value&)>;
+  // Called around each change that goes to the file: before it is written (Staged), and once
+  // it is committed (Committed) or its commit failed and it changed nothing (Dropped); a
+  // batch's changes are all staged before any is committed. For kill tests, which stop the
+  // process at a chosen write and check that every acknowledged one is kept.
+  enum class WriteStep : std::uint8_t { Staged, Committed, Dropped };
+  using WriteObserver = std::function<void(WriteStep step, std::string_view key, const Value&)>;
   void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
 
  private:
@@ -115,8 +127,8 @@ class Store {
 
   Store() = default;
   const Value* Find(std::string_view key) const;
-  void Put(std::string_view key, Value v);
-  void Persist(std::string_view key, const Value& v);
+  // Writes the changes to the file in one commit; false (and nothing written) when it fails.
+  bool Commit(const std::vector<const Change*>& todo);
 
   friend struct StoreOpener;
   Cache cache_;
@@ -125,6 +137,8 @@ class Store {
   sqlite3_stmt* upsert_ = nullptr;
   int failedWrites_ = 0;
   std::string notSavedReason_;
+  std::string writeProblem_;
+  bool lostProgress_ = false;
   WriteObserver observer_;
   std::uint64_t commits_ = 0;
 };

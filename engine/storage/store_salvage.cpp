@@ -127,6 +127,7 @@ Rows ReadRows(sqlite3* db) {
             out.values.insert_or_assign(k, std::move(r.value));
           } else {
             ++out.misfits;
+            out.misfitKeys.insert(k);
           }
         }
       }
@@ -138,6 +139,7 @@ Rows ReadRows(sqlite3* db) {
       out.values.insert_or_assign(k, std::move(it->second.value));
     } else {
       ++out.unreadable;
+      out.unreadableKeys.insert(k);
     }
   }
   sqlite3_finalize(lookup);
@@ -152,6 +154,8 @@ std::string ForeignLogReason(const std::string& dbPath, const std::string& logPa
   if (dbBytes >= 100 && std::memcmp(db, "SQLite format 3", 16) == 0) {
     dbPage = (std::uint32_t{db[16]} << 8) | db[17];
     if (dbPage == 1) dbPage = 65536;
+    // A size no database has is a damaged field, not another database's.
+    if (dbPage < 512 || (dbPage & (dbPage - 1)) != 0) dbPage = 0;
   }
   const bool dbUsesWal = dbBytes >= 100 && db[18] == 2 && db[19] == 2;
 

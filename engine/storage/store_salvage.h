@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/storage/store.h"
@@ -13,8 +14,10 @@ namespace eng::storage_salvage {
 
 struct Rows {
   std::map<std::string, Store::Value> values;  // every key whose value could be read
-  int unreadable = 0;     // keys that were seen but whose value could not be read
-  int misfits = 0;        // rows whose value does not fit their kind (hand edits)
+  int unreadable = 0;                    // keys that were seen but whose value could not be read
+  std::set<std::string> unreadableKeys;  // those keys
+  int misfits = 0;                       // rows whose value does not fit their kind (hand edits)
+  std::set<std::string> misfitKeys;      // those keys
   bool cutShort = false;  // a scan met damage: keys on broken pages are not even known
 };
 

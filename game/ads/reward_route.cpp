@@ -6,8 +6,8 @@
 
 namespace game {
 
-void StoreRewardRoute(RewardRoute route) {
-  Set(keys::REWARD_ADS_CALL, RouteCode(route));
+bool StoreRewardRoute(RewardRoute route) {
+  return Set(keys::REWARD_ADS_CALL, RouteCode(route));
 }
 
 RewardRoute StoredRewardRoute() {

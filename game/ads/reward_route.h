@@ -16,8 +16,9 @@ enum class RewardRoute : std::int32_t {
   Revive = 6,         // the fail dialog: back in the race
 };
 
-// Stores the request a video about to be shown is for.
-void StoreRewardRoute(RewardRoute route);
+// Stores the request a video about to be shown is for; false when the store could not keep it
+// (the video's reward would reach no one, so it is not shown).
+bool StoreRewardRoute(RewardRoute route);
 // The stored request; a number that is none of the above reads as None, with a log line.
 RewardRoute StoredRewardRoute();
 // The request's stored number.

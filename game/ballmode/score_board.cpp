@@ -15,7 +15,6 @@
 #include "game/context.h"
 #include "game/flow/flow_links.h"
 #include "game/flow/saved_store.h"
-#include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
@@ -112,7 +111,7 @@ void ScoreBoard::BT_Collect_Reward() {
     flow::CollectOnHomeScreen(100.0f);
   } else if (Bonanza_reward) {
     Bonanza_reward = false;
-    diamonds::Credit(50, diamond_ledger::Cause::Bonus);
+    flow::CreditDiamonds(50, diamond_ledger::Cause::Bonus);
     flow::CollectOnHomeScreen(flow::SlotReward());
   } else {
     flow::CollectOnHomeScreen(50.0f);

@@ -20,37 +20,41 @@ bool ParseInt(std::string_view s, std::int64_t* out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-void Write(const std::vector<Entry>& entries) {
-  Set(keys::PENDING_DIAMOND_CREDITS, Encode(entries));
+bool Write(const std::vector<Entry>& entries) {
+  return Set(keys::PENDING_DIAMOND_CREDITS, Encode(entries));
 }
 
-std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
+std::int32_t AddSaturated(std::int32_t a, std::int64_t b) {
   std::int64_t s = static_cast<std::int64_t>(a) + b;
   s = std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max());
   return static_cast<std::int32_t>(s);
 }
 
-// Pays entries[i] and removes it, in the three writes described in the header.
-std::int32_t PayAt(std::vector<Entry>& entries, size_t i, diamond_ledger::Cause cause) {
-  Entry& e = entries[i];
-  std::int32_t balance = Get(keys::TOTAL_DIAMOND);
-  std::int32_t paid = 0;
-  if (!e.marked) {
-    e.marked = true;
-    e.base = balance;
-    Write(entries);
+// What paying e on balance adds: an entry marked by an earlier version was paid already when
+// the balance moved on from its base.
+std::int32_t Owed(const Entry& e, std::int32_t balance) {
+  return !e.marked || balance == e.base ? e.amount : 0;
+}
+
+// Pays entries[first, last) and removes them, in one batch. The amount paid, or nullopt (and
+// nothing changed) when the store could not write it.
+std::optional<std::int32_t> PayRange(std::vector<Entry>& entries, size_t first, size_t last,
+                                     diamond_ledger::Cause cause) {
+  const std::int32_t before = Get(keys::TOTAL_DIAMOND);
+  std::int32_t balance = before;
+  for (size_t i = first; i < last; ++i) balance = AddSaturated(balance, Owed(entries[i], balance));
+  std::vector<Entry> rest;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i < first || i >= last) rest.push_back(entries[i]);
   }
-  // A marked entry whose balance still reads its base was not paid before the stop.
-  if (balance == e.base) {
-    const std::int32_t after = AddSaturated(balance, e.amount);
-    Set(keys::TOTAL_DIAMOND, after);
-    diamond_ledger::Record(cause, static_cast<std::int64_t>(after) - balance);
-    paid = e.amount;
+  if (!SetAll({Change(keys::TOTAL_DIAMOND, balance),
+               Change(keys::PENDING_DIAMOND_CREDITS, Encode(rest))})) {
+    return std::nullopt;
   }
-  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-  Write(entries);
-  return paid;
+  entries = std::move(rest);
+  diamond_ledger::Record(cause, static_cast<std::int64_t>(balance) - before);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(balance) - before);
 }
 
 }  // namespace
@@ -125,7 +129,7 @@ std::vector<Entry> Read() {
   return entries;
 }
 
-int Add(std::int32_t amount) {
+std::optional<int> Add(std::int32_t amount) {
   std::vector<Entry> entries = Read();
   if (amount <= 0) return 0;  // nothing to credit; 0 is no entry's id
   std::int64_t highest = 0;
@@ -139,24 +143,22 @@ int Add(std::int32_t amount) {
       ++id;
   }
   entries.push_back(Entry{id, amount, false, 0});
-  Write(entries);
+  if (!Write(entries)) return std::nullopt;
   return id;
 }
 
-std::int32_t Pay(int id) {
+std::optional<std::int32_t> Pay(int id) {
   std::vector<Entry> entries = Read();
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].id == id) return PayAt(entries, i, diamond_ledger::Cause::Reward);
+    if (entries[i].id == id) return PayRange(entries, i, i + 1, diamond_ledger::Cause::Reward);
   }
   return 0;
 }
 
-std::int32_t Settle() {
+std::optional<std::int32_t> Settle() {
   std::vector<Entry> entries = Read();
-  std::int32_t total = 0;
-  while (!entries.empty())
-    total = AddSaturated(total, PayAt(entries, 0, diamond_ledger::Cause::Settled));
-  return total;
+  if (entries.empty()) return 0;
+  return PayRange(entries, 0, entries.size(), diamond_ledger::Cause::Settled);
 }
 
 }  // namespace game::diamond_journal

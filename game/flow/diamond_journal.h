@@ -2,12 +2,15 @@
 // written to the store before its wait starts, so a credit outlives a scene reload, a quit or a
 // kill and is paid exactly once: by its own wait, or by Settle() at the next start.
 //
-// Paying is three store writes: mark the entry with the balance it was paid on, set the balance,
-// drop the entry. A kill between any two leaves a state Settle() reads without doubt.
+// Paying is one batch of store writes: the new balance and the journal without the entry, so a
+// kill or a failed write leaves the credit either paid and gone or pending and unpaid. (Journals
+// of earlier versions paid in three writes and can hold an entry marked with the balance it
+// was paid on: paid when that balance was still the stored one.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +30,15 @@ inline constexpr size_t kMaxEntries = 64;
 // or fewer diamonds, and those beyond the first kMaxEntries, are dropped with one line.
 std::vector<Entry> Read();
 // Adds a credit of amount > 0 and returns its id; an amount of zero or less adds nothing
-// (returns 0).
-int Add(std::int32_t amount);
-// Pays the entry now (once; an unknown id pays nothing). Returns the amount paid.
-std::int32_t Pay(int id);
-// Pays every entry left by an earlier session. Returns the total paid.
-std::int32_t Settle();
-
+// (returns 0). nullopt when the store could not keep the entry: nothing was written, and the
+// credit is the caller's to keep.
+std::optional<int> Add(std::int32_t amount);
+// Pays the entry now (once; an unknown id pays nothing). Returns the amount paid; nullopt when
+// the store could not write the payment, which then stays pending, unpaid.
+std::optional<std::int32_t> Pay(int id);
+// Pays every entry left by an earlier session, in one batch. Returns the total paid; nullopt
+// when the store could not write it (every entry stays pending).
+std::optional<std::int32_t> Settle();
 // Text form, for tests.
 std::string Encode(const std::vector<Entry>& entries);
 bool Decode(const std::string& text, std::vector<Entry>* out);

@@ -3,6 +3,7 @@
 #include "engine/render/particles.h"
 #include "game/context.h"
 #include "game/flow/play_area.h"
+#include "game/frontend/diamond_popup.h"
 #include "game/frontend/optional_refs.h"
 
 namespace game::flow {
@@ -136,6 +137,14 @@ void CollectOnHomeScreen(float val) {
   if (playArea* a = Area()) a->Collect_Diamond_Anim_HomeScreen(val);
 }
 
+void CreditDiamonds(int amount, diamond_ledger::Cause cause) {
+  if (playArea* a = Area()) {
+    a->CreditOrOwe(amount, cause);
+  } else {
+    diamonds::Credit(amount, cause);
+  }
+}
+
 bool TakeDoubleReward() {
   playArea* a = Area();
   if (!a || !a->double_reward) return false;
@@ -169,7 +178,8 @@ bool RequestBonusSpin() {
   playArea* a = Area();
   if (!a) return false;
   a->WatchVideo_To_BONANZA_Reward();
-  return true;
+  // The store could not keep the request when it reads another one.
+  return StoredRewardRoute() == RewardRoute::BonusSpin;
 }
 
 void OpenBonusSpin() {

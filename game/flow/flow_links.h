@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/race_phase.h"
 
 namespace eng {
@@ -81,6 +82,9 @@ eng::GameObject* UseInPlayPopup(eng::GameObject* popup);
 bool BonusSpinShown();
 // A "+val" pop-up on the home screen; the diamonds are credited 1.2 s later.
 void CollectOnHomeScreen(float val);
+// Credits amount now; one the store cannot take yet is kept and paid when it can (without a race
+// controller it is credited straight, or not at all when the store cannot take it).
+void CreditDiamonds(int amount, diamond_ledger::Cause cause);
 // Whether the next collect pays double; reading it clears it.
 bool TakeDoubleReward();
 // The slot machine's last bonus.
@@ -94,7 +98,8 @@ void PlayCelebration();
 
 // --- Shop's slot machine ----------------------------------------------------------------------
 void SetSlotReward(float bonus);
-// The bonus request is stored for the video about to be shown; false with no race controller.
+// The bonus request is stored for the video about to be shown; false with no race controller or
+// when the store could not keep it.
 bool RequestBonusSpin();
 // Opens the slot machine after its video.
 void OpenBonusSpin();

@@ -1,8 +1,10 @@
 #include "game/flow/play_area.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -199,8 +201,11 @@ void playArea::Start() {
   Ctx().area = this;
   RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
-  if (std::int32_t late = diamond_journal::Settle(); late != 0) {
-    eng::log::Info("Paid ", late, " diamonds still owed from the last session");
+  std::optional<std::int32_t> late = diamond_journal::Settle();
+  if (!late) {
+    journalOwed_ = true;  // tried again while the session runs
+  } else if (*late != 0) {
+    eng::log::Info("Paid ", *late, " diamonds still owed from the last session");
   }
   if (Main_Player) P_START_POS = Main_Player->transform()->position();
   SetPhase(RacePhase::Home);
@@ -241,6 +246,10 @@ void playArea::OnDestroy() {
 }
 
 void playArea::Update() {
+  if ((owed_ > 0 || journalOwed_) && --retryIn_ <= 0) {
+    retryIn_ = kRetryFrames;
+    RetryOwed();
+  }
   if (eng::Material* sky = eng::render::Settings().skybox) {
     sky->SetFloat("_Rotation", static_cast<float>(eng::time().time * 0.5));
   }
@@ -525,8 +534,9 @@ void playArea::WIN_Dialog_Calculation_Display() {
 
   Win_Reward_Value = pay.placeRewards;
   if (pay.advancesLevel) {
-    Set(keys::GAME_LEVEL, pay.nextLevel);
-    Set(keys::DISPLAY_LVL_NUMBER, CountUp(Get(keys::DISPLAY_LVL_NUMBER)));
+    // Both or neither: the shown number never runs ahead of the level or falls behind it.
+    SetAll({Change(keys::GAME_LEVEL, pay.nextLevel),
+            Change(keys::DISPLAY_LVL_NUMBER, CountUp(Get(keys::DISPLAY_LVL_NUMBER)))});
   }
   const size_t P = Win_PlayerName_TXT.size();
   if (Win_Reward_Value.size() < P || Win_Reward_TXT.size() < P || AI_PlayerName.size() < P) {
@@ -574,7 +584,8 @@ void playArea::RateRule() {
 }
 
 void playArea::WatchVideo_To_2X_Reward() {
-  StoreRewardRoute(RewardRoute::DoubleReward);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::DoubleReward)) return;
   if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
@@ -584,13 +595,35 @@ void playArea::BT_Collect_Reward_2X_Double() {
 }
 
 void playArea::WatchVideo_To_REVIVE_CALL() {
-  StoreRewardRoute(RewardRoute::Revive);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::Revive)) return;
   if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void playArea::Diamond_Anim(int val) {
-  diamonds::Credit(val, diamond_ledger::Cause::Reward);
+  CreditOrOwe(val, diamond_ledger::Cause::Reward);
   diamonds::ShowPopup(Diamond_Anim_Obj, diamonds::PopupText(val));
+}
+
+void playArea::CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause) {
+  if (amount == 0) return;
+  if (owed_ == 0 && diamonds::Credit(amount, cause)) return;
+  // Behind earlier owed credits, so they are paid in the order earned.
+  owed_ = std::clamp<std::int64_t>(owed_ + amount, 0, std::numeric_limits<std::int32_t>::max());
+  RetryOwed();
+}
+
+void playArea::RetryOwed() {
+  // Journal entries whose own wait still runs are paid by it.
+  if (journalOwed_ && pendingCredits_ == 0 && diamond_journal::Settle()) {
+    journalOwed_ = false;
+    eng::log::Info("Diamonds owed from the store's journal are paid");
+  }
+  // Paid late, as a credit an earlier moment showed and could not pay.
+  if (owed_ > 0 && diamonds::Credit(owed_, diamond_ledger::Cause::Settled)) {
+    eng::log::Info("Paid ", owed_, " diamonds the store could not take before");
+    owed_ = 0;
+  }
 }
 
 void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
@@ -599,16 +632,19 @@ void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
     val = 0.0f;
   }
   diamonds::ShowPopup(Diamond_Anim_Obj_Home_SC, "+" + Rounded(val));
-  // Journal first, so the credit survives whatever happens during the wait.
-  int id = diamond_journal::Add(Truncated(val));
+  // Journal first, so the credit survives whatever happens during the wait. A credit the
+  // journal cannot take is kept in this session and paid when the store takes it.
+  const std::int32_t amount = Truncated(val);
+  std::optional<int> id = diamond_journal::Add(amount);
   ++pendingCredits_;
-  StartSequence(Wait_Collect_Diamond(val, id));
+  StartSequence(Wait_Collect_Diamond(id ? 0 : amount, id.value_or(0)));
 }
 
-eng::Routine playArea::Wait_Collect_Diamond(float /*val*/, int journalId) {
+eng::Routine playArea::Wait_Collect_Diamond(std::int32_t unsaved, int journalId) {
   co_await eng::Seconds(1.2f);
-  diamond_journal::Pay(journalId);
   --pendingCredits_;
+  if (journalId > 0 && !diamond_journal::Pay(journalId)) journalOwed_ = true;
+  if (unsaved > 0) CreditOrOwe(unsaved, diamond_ledger::Cause::Reward);
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
 }
 

@@ -14,6 +14,7 @@
 //   [ballmode]  the ball mode's score board (forwarded), slot-machine bonus
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "game/ads/ad_manager.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/race_phase.h"
 #include "game/modes/game_mode.h"
 
@@ -181,7 +183,7 @@ class playArea : public eng::Behaviour {
   void Vibrate_Call();
   eng::Routine Wait_Comp_Dialog();
   eng::Routine Wait_Fail_Dialog();
-  eng::Routine Wait_Collect_Diamond(float val, int journalId);
+  eng::Routine Wait_Collect_Diamond(std::int32_t unsaved, int journalId);
 
   // --- Modes ----------------------------------------------------------------------------------
   // The mode that runs, or whose home screen shows (the race); changed by StartMode and EndMode.
@@ -216,6 +218,14 @@ class playArea : public eng::Behaviour {
   static int WrapLevel(int level, int levelCount);
   // Diamond credits shown but not yet paid (pending 1.2 s waits).
   int pendingCredits() const { return pendingCredits_; }
+  // Credits the store could not take (a failed write): diamonds kept in this session, and
+  // whether the store's journal holds entries whose payment failed. Both are tried again every
+  // kRetryFrames frames and paid once the store takes them.
+  std::int64_t owedDiamonds() const { return owed_; }
+  bool journalOwed() const { return journalOwed_; }
+  static constexpr int kRetryFrames = 60;
+  // Credits amount now, or keeps it owed when the store cannot take it yet.
+  void CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause);
   // Whether the countdown sequence is running.
   bool countdownRunning() const;
 
@@ -245,6 +255,10 @@ class playArea : public eng::Behaviour {
   eng::Material* currentSky_ = nullptr;
   eng::SequenceHandle countdown_;
   int pendingCredits_ = 0;
+  void RetryOwed();
+  std::int64_t owed_ = 0;
+  bool journalOwed_ = false;
+  int retryIn_ = 0;  // frames to the next retry while something is owed
 };
 
 }  // namespace game

@@ -23,14 +23,15 @@ inline std::string Get(const keys::StringKey& k) {
   return eng::store().GetString(k.name, k.def);
 }
 
-inline void Set(const keys::IntKey& k, std::int32_t v) {
-  eng::store().SetInt(k.name, v);
+// Sets return whether the value is kept (false: the store could not write it; nothing changed).
+inline bool Set(const keys::IntKey& k, std::int32_t v) {
+  return eng::store().SetInt(k.name, v);
 }
-inline void Set(const keys::FloatKey& k, float v) {
-  eng::store().SetFloat(k.name, v);
+inline bool Set(const keys::FloatKey& k, float v) {
+  return eng::store().SetFloat(k.name, v);
 }
-inline void Set(const keys::StringKey& k, std::string_view v) {
-  eng::store().SetString(k.name, v);
+inline bool Set(const keys::StringKey& k, std::string_view v) {
+  return eng::store().SetString(k.name, v);
 }
 
 // A batch of writes committed together (SetAll): after a kill the store holds all or none.
@@ -47,18 +48,19 @@ inline eng::Store::Change Change(const keys::StringKey& k, std::string v) {
 }
 
 // Writes one change made by Change() on its own, as the matching Set would.
-inline void Apply(const eng::Store::Change& c) {
+inline bool Apply(const eng::Store::Change& c) {
   eng::Store& s = eng::store();
   if (const std::int32_t* i = std::get_if<std::int32_t>(&c.value)) {
-    s.SetInt(c.key, *i);
+    return s.SetInt(c.key, *i);
   } else if (const float* f = std::get_if<float>(&c.value)) {
-    s.SetFloat(c.key, *f);
+    return s.SetFloat(c.key, *f);
   } else {
-    s.SetString(c.key, std::get<std::string>(c.value));
+    return s.SetString(c.key, std::get<std::string>(c.value));
   }
 }
 
-// Commits every change at once; false (logged by the store) when the batch was refused.
+// Commits every change at once; false (logged by the store, nothing changed) when the batch was
+// refused or could not be written.
 inline bool SetAll(const Changes& changes) {
   return eng::store().SetAll(changes);
 }

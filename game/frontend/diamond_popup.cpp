@@ -34,13 +34,14 @@ void ShowPopup(eng::GameObject* popup, const std::string& text) {
   PlayFromStart(popup);
 }
 
-void Credit(std::int32_t amount, diamond_ledger::Cause cause) {
+bool Credit(std::int64_t amount, diamond_ledger::Cause cause) {
   const std::int32_t before = Get(keys::TOTAL_DIAMOND);
   std::int64_t total = static_cast<std::int64_t>(before) + amount;
   total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
-  Set(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
+  if (!Set(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total))) return false;
   diamond_ledger::Record(cause, total - before);
+  return true;
 }
 
 }  // namespace game::diamonds

@@ -20,7 +20,8 @@ std::string PopupText(long long amount);
 void ShowPopup(eng::GameObject* popup, const std::string& text);
 // Plays the object's animation from the start, or pops it in when it has none.
 void PlayFromStart(eng::GameObject* obj);
-// Adds to "TOTAL_DIAMOND" at once, saturating at the int range, and records why.
-void Credit(std::int32_t amount, diamond_ledger::Cause cause);
+// Adds to "TOTAL_DIAMOND" at once, saturating at the int range, and records why; false when the
+// store could not keep it (the balance is unchanged, nothing recorded).
+bool Credit(std::int64_t amount, diamond_ledger::Cause cause);
 
 }  // namespace game::diamonds

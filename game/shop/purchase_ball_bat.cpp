@@ -13,6 +13,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/context.h"
 #include "game/flow/diamond_ledger.h"
+#include "game/flow/flow_links.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
@@ -120,6 +121,13 @@ const keys::IntKey& ShopTab::ItemKey(int n) const {
   return keys::ItemBought(prefix, n);
 }
 
+int Purchase_Ball_Bat::Selection(const ShopTab& tab) const {
+  const int stored = Get(tab.selectedKey);
+  // A hand edit can hold anything; shown as the racer shows it: item 1 below the set, the last
+  // item above it.
+  return std::clamp(stored, 1, std::max(kItemsPerTab, ItemCount(tab.index)));
+}
+
 void Purchase_Ball_Bat::Start() {
   Ctx().shop = this;
   freeItemRoute_ = FBAds::OnCompleted(RewardRoute::FreeItem, [this] { FREE_Unlock_Item(); });
@@ -208,7 +216,7 @@ void Purchase_Ball_Bat::BT_Item_Select(int n) {
 
 void Purchase_Ball_Bat::Check_Buy_Or_Not() {
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
-  const int selected = tab ? Get(tab->selectedKey) : 1;
+  const int selected = tab ? Selection(*tab) : 1;
 
   eng::GameObject* group = At(Model_Main_Obj, BT_INDEX - 1);
   if (group && !group->activeSelf()) {
@@ -385,7 +393,11 @@ bool Purchase_Ball_Bat::Unlock(const ShopTab& tab, int n) {
   }
   // Item, selection, slot count and diamonds land together or not at all.
   const std::int32_t before = Get(keys::TOTAL_DIAMOND);
-  SetAll(changes);
+  if (!SetAll(changes)) {
+    eng::log::Warning("Shop: the unlock of ", tab.ItemKey(n).name,
+                      " could not be saved; nothing bought, no diamonds taken");
+    return false;
+  }
   diamond_ledger::Record(diamond_ledger::Cause::Purchase,
                          static_cast<std::int64_t>(Get(keys::TOTAL_DIAMOND)) - before);
   Free_Unlock = false;
@@ -403,19 +415,22 @@ void Purchase_Ball_Bat::WatchVideo_To_Free_Item() {
     eng::log::Info("Shop: every item of tab ", BT_INDEX, " is owned; no free unlock to watch for");
     return;
   }
-  StoreRewardRoute(RewardRoute::FreeItem);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::FreeItem)) return;
   if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void Purchase_Ball_Bat::WatchVideo_To_Free_Diamond() {
-  StoreRewardRoute(RewardRoute::FreeDiamonds);
+  // A request the store cannot keep would pay nothing: no video for it.
+  if (!StoreRewardRoute(RewardRoute::FreeDiamonds)) return;
   if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void Purchase_Ball_Bat::Free_Diamonds_Earned() {
   // Paid at once, where the player watched for them: a purchase tapped right after the video
   // finds them there.
-  diamonds::Credit(kVideoDiamonds, diamond_ledger::Cause::Video);
+  // One the store cannot take yet is kept and paid when it can.
+  flow::CreditDiamonds(kVideoDiamonds, diamond_ledger::Cause::Video);
   diamonds::ShowPopup(Diamond_Anim_Shop.get(), diamonds::PopupText(kVideoDiamonds));
   if (Ctx().sound.get()) Ctx().sound.get()->Coin_Collect_Button_Sound();
   Check_Buy_Or_Not();

@@ -145,6 +145,8 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   static bool ForSale(int tab, int n);
   // The price of the open tab's next unlock; nullopt when its price list has no entry there.
   std::optional<int> NextPrice() const;
+  // The tab's stored selection brought into 1..its item count (a hand edit can hold any int).
+  int Selection(const ShopTab& tab) const;
 
   // Current upgrade prices, in diamonds.
   struct UpgradePrices {
@@ -162,13 +164,15 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   void Auto_Scrolling(int /*slot*/) {}
   void Require_Calculation();
   void StartSweep();
-  // The unlock step of the sweep for item n of tab; false when a paid unlock can no longer pay.
+  // The unlock step of the sweep for item n of tab; false (nothing changed) when a paid unlock
+  // can no longer pay or the store could not save the unlock.
   bool Unlock(const ShopTab& tab, int n);
   void Release();
   const std::vector<int>& PriceList(int tab) const;
   int ItemCount(int tab) const;
   // Charges price when the balance allows: the charge and changes in one commit. False (panel
-  // shown, click cue) when it does not.
+  // shown, click cue) when it does not, and false (nothing changed) when the store could not
+  // save the commit.
   bool Charge(int price, Changes changes);
 
   int BT_INDEX = 1;

@@ -110,7 +110,10 @@ bool Purchase_Ball_Bat::Charge(int price, Changes changes) {
     return false;
   }
   changes.push_back(Change(keys::TOTAL_DIAMOND, balance - price));
-  SetAll(changes);
+  if (!SetAll(changes)) {
+    eng::log::Warning("Shop: the upgrade could not be saved; no diamonds taken");
+    return false;
+  }
   diamond_ledger::Record(diamond_ledger::Cause::Upgrade, -static_cast<std::int64_t>(price));
   BT_Upgrade_Sound();
   return true;

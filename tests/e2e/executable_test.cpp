@@ -433,3 +433,44 @@ TEST_F(ExecutableTest, APressOfAButtonThatNeverComesExitsOneNamingIt) {
   EXPECT_LT(r.summary["sim_seconds"].get<double>(), 15.0);
   EXPECT_EQ(RunGame("--headless --press , --data-dir " + DataDir()).exitCode, 2);
 }
+
+// Started by a launcher that holds a lot of memory (a shell, a test runner), the game reports
+// its own peak, not the launcher's: Linux carries getrusage's maximum over exec.
+TEST_F(ExecutableTest, PeakMemoryIsTheGamesOwnWhateverStartedIt) {
+  constexpr size_t kLauncherBytes = size_t{600} << 20;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const std::string game = Executable().string();
+  const std::string data = DataDir();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The launcher: its memory touched, so it is resident, then replaced by the game.
+    char* held = static_cast<char*>(std::malloc(kLauncherBytes));
+    if (!held) _exit(3);
+    for (size_t i = 0; i < kLauncherBytes; i += 4096) held[i] = static_cast<char>(i);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    execl(game.c_str(), game.c_str(), "--headless", "--seconds", "1", "--data-dir", data.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  ASSERT_GE(text.size(), 2u);
+  const json s = json::parse(text.substr(text.rfind('\n', text.size() - 2) + 1), nullptr, false);
+  ASSERT_TRUE(s.is_object()) << text;
+  const double peak = s["peak_rss_mb"].get<double>();
+  EXPECT_GT(peak, 1.0);
+  EXPECT_LT(peak, static_cast<double>(kLauncherBytes >> 20) / 2) << "the launcher's memory counted";
+}

@@ -14,6 +14,7 @@
 #include "engine/platform/host.h"
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
+#include "engine/storage/write_faults.h"
 
 namespace {
 
@@ -171,6 +172,74 @@ TEST_F(DataFolderTest, TheHostToastsWhenProgressIsNotKept) {
     EXPECT_EQ(eng::platform::RunHost(o, hooks), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(toastFrame, c.toastFrame) << c.dataDir << ", home at " << c.homeAtFrame;
+  }
+}
+
+// A write that fails is told at once, once each time writes start failing; a salvage that lost
+// keys is told on the first screen.
+TEST_F(DataFolderTest, TheHostToastsWhenWritesFailAndWhenKeysWereLost) {
+  namespace faults = eng::write_faults;
+  faults::Install();
+  const std::string full = std::string(eng::platform::kNotSavedToast) + " (the disk is full)";
+  {
+    HostOptions o;
+    o.headless = true;
+    o.seconds = 4.0;
+    o.dataDir = (root_ / "writes").string();
+    int frames = 0;
+    std::vector<int> shownAt;
+    eng::platform::GameHooks hooks;
+    hooks.onFrame = [&](eng::Engine&) {
+      ++frames;
+      // Full from frame 20 to 80 and again from 150; a write every 10 frames.
+      faults::SetDiskFull((frames >= 20 && frames < 80) || frames >= 150);
+      if (frames % 10 == 0) eng::store().SetInt("TICK", frames);
+      if (eng::services::CurrentToast() == full && (shownAt.empty() || shownAt.back() < 0)) {
+        shownAt.push_back(frames - 1);
+      }
+      if (eng::services::CurrentToast() != full && !shownAt.empty() && shownAt.back() >= 0) {
+        shownAt.push_back(-1);
+      }
+    };
+    LogLines quiet;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eng::platform::RunHost(o, hooks), 0);
+    testing::internal::GetCapturedStdout();
+    faults::SetDiskFull(false);
+    std::erase(shownAt, -1);
+    EXPECT_EQ(shownAt, (std::vector<int>{20, 150})) << "told at the first failed write of each";
+  }
+  {
+    // A store of ours whose table page's end is wiped: keys are lost.
+    const fs::path dir = root_ / "lost";
+    fs::create_directories(dir);
+    const std::string path = eng::StoreFileIn(dir.string());
+    {
+      auto s = eng::Store::Open(path);
+      for (int i = 0; i < 60; ++i) s->SetInt("KEY_" + std::to_string(i), i + 1);
+    }
+    {
+      std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(2 * 4096 - 150);
+      f.write(std::string(150, '\0').data(), 150);
+    }
+    HostOptions o;
+    o.headless = true;
+    o.seconds = 2.0;
+    o.dataDir = dir.string();
+    int frames = 0, toastFrame = 0;
+    eng::platform::GameHooks hooks;
+    hooks.onFrame = [&](eng::Engine&) {
+      if (++frames == 30) eng::platform::MarkHomeShown();
+      if (!toastFrame && eng::services::CurrentToast() == eng::platform::kLostToast) {
+        toastFrame = frames - 1;
+      }
+    };
+    LogLines quiet;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eng::platform::RunHost(o, hooks), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(toastFrame, 30);
   }
 }
 

@@ -352,3 +352,60 @@ TEST_F(StoreTest, ASecondOpenInTheSameProcessFindsTheFileInUse) {
 
 }  // namespace
 }  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// Something that is not a plain file where the store or its log belongs: moved aside with one
+// line, and the next start is quiet, with saving working.
+TEST_F(StoreTest, OddFilesInPlaceOfTheStoreOrItsLogAreMovedAside) {
+  struct Case {
+    const char* name;
+    const char* suffix;  // which path is odd: the store's ("") or a log's
+    std::function<void(const std::string& at)> make;
+    const char* word;  // part of the line
+  };
+  const Case cases[] = {
+      {"a directory as the log", "-wal", [](auto& at) { fs::create_directory(at); }, "directory"},
+      {"the log a link to /dev/zero", "-wal", [](auto& at) { fs::create_symlink("/dev/zero", at); },
+       "device"},
+      {"the log a link to nothing", "-wal", [](auto& at) { fs::create_symlink(at + ".gone", at); },
+       "missing"},
+      {"a directory as the journal", "-journal", [](auto& at) { fs::create_directory(at); },
+       "directory"},
+      {"the store a link to nothing", "", [](auto& at) { fs::create_symlink(at + ".gone", at); },
+       "missing"},
+      {"the store a link that loops", "", [](auto& at) { fs::create_symlink(at, at); }, "loops"},
+      {"the store a link to /dev/zero", "", [](auto& at) { fs::create_symlink("/dev/zero", at); },
+       "device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    const std::string path = File();
+    const bool storeItself = *c.suffix == '\0';
+    if (!storeItself) Store::Open(path)->SetInt("GAME_LEVEL", 7);
+    c.make(path + c.suffix);
+    lines_.clear();
+    {
+      auto s = Store::Open(path);
+      ASSERT_TRUE(s->persistent());
+      EXPECT_EQ(s->notSavedReason(), "");
+      auto problems = Problems();
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].text.find(c.word), std::string::npos) << problems[0].text;
+      EXPECT_NE(problems[0].text.find("moved"), std::string::npos) << problems[0].text;
+      EXPECT_EQ(s->GetInt("GAME_LEVEL"), storeItself ? 0 : 7);
+      EXPECT_TRUE(s->SetInt("TOTAL_DIAMOND", 900));
+    }
+    EXPECT_FALSE(FilesStartingWith("settings.db.corrupt-").empty()) << "kept aside";
+    lines_.clear();
+    auto s = Store::Open(path);
+    EXPECT_TRUE(Problems().empty());
+    EXPECT_EQ(s->GetInt("TOTAL_DIAMOND"), 900);
+  }
+}
+
+}  // namespace
+}  // namespace storetest

@@ -74,12 +74,13 @@ const std::map<std::string, Store::Value> kProgress{
 
 const DamageCase kDamage[] = {
     // One changed byte: a key out of order. The quick check passes it; the full one does not.
+    // Its row is lost (f_150 is gone; "f_950" is not a key the player had).
     {"a key changed to one that sorts elsewhere",
      [](const std::string& p) {
        MakePlayerStore(p);
        Patch(p, "f_150", "f_950");
      },
-     kProgress, "lost 0 keys;"},
+     kProgress, "lost 1 key;"},
     // Writes made to that file by something that does not check it land as a second row.
     {"a key written twice through a broken order",
      [](const std::string& p) {
@@ -90,7 +91,7 @@ const DamageCase kDamage[] = {
            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
      },
      {{"f_950", std::int32_t{160}}, {"GAME_LEVEL", std::int32_t{7}}},
-     "lost 0 keys;"},
+     "lost 1 key;"},
     // A long value under a key the game never reads, its overflow page broken.
     {"a broken overflow page",
      [](const std::string& p) {

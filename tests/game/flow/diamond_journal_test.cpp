@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
+#include "engine/storage/write_faults.h"
 #include "game/flow/diamond_journal.h"
 #include "tests/game/flow/flow_scene.h"
 
@@ -78,7 +79,7 @@ TEST(DiamondJournalTest, AHandEditedJournalIsCutToWhatTheGameCouldHaveWritten) {
 TEST(DiamondJournalTest, NewCreditsGetFreeIdsEvenAfterTheLargestOne) {
   eng::ScopedStore store;
   store.get().SetString(keys::PENDING_DIAMOND_CREDITS, "2147483647:5;1:7");
-  const int id = journal::Add(9);
+  const int id = journal::Add(9).value_or(-1);
   EXPECT_EQ(id, 2);
   EXPECT_EQ(journal::Add(0), 0);  // nothing to credit
   EXPECT_EQ(journal::Read().size(), 3u);
@@ -112,8 +113,8 @@ TEST(DiamondJournalTest, SettlesEveryStateAKillCanLeaveExactlyOnce) {
 
 TEST(DiamondJournalTest, PayingTwiceOrAnUnknownIdPaysNothingMore) {
   eng::ScopedStore s;
-  int a = journal::Add(40);
-  int b = journal::Add(2);
+  int a = journal::Add(40).value_or(-1);
+  int b = journal::Add(2).value_or(-1);
   EXPECT_NE(a, b);
   EXPECT_EQ(journal::Pay(a), 40);
   EXPECT_EQ(journal::Pay(a), 0);
@@ -177,6 +178,64 @@ TEST(DiamondJournalTest, CreditSurvivesAKill) {
     EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 810);
   }
   std::filesystem::remove_all(dir);
+}
+
+// A full disk at each moment of a credit: nothing is paid twice, nothing lost once space comes
+// back, and the next start agrees with what the session showed.
+TEST(DiamondJournalTest, ACreditTheStoreCannotTakeIsPaidOnceWhenSpaceReturns) {
+  namespace faults = eng::write_faults;
+  struct Case {
+    const char* name;
+    double fullAt;      // seconds after the collect the disk fills (0: at the collect)
+    double fullFor;     // seconds it stays full
+    bool owedInMemory;  // the journal could not take the entry itself
+  };
+  const Case cases[] = {
+      {"full at the collect", 0.0, 3.0, true},
+      {"full at the payment", 1.0, 3.0, false},
+      {"full across both", 0.0, 6.0, true},
+  };
+  faults::Install();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("br_flow_full_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string path = eng::StoreFileIn(dir.string());
+    eng::log::SetSink([](eng::log::Level, std::string_view) {});
+    {
+      flowtest::FlowOptions o;
+      o.storePath = path;
+      FlowScene f(o);
+      f.Step(1);
+      f.st().SetInt(keys::TOTAL_DIAMOND, 500);
+      if (c.fullAt == 0.0) faults::SetDiskFull(true);
+      f.area->Collect_Diamond_Anim_HomeScreen(310.0f);
+      if (c.fullAt > 0.0) {
+        f.Seconds(c.fullAt);
+        faults::SetDiskFull(true);
+      }
+      f.Seconds(c.fullFor);
+      EXPECT_EQ(f.Diamonds(), 500) << "paid while the disk is full";
+      EXPECT_EQ(f.area->owedDiamonds(), c.owedInMemory ? 310 : 0);
+      EXPECT_EQ(f.area->journalOwed(), !c.owedInMemory);
+      EXPECT_EQ(f.st().writeProblem(), "the disk is full");
+      faults::SetDiskFull(false);
+      f.Seconds(2.0);  // past the next retry
+      EXPECT_EQ(f.Diamonds(), 810);
+      EXPECT_EQ(f.area->owedDiamonds(), 0);
+      EXPECT_FALSE(f.area->journalOwed());
+      EXPECT_EQ(f.st().writeProblem(), "");
+      f.Seconds(3.0);
+      EXPECT_EQ(f.Diamonds(), 810) << "paid twice";
+    }
+    eng::log::SetSink({});
+    auto st = eng::Store::Open(path);
+    EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 810);
+    EXPECT_EQ(st->GetString(keys::PENDING_DIAMOND_CREDITS), "");
+    st.reset();
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

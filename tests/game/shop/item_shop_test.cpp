@@ -5,16 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/harness.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/ads.h"
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
+#include "engine/storage/write_faults.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -215,6 +218,74 @@ TEST_F(ItemShop, SelectingOwnedItemsMovesTheGlowAndTheCharacterLockedOnesDoNot) 
       EXPECT_EQ(s.shop->AllCharacter_Model[i]->activeSelf(), i == c.selected - 1) << c.item;
     }
   }
+}
+
+// A hand-edited selection anywhere in the int range shows one item, as the racer does: the
+// first below the set, the last above it (INT32_MIN once overflowed "selected - 1").
+TEST_F(ItemShop, AnyStoredSelectionShowsOneItem) {
+  ShopScene s(h);
+  struct Case {
+    std::int32_t stored;
+    int shown;
+  };
+  for (const Case& c :
+       {Case{INT32_MIN, 1}, {-1, 1}, {0, 1}, {3, 3}, {10, 10}, {11, 10}, {INT32_MAX, 10}}) {
+    for (int tab : {1, 2, 3}) {
+      S().SetInt(tab == 1   ? keys::PLAYER_SELECTED_BAT
+                 : tab == 2 ? keys::PLAYER_SELECTED_BALL
+                            : keys::PLAYER_SELECTED_SKIN,
+                 c.stored);
+      s.shop->Main_Button_Select(tab);
+      SCOPED_TRACE(std::to_string(c.stored) + " in tab " + std::to_string(tab));
+      EXPECT_EQ(s.Glowing(), c.shown);
+      const auto& models = tab == 1   ? s.shop->AllBAT_Model
+                           : tab == 2 ? s.shop->AllBall_Model
+                                      : s.shop->AllCharacter_Model;
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(models[i]->activeSelf(), i == c.shown - 1) << i;
+    }
+  }
+}
+
+// The disk full when the unlock lands: nothing bought, no diamonds taken, the shop released;
+// the next press, with space again, buys.
+TEST(ItemShopFullDisk, AnUnlockThatCannotBeSavedIsNotMade) {
+  namespace faults = eng::write_faults;
+  faults::Install();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("br_shop_full_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string path = eng::StoreFileIn(dir.string());
+  eng::log::SetSink([](eng::log::Level, std::string_view) {});
+  {
+    eng::ScopedStore st(eng::Store::Open(path));
+    eng::Harness h;
+    ShopScene s(h);
+    s.shop->Main_Button_Select(1);
+    h.engine().random.Seed(SeedDrawing(0, 9));
+    s.buy->Press();
+    h.AdvanceSeconds(1.0);
+    faults::SetDiskFull(true);
+    h.AdvanceSeconds(3.0);
+    EXPECT_EQ(st.get().GetInt("BAT_2_BUY"), 0);
+    EXPECT_EQ(st.get().GetInt(keys::TOTAL_DIAMOND), 500);
+    EXPECT_EQ(st.get().GetInt(keys::BAT_BUY_SLOT), 0);
+    EXPECT_FALSE(s.blocker->activeSelf()) << "the shop is released";
+    EXPECT_TRUE(s.buy->interactable);
+    EXPECT_EQ(s.Locked().size(), 9u);
+    faults::SetDiskFull(false);
+    h.engine().random.Seed(SeedDrawing(0, 9));
+    s.buy->Press();
+    h.AdvanceSeconds(4.0);
+    EXPECT_EQ(st.get().GetInt("BAT_2_BUY"), 1);
+    EXPECT_EQ(st.get().GetInt(keys::TOTAL_DIAMOND), 400);
+  }
+  eng::log::SetSink({});
+  auto st = eng::Store::Open(path);
+  EXPECT_EQ(st->GetInt("BAT_2_BUY"), 1);
+  EXPECT_EQ(st->GetInt(keys::BAT_BUY_SLOT), 1);
+  EXPECT_EQ(st->GetInt(keys::TOTAL_DIAMOND), 400);
+  st.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ItemShop, SweepOverNineLockedBatsWithTheDrawFourUnlocksTheFifthIn13Blinks) {
