@@ -82,7 +82,7 @@ float RaceLens::KickFor(float speed) {
 
 void RaceLens::OnEnable() {
   havePos_ = false;
-  speed_ = kick_ = look_ = finish_ = 0.0f;
+  speed_ = kick_ = look_ = finish_ = race_ = 0.0f;
 }
 
 void RaceLens::CloseLook(float seconds) {
@@ -116,11 +116,15 @@ void RaceLens::LateUpdate() {
     close = 14.0f * std::min(1.0f, u * 6.0f) * (1.0f - u * u);
   }
   // Past the finish the view opens up and lifts, so the whole arch is in the picture.
-  const float wide = game::flow::Present() && game::flow::GameWon() ? 1.0f : 0.0f;
+  const bool present = game::flow::Present();
+  const float wide = present && game::flow::GameWon() ? 1.0f : 0.0f;
   finish_ += (wide - finish_) * m::Clamp01(dt * 2.0f);
-  cam->fieldOfView =
-      FieldOfViewFor(aspect) * baseFieldOfView / 60.0f + kick_ - close + 12.0f * finish_;
-  transform()->SetLocalRotation(m::Euler(-TiltFor(aspect) - 6.0f * finish_, 0.0f, 0.0f));
+  // The home screen keeps its own picture; the race framing eases in from the countdown on.
+  const float racing = present && game::flow::Phase() != game::RacePhase::Home ? 1.0f : 0.0f;
+  race_ += (racing - race_) * m::Clamp01(dt * 3.0f);
+  const float fov = glm::mix(60.0f, FieldOfViewFor(aspect), race_);
+  cam->fieldOfView = fov * baseFieldOfView / 60.0f + kick_ - close + 12.0f * finish_;
+  transform()->SetLocalRotation(m::Euler(-TiltFor(aspect) * race_ - 6.0f * finish_, 0.0f, 0.0f));
 }
 
 }  // namespace content

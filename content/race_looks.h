@@ -24,7 +24,7 @@ class BalloonWobble : public eng::Behaviour {
  public:
   float stiffness = 170.0f;  // spring per second squared
   float damping = 9.0f;      // per second
-  float kickPerGrowth = 2.6f;
+  float kickPerGrowth = 6.0f;
   void Kick(float amount);
   float squash() const { return w_; }
   void OnEnable() override;
@@ -53,8 +53,9 @@ class HeroBalloonTint : public eng::Behaviour {
 
 // Frames the race camera's lens for the window's shape, without touching the follow rig that
 // the race steers by: a wider view on tall screens, the view tilted up so the runner stands in
-// the lower third, and a wider view for a moment at speed. The tilt and field of view only
-// apply while the rig follows a racer (not on the home screen's or the ball mode's shots).
+// the lower third, and a wider view for a moment at speed. The framing eases in from the
+// countdown on (the home screen keeps its picture) and stays off while the lens is disabled
+// (the ball mode's cameras).
 class RaceLens : public eng::Behaviour {
  public:
   eng::Ref<eng::Transform> followed;  // the runner
@@ -74,6 +75,7 @@ class RaceLens : public eng::Behaviour {
  private:
   float look_ = 0.0f, lookSeconds_ = 1.0f;
   float finish_ = 0.0f;  // 0 racing ... 1 past the finish
+  float race_ = 0.0f;    // 0 on the home screen ... 1 from the countdown on
   eng::Vec3 lastPos_{0.0f};
   bool havePos_ = false;
   float speed_ = 0.0f;

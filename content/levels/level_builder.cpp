@@ -162,7 +162,7 @@ void AddSkyline(eng::Mesh& m, const LevelData& L) {
   for (size_t i = 1; i < w.size(); ++i) {
     walked += glm::distance(w[i - 1], w[i]);
     if (walked < next) continue;
-    next = walked + 38.0f;
+    next = walked + 55.0f;
     Vec3 d = w[i] - w[i - 1];
     d.y = 0;
     if (glm::length(d) < 1e-3f) continue;
@@ -174,17 +174,14 @@ void AddSkyline(eng::Mesh& m, const LevelData& L) {
       const Vec3 p = w[i] + right * side * rnd.Range(85.0f, 150.0f) + d * rnd.Range(-15.0f, 15.0f);
       if (!clearOfTrack(p, r)) continue;
       const Vec3 foot(p.x, L.waterY - 0.5f, p.z);
-      const Vec4 rock = pal.decor[static_cast<size_t>(rnd.Next() * 97.0f) % pal.decor.size()];
-      const Vec4 body = far(glm::mix(pal.trackSide, rock, 0.35f), 0.35f);
+      // Land-coloured, a little darker than the islands, no two quite alike.
+      const Vec4 land = glm::mix(pal.island, pal.trackSide, rnd.Range(0.25f, 0.55f));
+      const Vec4 body = far(Shade(land, 0.85f), 0.3f);
       const float yaw = rnd.Range(0.0f, 360.0f);
       AppendMesh(m, *eng::meshes::Cone(),
                  Place(foot + Vec3(0, h / 2, 0), {0, yaw, 0}, {2 * r, h, 2 * r}), body);
-      // A lower shoulder beside it, and snow on the tall ones.
-      AppendMesh(m, *eng::meshes::Cone(),
-                 Place(foot + right * side * r * 0.8f + d * r * 0.5f + Vec3(0, h * 0.3f, 0),
-                       {0, yaw + 40, 0}, {1.4f * r, h * 0.6f, 1.4f * r}),
-                 far(body, 0.15f));
-      if (h > 44.0f) {
+      // Snow on the tall ones.
+      if (h > 48.0f) {
         const float cap = h * 0.28f;
         AppendMesh(m, *eng::meshes::Cone(),
                    Place(foot + Vec3(0, h - cap / 2 + 0.05f, 0), {0, yaw, 0},
@@ -289,16 +286,14 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
   // Foam where the water meets the ground: a pale rim just above the surface (the part under the
   // ground is inside it).
   if (c.y - g.size.y / 2 < waterY && topY > waterY) {
-    // Shallows round the shore in two steps, lighter towards the land: the water's depth.
+    // Shallows round the shore, lighter than the open water: the water's depth. One flat slab
+    // (a software renderer pays for every layer of it).
     const Vec3 deep(WaterColour(pal));
     const Vec3 lagoon(0.55f, 0.93f, 0.92f);
-    const float bands[2][3] = {{3.4f, 0.008f, 0.35f}, {1.9f, 0.013f, 0.62f}};
-    for (const auto& b : bands) {
-      AppendMesh(
-          *m.foam, *eng::meshes::RoundedBox(),
-          base * Place({0, waterY + b[1], 0}, Vec3(0), {g.size.x + b[0], 0.02f, g.size.z + b[0]}),
-          Vec4(glm::mix(deep, lagoon, b[2]), 1.0f));
-    }
+    AppendMesh(
+        *m.foam, *eng::meshes::Box(),
+        base * Place({0, waterY + 0.01f, 0}, Vec3(0), {g.size.x + 2.8f, 0.02f, g.size.z + 2.8f}),
+        Vec4(glm::mix(deep, lagoon, 0.5f), 1.0f));
     AppendMesh(
         *m.foam, *eng::meshes::RoundedBox(),
         base * Place({0, waterY + 0.02f, 0}, Vec3(0), {g.size.x + 0.9f, 0.05f, g.size.z + 0.9f}),
@@ -865,10 +860,13 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   // Water everywhere below: a surface to look at and a volume on the water layer.
   eng::GameObject* water = Child(env->transform(), "Water", {L.playerStart.x, L.waterY, 200.0f});
   water->layer = kWaterLayer;
-  // 1200 m across with a ripple every 8 m, drifting slowly.
+  // 1200 m across with a ripple every 8 m, drifting slowly. Opaque: it covers most of the view,
+  // and blending that much costs a software renderer (and a phone) more than it shows; the
+  // shallows give the depth. Still under every see-through thing, whatever its kind.
   water->AddComponent<eng::MeshRenderer>(
-      eng::meshes::Plane(), looks::Backdrop(WaterColour(L.palette), eng::ShaderKind::Transparent,
-                                            looks::WaterTexture(), eng::Vec2(150.0f)));
+      eng::meshes::Plane(),
+      looks::Backdrop(Vec4(Vec3(WaterColour(L.palette)), 1.0f), eng::ShaderKind::Lit,
+                      looks::WaterTexture(), eng::Vec2(150.0f)));
   water->transform()->SetLocalScale({120.0f, 1.0f, 120.0f});
   water->AddComponent<game::ScrollTexture>()->scrollSpeed = 0.03f;
   eng::GameObject* waterVolume =

@@ -192,24 +192,24 @@ RaceScreenObjects BuildRaceScreen() {
   o.Diamond_Anim_Obj = pop;
 
   // Swipe hint.
-  // Just above the stick it explains, below the runner.
+  // Just above the stick it explains, under the runner's feet.
   o.Swipe_Tutorial_Obj =
-      eng::ui::CreateUIObject("Swipe_Tutorial_Obj", root, kBottom, Vec2(0, 300), Vec2(560, 150));
+      eng::ui::CreateUIObject("Swipe_Tutorial_Obj", root, kBottom, Vec2(0, 252), Vec2(540, 104));
   auto* hintBg = o.Swipe_Tutorial_Obj->AddComponent<eng::ui::Image>();
   hintBg->color = Vec4(0.08f, 0.12f, 0.32f, 0.6f);
   hintBg->cornerRadius = 40;
   hintBg->raycastTarget = false;
   auto* left = Icon("Swipe_Left", o.Swipe_Tutorial_Obj->transform(), Vec2(0, 0.5f), Vec2(18, 0),
-                    Vec2(72, 72), "back");
+                    Vec2(64, 64), "back");
   left->gameObject()->AddComponent<game::Image_Open_Close>();
   auto* right = Icon("Swipe_Right", o.Swipe_Tutorial_Obj->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
-                     Vec2(72, 72), "back");
+                     Vec2(64, 64), "back");
   right->uvRect = Vec4(1, 0, 0, 1);  // mirrored: points right
   right->gameObject()->AddComponent<game::Image_Open_Close>();
-  Label("Swipe_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, 16), Vec2(380, 60),
-        "DRAG TO STEER", 42);
-  Label("Swipe_Sub_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, -38), Vec2(380, 40),
-        "grab gas bottles to fly!", 28, Vec4(0.75f, 1.0f, 0.6f, 1));
+  Label("Swipe_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, 14), Vec2(380, 52),
+        "DRAG TO STEER", 38);
+  Label("Swipe_Sub_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, -28), Vec2(380, 36),
+        "grab gas bottles to fly!", 26, Vec4(0.75f, 1.0f, 0.6f, 1));
   o.Swipe_Tutorial_Obj->SetActive(false);
 
   can->SetActive(false);
