@@ -25,6 +25,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/icons.h"
+#include "game/ballmode/ball_tips.h"
 #include "game/ballmode/score_board.h"
 #include "game/behaviours/camera_shake.h"
 #include "game/cameras/camera_controller.h"
@@ -188,9 +189,9 @@ PlayScene BuildPlayScene() {
   area->AI_PlayerName.assign(static_cast<size_t>(places), "");
   area->Rank_STR = game::tuning::RankSuffixes();
   area->ALL_AI_PlayerName = game::tuning::OpponentNames();
-  board->All_Tips_String = game::tuning::TipTexts();
+  board->All_Tips_String = game::ballmode::TipTexts();
   board->LVL_UPG_All_Img.clear();
-  for (const std::string& icon : game::tuning::TipIconNames()) {
+  for (const std::string& icon : game::ballmode::TipIconNames()) {
     board->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
   }
   // Each level's environment brings its own sky list (and the level's opponent set its results
