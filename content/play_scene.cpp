@@ -32,7 +32,7 @@
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/balloon_gas.h"
@@ -80,7 +80,7 @@ class LevelSkies : public eng::Behaviour {
 
 // The stored level's start, so the character stands where the shown level begins.
 eng::Vec3 StartFor(levels::LevelCatalog& catalog) {
-  int level = eng::store().GetInt(game::keys::GAME_LEVEL);
+  int level = game::Get(game::keys::GAME_LEVEL);
   int index = game::playArea::WrapLevel(std::max(level, 1), catalog.size()) - 1;
   return catalog.Level(index).playerStart;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "content/screens/button_names.h"
+
 namespace eng {
 class GameObject;
 }
@@ -22,19 +24,5 @@ struct PlayScene {
 
 // Builds the scene into the current engine (inside a scene load or an Engine::Build).
 PlayScene BuildPlayScene();
-
-// The names of the buttons the autopilot and the tests press.
-namespace buttons {
-inline constexpr const char* kPlay = "BT_Play";
-inline constexpr const char* kCollect = "BT_Collect";
-inline constexpr const char* kCollect2x = "BT_Collect_2X";
-inline constexpr const char* kRevive = "BT_Revive";
-inline constexpr const char* kRetry = "BT_Retry";
-inline constexpr const char* kPause = "BT_Pause";
-inline constexpr const char* kResume = "BT_Resume";
-inline constexpr const char* kHome = "BT_Home";
-inline constexpr const char* kRestart = "BT_Restart";
-inline constexpr const char* kQuitYes = "BT_Quit_YES";
-}  // namespace buttons
 
 }  // namespace content

@@ -28,7 +28,7 @@
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/race/balloon_gas.h"
 
 namespace content {
@@ -267,8 +267,8 @@ eng::platform::GameHooks GameHostHooks() {
     RegisterScenes(e);
     // Stored as a hand edit of the store would be, before the play scene reads it.
     if (run->level >= 1) {
-      eng::store().SetInt(game::keys::GAME_LEVEL, run->level);
-      eng::store().SetInt(game::keys::DISPLAY_LVL_NUMBER, run->level);
+      game::Set(game::keys::GAME_LEVEL, run->level);
+      game::Set(game::keys::DISPLAY_LVL_NUMBER, run->level);
     }
   };
 
@@ -308,7 +308,7 @@ eng::platform::GameHooks GameHostHooks() {
 
   hooks.onLeave = [](eng::Engine&) { PauseKeys::PauseRunningRace(); };
 
-  hooks.frameRateLimit = [] { return eng::store().GetInt(game::keys::FRAME_RATE_LIMIT); };
+  hooks.frameRateLimit = [] { return game::Get(game::keys::FRAME_RATE_LIMIT); };
 
   hooks.still = [](eng::Engine&) {
     // The home screen at rest: nothing animates on it but the slowly turning sky.
@@ -319,15 +319,14 @@ eng::platform::GameHooks GameHostHooks() {
   };
 
   hooks.onExit = [run](eng::Engine& e, eng::platform::Summary& s) {
-    eng::Store& st = eng::store();
     s.Add("scene", e.activeSceneName());
-    s.Add("level", st.GetInt(game::keys::GAME_LEVEL));
-    s.Add("display_level", st.GetInt(game::keys::DISPLAY_LVL_NUMBER));
-    s.Add("diamonds", st.GetInt(game::keys::TOTAL_DIAMOND));
-    s.Add("selected_environment", st.GetInt(game::keys::SELECTED_ENVIRONMENT));
-    s.Add("sound", st.GetInt(game::keys::SoundOnOff));
-    s.Add("music", st.GetInt(game::keys::MusicOnOff));
-    s.Add("vibrate", st.GetInt(game::keys::VibrateOnOff));
+    s.Add("level", game::Get(game::keys::GAME_LEVEL));
+    s.Add("display_level", game::Get(game::keys::DISPLAY_LVL_NUMBER));
+    s.Add("diamonds", game::Get(game::keys::TOTAL_DIAMOND));
+    s.Add("selected_environment", game::Get(game::keys::SELECTED_ENVIRONMENT));
+    s.Add("sound", game::Get(game::keys::SoundOnOff));
+    s.Add("music", game::Get(game::keys::MusicOnOff));
+    s.Add("vibrate", game::Get(game::keys::VibrateOnOff));
     if (run->ball) {
       run->ball->AddSummary(s);
     } else {
@@ -337,9 +336,8 @@ eng::platform::GameHooks GameHostHooks() {
       run->autopilot->AddSummary(s);
       // What the balloon upgrade changes: the balloon's size, its drain a second, and the gas the
       // race's flights used.
-      s.Add("balloon_size", static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON)));
-      s.Add("balloon_drain",
-            static_cast<double>(eng::store().GetFloat(game::keys::UPG_BALLOON_POWER)));
+      s.Add("balloon_size", static_cast<double>(game::Get(game::keys::UPG_BALLOON)));
+      s.Add("balloon_drain", static_cast<double>(game::Get(game::keys::UPG_BALLOON_POWER)));
       if (game::playArea* area = game::playArea::instance) {
         if (game::NewPlayerController* b = area->balloon()) {
           s.Add("gas_used", static_cast<double>(b->gasUsed()));
@@ -358,7 +356,7 @@ eng::platform::GameHooks GameHostHooks() {
       s.Add("pressed", run->presser->pressed());
       if (run->presser->failed()) s.Add("press_error", run->presser->error());
     }
-    if (run->storeJson) s.AddRaw("store", StoreJson(st));
+    if (run->storeJson) s.AddRaw("store", StoreJson(eng::store()));
   };
   hooks.exitCode = [run] { return run->presser && run->presser->failed() ? 1 : 0; };
   return hooks;

@@ -13,7 +13,7 @@
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace content {
 
@@ -118,11 +118,10 @@ void BallAutopilot::OnFrame(eng::Engine&) {
 }
 
 void BallAutopilot::AddSummary(eng::platform::Summary& s) const {
-  eng::Store& st = eng::store();
   s.Add("mode", "ball");
   s.Add("distance", static_cast<double>(distance_));
-  s.Add("best_distance", st.GetInt(game::keys::BEST_DISTANCE));
-  s.Add("next_target", st.GetInt(game::keys::NEXT_TARGET_DISTANCE));
+  s.Add("best_distance", game::Get(game::keys::BEST_DISTANCE));
+  s.Add("next_target", game::Get(game::keys::NEXT_TARGET_DISTANCE));
   s.Add("aim", static_cast<double>(tappedAim_));
   s.Add("perfect", perfect_);
   s.Add("goal", goal_);

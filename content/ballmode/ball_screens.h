@@ -4,6 +4,7 @@
 // target, reward, collect, retry, bonus spin, stamp).
 #pragma once
 
+#include "content/screens/button_names.h"
 #include "engine/core/game_object.h"
 
 namespace eng::ui {
@@ -17,15 +18,6 @@ class playArea;
 }
 
 namespace content {
-
-namespace ball_buttons {
-inline constexpr const char* kTapToHit = "BT_Tap_To_Hit";
-inline constexpr const char* kTapToBounce = "BT_Tap_To_Bounce";
-inline constexpr const char* kHome = "BT_Ball_Home";
-inline constexpr const char* kCollect = "BT_Ball_Collect";
-inline constexpr const char* kRetry = "BT_Ball_Retry";
-inline constexpr const char* kBonusSpin = "BT_Ball_Bonus_Spin";
-}  // namespace ball_buttons
 
 struct BallHudObjects {
   eng::GameObject* Canvas = nullptr;  // the HUD, named "Canvas" (the item counter finds it)

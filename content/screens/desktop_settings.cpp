@@ -4,7 +4,7 @@
 #include "content/screens/screen_kit.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace content {
 
@@ -23,7 +23,7 @@ class FrameRateLabel : public eng::Behaviour {
   eng::ui::Text* label = nullptr;
   void Update() override {
     if (!label) return;
-    const bool battery = eng::store().GetInt(game::keys::FRAME_RATE_LIMIT) == kBatteryFps;
+    const bool battery = game::Get(game::keys::FRAME_RATE_LIMIT) == kBatteryFps;
     label->text = battery ? "30 FPS" : "60 FPS";
   }
 };
@@ -34,7 +34,7 @@ class StickLabel : public eng::Behaviour {
   eng::ui::Text* label = nullptr;
   void Update() override {
     if (!label) return;
-    const bool floating = eng::store().GetInt(game::keys::FLOATING_STICK) == 1;
+    const bool floating = game::Get(game::keys::FLOATING_STICK) == 1;
     label->text = floating ? "STICK: UNDER THUMB" : "STICK: FIXED";
   }
 };
@@ -59,9 +59,8 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
   eng::ui::Button* fps = Button(buttons::kFrameRate, panel, kCenter, Vec2(-120, y), Vec2(225, 96),
                                 "60 FPS", color::kPurple, color::kPurpleBottom, {}, 30);
   fps->onClick.AddListener([] {
-    eng::Store& st = eng::store();
-    const bool battery = st.GetInt(game::keys::FRAME_RATE_LIMIT) == kBatteryFps;
-    st.SetInt(game::keys::FRAME_RATE_LIMIT, battery ? 0 : kBatteryFps);
+    const bool battery = game::Get(game::keys::FRAME_RATE_LIMIT) == kBatteryFps;
+    game::Set(game::keys::FRAME_RATE_LIMIT, battery ? 0 : kBatteryFps);
   });
   fps->gameObject()->AddComponent<FrameRateLabel>()->label = ButtonLabel(fps);
   eng::ui::Button* open = Button(buttons::kControls, panel, kCenter, Vec2(120, y), Vec2(225, 96),
@@ -79,8 +78,7 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
       Button(buttons::kStickMode, box->transform(), kBottom, Vec2(0, 40), Vec2(440, 90),
              "STICK: FIXED", color::kPurple, color::kPurpleBottom, {}, 30);
   stick->onClick.AddListener([] {
-    eng::Store& st = eng::store();
-    st.SetInt(game::keys::FLOATING_STICK, st.GetInt(game::keys::FLOATING_STICK) == 1 ? 0 : 1);
+    game::Set(game::keys::FLOATING_STICK, game::Get(game::keys::FLOATING_STICK) == 1 ? 0 : 1);
   });
   stick->gameObject()->AddComponent<StickLabel>()->label = ButtonLabel(stick);
   list->style.alignment = eng::ui::TextAnchor::MiddleLeft;

@@ -6,7 +6,7 @@
 #include "content/screens/screen_kit.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/home_screen.h"
 #include "game/frontend/rate_us_share.h"
 #include "game/frontend/text_update_label.h"
@@ -25,7 +25,7 @@ class MusicPill : public eng::Behaviour {
  public:
   eng::ui::RawImage* pill = nullptr;
   void Update() override {
-    if (pill) pill->texture = TogglePicture(eng::store().GetInt(game::keys::MusicOnOff) == 0);
+    if (pill) pill->texture = TogglePicture(game::Get(game::keys::MusicOnOff) == 0);
   }
 };
 

@@ -4,7 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/home_screen.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/slot_machine_manager.h"
@@ -88,7 +88,7 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
       if (home) home->SetActive(false);
       if (game::playArea* a = game::playArea::instance) {
         a->Play_BTN();
-        if (eng::store().GetInt(game::keys::SWIPE_TUTORIAL_INFO) < kSwipeHintRaces) {
+        if (game::Get(game::keys::SWIPE_TUTORIAL_INFO) < kSwipeHintRaces) {
           a->Check_Swipe_Tutorial();
         }
       }

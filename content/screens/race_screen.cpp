@@ -9,7 +9,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/image_open_close.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace content {
 
@@ -26,7 +26,7 @@ class StickMode : public eng::Behaviour {
   eng::ui::FixedJoystick* stick = nullptr;
   void Update() override {
     if (!stick) return;
-    const bool floating = eng::store().GetInt(game::keys::FLOATING_STICK) == 1;
+    const bool floating = game::Get(game::keys::FLOATING_STICK) == 1;
     if (floating == stick->floating) return;
     stick->floating = floating;
     auto* rt = stick->GetComponent<eng::ui::RectTransform>();

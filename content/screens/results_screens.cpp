@@ -15,7 +15,7 @@
 #include "game/behaviours/item_rotation.h"
 #include "game/behaviours/stamp_anim.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/text_update_label.h"
@@ -46,7 +46,7 @@ class PlayerRowHighlight : public eng::Behaviour {
   eng::ui::Text* name = nullptr;
   void Update() override {
     if (!row || !name) return;
-    std::string me = eng::store().GetString(game::keys::Player_NAME);
+    std::string me = game::Get(game::keys::Player_NAME);
     me = me.empty() ? "YOU" : eng::ui::EscapeRichText(me);  // as the table shows it
     const bool mine = !name->text.empty() && name->text == me;
     row->color = mine ? Vec4(1.0f, 0.93f, 0.55f, 1) : Vec4(0.92f, 0.95f, 1.0f, 1);
@@ -362,13 +362,13 @@ void ResultsTableForLevel::OnEnable() {
 }
 
 void BonusSpinOffer::Taken(int paid) {
-  takenAt_ = eng::store().GetInt(game::keys::DISPLAY_LVL_NUMBER);
+  takenAt_ = game::Get(game::keys::DISPLAY_LVL_NUMBER);
   paid_ = paid;
   Update();
 }
 
 bool BonusSpinOffer::taken() const {
-  return takenAt_ == eng::store().GetInt(game::keys::DISPLAY_LVL_NUMBER);
+  return takenAt_ == game::Get(game::keys::DISPLAY_LVL_NUMBER);
 }
 
 void BonusSpinOffer::Update() {

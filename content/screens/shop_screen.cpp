@@ -11,6 +11,7 @@
 #include "content/items/model_picture.h"
 #include "content/looks.h"
 #include "content/particle_looks.h"
+#include "content/screens/button_names.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/core/engine.h"
@@ -23,7 +24,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/item_rotation.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/shop/purchase_ball_bat.h"
 
 // [SECTION] pictures and the 3D preview
@@ -354,7 +355,7 @@ class BalanceLabel : public eng::Behaviour {
  public:
   eng::ui::Text* text = nullptr;
   void Update() override {
-    if (text) text->SetText(std::to_string(eng::store().GetInt(game::keys::TOTAL_DIAMOND)));
+    if (text) text->SetText(std::to_string(game::Get(game::keys::TOTAL_DIAMOND)));
   }
 };
 
@@ -420,7 +421,7 @@ void ShowAffordable(eng::ui::Button* b, eng::ui::Text* price, bool affordable) {
 }
 
 int Diamonds() {
-  return eng::store().GetInt(game::keys::TOTAL_DIAMOND);
+  return game::Get(game::keys::TOTAL_DIAMOND);
 }
 
 // The open tab stands out (gold, raised); the buy button greys when its price is out of reach.
@@ -455,7 +456,7 @@ class UpgradeStates : public eng::Behaviour {
     eng::Ref<eng::ui::Button> button;
     eng::Ref<eng::ui::Text> price;
     std::vector<eng::Ref<eng::ui::Image>> pips;
-    const char* levelKey = "";
+    const game::keys::IntKey* levelKey = nullptr;
     int lastRaisingLevel = 25;  // the level from which buying no longer changes the value
   };
   std::vector<Row> rows;
@@ -467,7 +468,7 @@ class UpgradeStates : public eng::Behaviour {
     for (size_t r = 0; r < rows.size() && r < 5; ++r) {
       Row& row = rows[r];
       ShowAffordable(row.button.get(), row.price.get(), Diamonds() >= prices[r]);
-      const int filled = PipsFor(eng::store().GetInt(row.levelKey), row.lastRaisingLevel);
+      const int filled = PipsFor(game::Get(*row.levelKey), row.lastRaisingLevel);
       for (size_t i = 0; i < row.pips.size(); ++i) {
         if (!row.pips[i]) continue;
         row.pips[i]->color =
@@ -549,7 +550,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   bodyBg->gradient = true;
   bodyBg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
 
-  auto* shopBack = IconButton("BT_Shop_Back", root, kTopLeft, Vec2(24, -22), 96, "back",
+  auto* shopBack = IconButton(buttons::kShopBack, root, kTopLeft, Vec2(24, -22), 96, "back",
                               color::kRed, color::kRedBottom);
   Label("Shop_Title", root, kTop, Vec2(0, -22), Vec2(220, 90), "SHOP", 60, color::kYellow);
   Balance(root);
@@ -577,7 +578,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   for (int t = 0; t < kTabs; ++t) {
     const float x = -230.0f + 230.0f * static_cast<float>(t);
     auto* b =
-        Button("Main_Button_Select_" + std::to_string(t + 1), body->transform(), kTop, Vec2(x, -58),
+        Button(buttons::kTabPrefix + std::to_string(t + 1), body->transform(), kTop, Vec2(x, -58),
                Vec2(210, 90), tabTitles[t], color::kPurple, color::kPurpleBottom, {}, 36);
     ButtonLabel(b)->gameObject()->GetComponent<eng::ui::RectTransform>()->anchoredPosition =
         Vec2(44, 2);
@@ -610,7 +611,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   for (int i = 0; i < kSlots; ++i) {
     const float x = -264.0f + 132.0f * static_cast<float>(i % 5);
     const float y = -178.0f - 134.0f * static_cast<float>(i / 5);
-    auto* slot = Panel("BT_Item_Select_" + std::to_string(i + 1), body->transform(), kTop,
+    auto* slot = Panel(buttons::kItemPrefix + std::to_string(i + 1), body->transform(), kTop,
                        Vec2(x, y), Vec2(122, 122), color::kPanel, 24, Vec4(1, 1, 1, 1));
     slot->gradient = true;
     slot->gradientBottom = Vec4(0.86f, 0.9f, 1.0f, 1);
@@ -656,8 +657,8 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   auto* buyObj = eng::ui::CreateUIObject("Buy_BTN_Obj", body->transform(), kTop, Vec2(-170, -440),
                                          Vec2(300, 120));
   shop.Buy_BTN_Obj = buyObj;
-  auto* buy = Button("BT_Unlock_Random", buyObj->transform(), kCenter, Vec2(0, 0), Vec2(300, 120),
-                     "", color::kGreen, color::kGreenBottom);
+  auto* buy = Button(buttons::kUnlockRandom, buyObj->transform(), kCenter, Vec2(0, 0),
+                     Vec2(300, 120), "", color::kGreen, color::kGreenBottom);
   Label("Buy_Title", buy->transform(), kTop, Vec2(0, -12), Vec2(280, 44), "UNLOCK RANDOM", 28);
   Icon("Buy_Diamond", buy->transform(), kBottom, Vec2(-62, 12), Vec2(48, 48), "diamond");
   auto* price = Label("BuyPrice_TXT", buy->transform(), kBottom, Vec2(26, 8), Vec2(150, 56), "0",
@@ -668,8 +669,8 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   states->price = price;
   buy->onClick.AddListener([p] { p->BT_Unlock_Random(); });
 
-  auto* free = Button("FREE_Unlock_Item", body->transform(), kTop, Vec2(170, -440), Vec2(300, 120),
-                      "FREE UNLOCK", color::kPink, color::kPinkBottom, "video", 34);
+  auto* free = Button(buttons::kFreeUnlock, body->transform(), kTop, Vec2(170, -440),
+                      Vec2(300, 120), "FREE UNLOCK", color::kPink, color::kPinkBottom, "video", 34);
   shop._BTN_Free_Unlock_Button = free;
   free->onClick.AddListener([p] {
     p->BT_Button_Click_Sound();
@@ -677,14 +678,14 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   });
 
   auto* freeDiamonds =
-      Button("WatchVideo_To_Free_Diamond", body->transform(), kTop, Vec2(-170, -570),
-             Vec2(300, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
+      Button(buttons::kFreeDiamond, body->transform(), kTop, Vec2(-170, -570), Vec2(300, 110),
+             "+500", color::kYellow, color::kYellowBottom, "video", 44);
   freeDiamonds->onClick.AddListener([p] {
     p->BT_Button_Click_Sound();
     p->WatchVideo_To_Free_Diamond();
   });
   auto* toUpgrades =
-      Button("BT_Upgrades_From_Shop", body->transform(), kTop, Vec2(170, -570), Vec2(300, 110),
+      Button(buttons::kUpgradesFromShop, body->transform(), kTop, Vec2(170, -570), Vec2(300, 110),
              "UPGRADES", color::kHeader, color::kHeaderBottom, "arrow_up", 30);
 
   eng::GameObject* unlockFx =
@@ -727,7 +728,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
       const int tab = s->openTab();
       std::optional<game::ShopTab> t = game::ShopTab::Of(tab);
       if (!t) return;
-      text->SetText(items::ItemName(tab, eng::store().GetInt(t->selectedKey)));
+      text->SetText(items::ItemName(tab, game::Get(t->selectedKey)));
     }
   };
   can->AddComponent<PreviewName>()->text = nameLabel;
@@ -743,7 +744,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   upImg->fullBleed = true;
   upImg->gradient = true;
   upImg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
-  auto* upBack = IconButton("BT_Upgrades_Back", up->transform(), kTopLeft, Vec2(24, -22), 96,
+  auto* upBack = IconButton(buttons::kUpgradesBack, up->transform(), kTopLeft, Vec2(24, -22), 96,
                             "back", color::kRed, color::kRedBottom);
   Label("Upgrade_Title", up->transform(), kTop, Vec2(-50, -22), Vec2(300, 90), "UPGRADES", 46,
         color::kYellow);
@@ -754,16 +755,17 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     const char* name;
     const char* icon;
     const char* hint;
-    const char* levelKey;
+    const game::keys::IntKey& levelKey;
     int lastRaisingLevel;  // buying past this level no longer changes the value
   };
   namespace k = game::keys;
   const Row rows[] = {
-      {"BT_UPG_Power", "POWER", "bat", "hit harder", k::UPG_POWER_LVL, 26},
-      {"BT_UPG_Speed", "SPEED", "arrow_up", "swing faster", k::UPG_SPEED_LVL, 26},
-      {"BT_UPG_Bounce", "BOUNCE", "ball", "bounce higher", k::UPG_BOUNCE_LVL, 29},
-      {"BT_UPG_Ballons", "BALLOONS", "balloon", "bigger balloon, less gas", k::UPG_BALLOON_LVL, 25},
-      {"BT_UPG_Coin_Counting", "COIN COUNTING", "diamond", "more diamonds a race",
+      {buttons::kUpgPower, "POWER", "bat", "hit harder", k::UPG_POWER_LVL, 26},
+      {buttons::kUpgSpeed, "SPEED", "arrow_up", "swing faster", k::UPG_SPEED_LVL, 26},
+      {buttons::kUpgBounce, "BOUNCE", "ball", "bounce higher", k::UPG_BOUNCE_LVL, 29},
+      {buttons::kUpgBallons, "BALLOONS", "balloon", "bigger balloon, less gas", k::UPG_BALLOON_LVL,
+       25},
+      {buttons::kUpgCoinCounting, "COIN COUNTING", "diamond", "more diamonds a race",
        k::UPG_COINCOUNT_LVL, 25},
   };
   auto* upStates = up->AddComponent<UpgradeStates>();
@@ -820,7 +822,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     maxLabel->gameObject()->SetActive(false);
     state.button = buyUp;
     state.price = priceText;
-    state.levelKey = row.levelKey;
+    state.levelKey = &row.levelKey;
     state.lastRaisingLevel = row.lastRaisingLevel;
     upStates->rows.push_back(state);
 
@@ -900,10 +902,10 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     t->style.bestFit = true;
     t->style.minSize = 18;
   }
-  auto* neVideo = Button("BT_Not_Enough_Video", nePanel->transform(), kBottom, Vec2(0, 40),
+  auto* neVideo = Button(buttons::kNotEnoughVideo, nePanel->transform(), kBottom, Vec2(0, 40),
                          Vec2(320, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
-  auto* neClose = IconButton("BT_Not_Enough_Close", nePanel->transform(), kTopRight, Vec2(-10, -10),
-                             88, "close", color::kRed, color::kRedBottom);
+  auto* neClose = IconButton(buttons::kNotEnoughClose, nePanel->transform(), kTopRight,
+                             Vec2(-10, -10), 88, "close", color::kRed, color::kRedBottom);
   eng::GameObject* neObj = ne;
   neClose->onClick.AddListener([p, neObj] {
     p->BT_Button_Click_Sound();

@@ -2,20 +2,21 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game {
 
 void StoreRewardRoute(RewardRoute route) {
-  eng::store().SetInt(keys::REWARD_ADS_CALL, RouteCode(route));
+  Set(keys::REWARD_ADS_CALL, RouteCode(route));
 }
 
 RewardRoute StoredRewardRoute() {
-  const std::int32_t c = eng::store().GetInt(keys::REWARD_ADS_CALL);
+  const std::int32_t c = Get(keys::REWARD_ADS_CALL);
   if (c >= RouteCode(RewardRoute::None) && c <= RouteCode(RewardRoute::Revive)) {
     return static_cast<RewardRoute>(c);
   }
-  eng::log::Warning(keys::REWARD_ADS_CALL, " holds ", c, ", which no feature asks for; ignored");
+  eng::log::Warning(keys::REWARD_ADS_CALL.name, " holds ", c,
+                    ", which no feature asks for; ignored");
   return RewardRoute::None;
 }
 

@@ -12,7 +12,7 @@
 #include "game/ballmode/ball_links.h"
 #include "game/ballmode/goal_and_water.h"
 #include "game/cameras/rcc_camera_orbit.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/selected_apply.h"
@@ -273,7 +273,7 @@ eng::Routine Ball_Collide_Check::Wait_Show_ScoreBoard() {
   if (ball_links::ControllerPresent()) {
     ball_links::ShowDistanceBanner(true);
     const float d = Station() ? Station()->_Distance : 0.0f;
-    if (d > static_cast<float>(eng::store().GetInt(keys::BEST_DISTANCE))) {
+    if (d > static_cast<float>(Get(keys::BEST_DISTANCE))) {
       ball_links::ShowBestDistanceBanner(true);
       if (Sound()) Sound()->Crowd_New_Record_Sound();
     } else {

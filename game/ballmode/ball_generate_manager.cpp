@@ -10,7 +10,7 @@
 #include "game/behaviours/camera_shake.h"
 #include "game/behaviours/item_manager.h"
 #include "game/cameras/rcc_camera_orbit.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -199,7 +199,7 @@ void Ball_Generate_Manager::Ball_Generate() {
   haptics::Vibrate();
   eng::log::Dev("Generate");
 
-  const float power = eng::store().GetFloat(keys::UPG_POWER);
+  const float power = Get(keys::UPG_POWER);
   const float factor = ForceFactor(Ball_Dir_Angle, Perfect_Angle);
   lastPerfect_ = factor == 1.0f;
   Ball_Force = power * factor;
@@ -331,8 +331,8 @@ void Ball_Generate_Manager::Reset_Player() {
     fp->SetLocalEulerAngles(eng::Vec3(e.x, kYaws[r], e.z));
   }
 
-  MAX_Bounce = MaxBounceFor(eng::store().GetInt(keys::UPG_BOUNCE_LVL));
-  Bounce = BounceFor(eng::store().GetFloat(keys::UPG_BOUNCE));
+  MAX_Bounce = MaxBounceFor(Get(keys::UPG_BOUNCE_LVL));
+  Bounce = BounceFor(Get(keys::UPG_BOUNCE));
 
   IS_Slow_Motion = false;
   if (_Slow_Effect_Obj) _Slow_Effect_Obj->SetActive(false);
@@ -347,8 +347,7 @@ void Ball_Generate_Manager::Reset_Player() {
 }
 
 void Ball_Generate_Manager::Check_Upgrade_Status() {
-  Dist_Multiply = DistMultiplyFor(eng::store().GetInt(keys::UPG_POWER_LVL),
-                                  eng::store().GetInt(keys::UPG_SPEED_LVL));
+  Dist_Multiply = DistMultiplyFor(Get(keys::UPG_POWER_LVL), Get(keys::UPG_SPEED_LVL));
 }
 
 eng::Routine Ball_Generate_Manager::Wait_Distance_reset() {

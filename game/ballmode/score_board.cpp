@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/flow/flow_links.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
@@ -21,10 +21,6 @@
 namespace game {
 
 namespace {
-
-eng::Store& S() {
-  return eng::store();
-}
 
 Sound_Manager* Sound() {
   return Sound_Manager::instance;
@@ -35,11 +31,11 @@ Sound_Manager* Sound() {
 void ScoreBoard::StartWithRace() {
   Bonanza_reward = false;
   IS_Water_IN_BALL = false;
-  if (S().GetInt(keys::NEXT_TARGET_DISTANCE) <= 0) S().SetInt(keys::NEXT_TARGET_DISTANCE, 2000);
-  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
-  Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+  if (Get(keys::NEXT_TARGET_DISTANCE) <= 0) Set(keys::NEXT_TARGET_DISTANCE, 2000);
+  Next_Target = Get(keys::NEXT_TARGET_DISTANCE);
+  Best_Distance = Get(keys::BEST_DISTANCE);
   SetActive(Capture_cam_Obj, false);
-  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
+  int t = Get(keys::LVL_UP_TIPS_ID);
   if (LVL_UPG_Tips_TXT) {
     if (t >= 0 && t < static_cast<int>(All_Tips_String.size())) {
       LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
@@ -57,7 +53,7 @@ void ScoreBoard::StartWithRace() {
 }
 
 void ScoreBoard::Update() {
-  int best = S().GetInt(keys::BEST_DISTANCE);
+  int best = Get(keys::BEST_DISTANCE);
   SetText(Best_Score_TXT, std::to_string(best));
   if (Best_Score_Slider) Best_Score_Slider->set_value(static_cast<float>(best));
   SetText(Target_UP_TXT,
@@ -90,15 +86,15 @@ void ScoreBoard::Show_ScoreBoard() {
   // What the collect pays.
   SetText(Reward_TXT, "50");
   SetActive(Capture_cam_Obj, true);
-  if (d >= static_cast<float>(S().GetInt(keys::NEXT_TARGET_DISTANCE))) {
+  if (d >= static_cast<float>(Get(keys::NEXT_TARGET_DISTANCE))) {
     int t = static_cast<int>(std::floor(d / 1000.0f)) * 1000 + 1000;
     eng::log::Dev("Next Target : ", t);
-    S().SetInt(keys::NEXT_TARGET_DISTANCE, t);
+    Set(keys::NEXT_TARGET_DISTANCE, t);
     ShowLevelUP = true;
   }
-  if (d > static_cast<float>(S().GetInt(keys::BEST_DISTANCE))) {
-    S().SetInt(keys::BEST_DISTANCE, static_cast<int>(d));
-    Best_Distance = S().GetInt(keys::BEST_DISTANCE);
+  if (d > static_cast<float>(Get(keys::BEST_DISTANCE))) {
+    Set(keys::BEST_DISTANCE, static_cast<int>(d));
+    Best_Distance = Get(keys::BEST_DISTANCE);
   }
   SetActive(Normal_Score_BTN_Obj, false);
   SetActive(Best_Score_BTN_Obj, true);
@@ -121,7 +117,7 @@ void ScoreBoard::BT_Collect_Reward() {
   }
   ShowBoard(false);
   flow::ShowHomeScreen();
-  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  Next_Target = Get(keys::NEXT_TARGET_DISTANCE);
   if (ShowLevelUP) {
     ShowLevelUP = false;
     StartSequence(Wait_For_LevelUP_Dialog());
@@ -134,7 +130,7 @@ void ScoreBoard::BT_Retry_game() {
   ShowBoard(false);
   flow::ShowHomeScreen();
   IS_Water_IN_BALL = false;
-  Next_Target = S().GetInt(keys::NEXT_TARGET_DISTANCE);
+  Next_Target = Get(keys::NEXT_TARGET_DISTANCE);
   SetActive(Capture_cam_Obj, false);
   flow::ShowInterstitial();
 }
@@ -157,7 +153,7 @@ eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
   haptics::Vibrate();
 
   const int icons = static_cast<int>(LVL_UPG_All_Img.size());
-  int t = S().GetInt(keys::LVL_UP_TIPS_ID);
+  int t = Get(keys::LVL_UP_TIPS_ID);
   if (t < 0 || t >= icons) {
     // A hand edit: start the tips again from the first rather than index outside the lists.
     eng::log::Warning("LVL_UP_TIPS_ID ", t, " is outside the ", icons, " tips; showing the first");
@@ -165,7 +161,7 @@ eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
   } else {
     t = t < icons - 1 ? t + 1 : 0;
   }
-  S().SetInt(keys::LVL_UP_TIPS_ID, t);
+  Set(keys::LVL_UP_TIPS_ID, t);
   if (LVL_UPG_Tips_TXT && t < static_cast<int>(All_Tips_String.size())) {
     LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
   }

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::diamond_journal {
 
@@ -20,7 +20,7 @@ bool ParseInt(std::string_view s, std::int64_t* out) {
 }
 
 void Write(const std::vector<Entry>& entries) {
-  eng::store().SetString(keys::PENDING_DIAMOND_CREDITS, Encode(entries));
+  Set(keys::PENDING_DIAMOND_CREDITS, Encode(entries));
 }
 
 std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
@@ -33,7 +33,7 @@ std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
 // Pays entries[i] and removes it, in the three writes described in the header.
 std::int32_t PayAt(std::vector<Entry>& entries, size_t i) {
   Entry& e = entries[i];
-  std::int32_t balance = eng::store().GetInt(keys::TOTAL_DIAMOND);
+  std::int32_t balance = Get(keys::TOTAL_DIAMOND);
   std::int32_t paid = 0;
   if (!e.marked) {
     e.marked = true;
@@ -42,7 +42,7 @@ std::int32_t PayAt(std::vector<Entry>& entries, size_t i) {
   }
   // A marked entry whose balance still reads its base was not paid before the stop.
   if (balance == e.base) {
-    eng::store().SetInt(keys::TOTAL_DIAMOND, AddSaturated(balance, e.amount));
+    Set(keys::TOTAL_DIAMOND, AddSaturated(balance, e.amount));
     paid = e.amount;
   }
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
@@ -96,13 +96,13 @@ bool Decode(const std::string& text, std::vector<Entry>* out) {
 }
 
 std::vector<Entry> Read() {
-  std::string text = eng::store().GetString(keys::PENDING_DIAMOND_CREDITS);
+  std::string text = Get(keys::PENDING_DIAMOND_CREDITS);
   std::vector<Entry> entries;
   if (!Decode(text, &entries)) {
     // The text can be anything a hand edit made; show only its start.
     eng::log::Warning("Pending diamond credits unreadable (\"", text.substr(0, 60),
                       text.size() > 60 ? "...\"" : "\"", "); dropped");
-    eng::store().SetString(keys::PENDING_DIAMOND_CREDITS, "");
+    Set(keys::PENDING_DIAMOND_CREDITS, "");
     entries.clear();
   }
   // A credit is a reward: one that pays nothing or takes diamonds was not written by the game.

@@ -24,7 +24,7 @@
 #include "game/controller/player_controller.h"
 #include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
@@ -35,10 +35,6 @@
 namespace game {
 
 namespace {
-
-eng::Store& S() {
-  return eng::store();
-}
 
 Sound_Manager* Sound() {
   return Sound_Manager::instance;
@@ -161,28 +157,28 @@ void playArea::Start() {
   double_reward = false;
   if (ScoreBoard* board = scoreBoard()) board->StartWithRace();
 
-  int env = S().GetInt(keys::SELECTED_ENVIRONMENT);
-  S().SetInt(keys::SELECTED_ENVIRONMENT, env < 3 ? env + 1 : 1);
+  int env = Get(keys::SELECTED_ENVIRONMENT);
+  Set(keys::SELECTED_ENVIRONMENT, env < 3 ? env + 1 : 1);
 
   if (FBAds::instance) FBAds::instance->Show_Banner_ADS();
 
-  std::string name = S().GetString(keys::Player_NAME);
+  std::string name = Get(keys::Player_NAME);
   if (Player_Name_Input) Player_Name_Input->text = name;
   if (Player_Name_3D) Player_Name_3D->text = name;
 
-  if (S().GetInt(keys::GAME_LEVEL) == 0) S().SetInt(keys::GAME_LEVEL, 1);
-  int level = S().GetInt(keys::GAME_LEVEL);
+  if (Get(keys::GAME_LEVEL) == 0) Set(keys::GAME_LEVEL, 1);
+  int level = Get(keys::GAME_LEVEL);
   int levels = static_cast<int>(All_Environment_Obj.size());
   if (levels > 0) {
     int wrapped = WrapLevel(level, levels);
     if (wrapped != level) {
       eng::log::Warning("GAME_LEVEL ", level, " is outside the ", levels, " levels; playing level ",
                         wrapped);
-      S().SetInt(keys::GAME_LEVEL, wrapped);
+      Set(keys::GAME_LEVEL, wrapped);
     }
   }
-  if (S().GetInt(keys::DISPLAY_LVL_NUMBER) < S().GetInt(keys::GAME_LEVEL)) {
-    S().SetInt(keys::DISPLAY_LVL_NUMBER, S().GetInt(keys::GAME_LEVEL));
+  if (Get(keys::DISPLAY_LVL_NUMBER) < Get(keys::GAME_LEVEL)) {
+    Set(keys::DISPLAY_LVL_NUMBER, Get(keys::GAME_LEVEL));
   }
 
   RESET_Player();
@@ -299,8 +295,8 @@ void playArea::RESET_Player() {
 }
 
 void playArea::Level_Data_Reset() {
-  int L = S().GetInt(keys::GAME_LEVEL);
-  int D = S().GetInt(keys::DISPLAY_LVL_NUMBER);
+  int L = Get(keys::GAME_LEVEL);
+  int D = Get(keys::DISPLAY_LVL_NUMBER);
   SetText(Current_LEVEL_TXT_Home_SC, "LEVEL " + std::to_string(D));
   SetText(TEST_LVL_No_TXT, "LEVEL " + std::to_string(D));
 
@@ -383,7 +379,7 @@ eng::Routine playArea::Wait_GameStart() {
 }
 
 void playArea::SetMasterVolumeFromSettings() {
-  eng::audio::SetMasterVolume(S().GetInt(keys::SoundOnOff) == 0 ? 1.0f : 0.0f);
+  eng::audio::SetMasterVolume(Get(keys::SoundOnOff) == 0 ? 1.0f : 0.0f);
 }
 
 void playArea::BT_Pause_Game() {
@@ -412,14 +408,14 @@ void playArea::BT_Quit_YES() {
 }
 
 void playArea::Save_Player_Detail() {
-  if (Player_Name_Input) S().SetString(keys::Player_NAME, Player_Name_Input->text);
-  if (Player_Name_3D) Player_Name_3D->text = S().GetString(keys::Player_NAME);
+  if (Player_Name_Input) Set(keys::Player_NAME, Player_Name_Input->text);
+  if (Player_Name_3D) Player_Name_3D->text = Get(keys::Player_NAME);
 }
 
 void playArea::Check_Swipe_Tutorial() {
   SetActive(Swipe_Tutorial_Obj, true);
   StartSequence(Wait_Swipe_Info_End());
-  S().SetInt(keys::SWIPE_TUTORIAL_INFO, CountUp(S().GetInt(keys::SWIPE_TUTORIAL_INFO)));
+  Set(keys::SWIPE_TUTORIAL_INFO, CountUp(Get(keys::SWIPE_TUTORIAL_INFO)));
 }
 
 eng::Routine playArea::Wait_Swipe_Info_End() {
@@ -453,16 +449,16 @@ eng::Routine playArea::Wait_Comp_Dialog() {
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
-  float coin = S().GetFloat(keys::UPG_COINCOUNT);
+  float coin = Get(keys::UPG_COINCOUNT);
   for (size_t i = 0; i < Win_Reward_Value.size(); ++i) {
     float base = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
     Win_Reward_Value[i] = base * coin;
   }
 
-  int L = S().GetInt(keys::GAME_LEVEL);
+  int L = Get(keys::GAME_LEVEL);
   int levels = static_cast<int>(All_Environment_Obj.size());
-  S().SetInt(keys::GAME_LEVEL, NextLevel(L, levels));
-  S().SetInt(keys::DISPLAY_LVL_NUMBER, CountUp(S().GetInt(keys::DISPLAY_LVL_NUMBER)));
+  Set(keys::GAME_LEVEL, NextLevel(L, levels));
+  Set(keys::DISPLAY_LVL_NUMBER, CountUp(Get(keys::DISPLAY_LVL_NUMBER)));
 
   const float B = 50.0f * static_cast<float>(L);
   const size_t P = Win_PlayerName_TXT.size();
@@ -488,7 +484,7 @@ void playArea::WIN_Dialog_Calculation_Display() {
   } else if (P == 0) {
     r = 0;
   }
-  const std::string name = S().GetString(keys::Player_NAME);
+  const std::string name = Get(keys::Player_NAME);
   if (static_cast<size_t>(r) < P)
     SetText(Win_PlayerName_TXT[static_cast<size_t>(r)],
             name.empty() ? "YOU" : eng::ui::EscapeRichText(name));
@@ -523,11 +519,11 @@ void playArea::BT_Balloon_Collect_Reward() {
 }
 
 void playArea::RateRule() {
-  if (S().GetInt(keys::RATE_Dialog_Open) < 2 || S().GetInt(keys::RATE_CLICK) != 0) {
-    S().SetInt(keys::RATE_Dialog_Open, CountUp(S().GetInt(keys::RATE_Dialog_Open)));
+  if (Get(keys::RATE_Dialog_Open) < 2 || Get(keys::RATE_CLICK) != 0) {
+    Set(keys::RATE_Dialog_Open, CountUp(Get(keys::RATE_Dialog_Open)));
     return;
   }
-  S().SetInt(keys::RATE_Dialog_Open, 0);
+  Set(keys::RATE_Dialog_Open, 0);
   SetActive(RateUS_Dialog, true);
 }
 

@@ -1,85 +1,155 @@
-// Every key the game keeps in the settings store, in one place. Kinds are fixed per key: a key is
-// always read and written with the kind noted here. Settings flags use 0 for on and 1 for off.
+// Every key the game keeps in the settings store, in one place: each key once, with the kind it is
+// always read and written with, the value it reads as when absent, and the values a sound store
+// holds there. Read and write them through game/flow/saved_store.h. Settings flags use 0 for on
+// and 1 for off.
 #pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace game::keys {
 
+inline constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+inline constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+// A key of the store. T is its kind (std::int32_t, float or std::string). [min, max] is the range
+// a sound value lies in: data for checks of a hand-edited or imported store; reads do not clamp.
+// A key reads as its name where text is wanted (log lines, tests that edit the store by hand).
+template <class T>
+struct Key;
+
+template <>
+struct Key<std::int32_t> {
+  const char* name;
+  std::int32_t def = 0;
+  std::int32_t min = kIntMin;
+  std::int32_t max = kIntMax;
+  constexpr operator std::string_view() const { return name; }
+  constexpr operator const char*() const { return name; }
+};
+
+template <>
+struct Key<float> {
+  const char* name;
+  float def = 0.0f;
+  float min = -kFloatMax;
+  float max = kFloatMax;
+  constexpr operator std::string_view() const { return name; }
+  constexpr operator const char*() const { return name; }
+};
+
+template <>
+struct Key<std::string> {
+  const char* name;
+  const char* def = "";
+  constexpr operator std::string_view() const { return name; }
+  constexpr operator const char*() const { return name; }
+};
+
+using IntKey = Key<std::int32_t>;
+using FloatKey = Key<float>;
+using StringKey = Key<std::string>;
+
 // --- Race progress ------------------------------------------------------------------------------
-inline constexpr const char* GAME_LEVEL = "GAME_LEVEL";                      // int, level played
-inline constexpr const char* DISPLAY_LVL_NUMBER = "DISPLAY_LVL_NUMBER";      // int, level shown
-inline constexpr const char* SELECTED_ENVIRONMENT = "SELECTED_ENVIRONMENT";  // int, 1..3 cycle
-inline constexpr const char* LVL_UP_TIPS_ID = "LVL_UP_TIPS_ID";              // int, tip index
-inline constexpr const char* SWIPE_TUTORIAL_INFO = "SWIPE_TUTORIAL_INFO";    // int, hint count
-inline constexpr const char* Player_NAME = "Player_NAME";                    // string
+inline constexpr IntKey GAME_LEVEL{"GAME_LEVEL", 0, 0, 21};  // level played (0: not yet set)
+inline constexpr IntKey DISPLAY_LVL_NUMBER{"DISPLAY_LVL_NUMBER", 0, 0};  // level shown, no cap
+inline constexpr IntKey SELECTED_ENVIRONMENT{"SELECTED_ENVIRONMENT", 0, 0, 3};  // 1..3 cycle
+inline constexpr IntKey LVL_UP_TIPS_ID{"LVL_UP_TIPS_ID", 0, 0};                 // tip index
+inline constexpr IntKey SWIPE_TUTORIAL_INFO{"SWIPE_TUTORIAL_INFO", 0, 0};       // hint count
+inline constexpr StringKey Player_NAME{"Player_NAME"};
 
 // --- Currency -----------------------------------------------------------------------------------
-inline constexpr const char* TOTAL_DIAMOND = "TOTAL_DIAMOND";  // int
+inline constexpr IntKey TOTAL_DIAMOND{"TOTAL_DIAMOND", 0, 0};
 
-// --- Ball-and-bat mode --------------------------------------------------------------------------
-inline constexpr const char* NEXT_TARGET_DISTANCE = "NEXT_TARGET_DISTANCE";  // int, metres
-inline constexpr const char* BEST_DISTANCE = "BEST_DISTANCE";                // int, metres
+// --- Ball-and-bat mode (metres) -----------------------------------------------------------------
+inline constexpr IntKey NEXT_TARGET_DISTANCE{"NEXT_TARGET_DISTANCE"};  // <= 0 reset at start
+inline constexpr IntKey BEST_DISTANCE{"BEST_DISTANCE", 0, 0};
 
 // --- Settings flags (0 on, 1 off) ---------------------------------------------------------------
-inline constexpr const char* SoundOnOff = "SoundOnOff";      // int
-inline constexpr const char* MusicOnOff = "MusicOnOff";      // int
-inline constexpr const char* VibrateOnOff = "VibrateOnOff";  // int
+inline constexpr IntKey SoundOnOff{"SoundOnOff", 0, 0, 1};
+inline constexpr IntKey MusicOnOff{"MusicOnOff", 0, 0, 1};
+inline constexpr IntKey VibrateOnOff{"VibrateOnOff", 0, 0, 1};
 
 // --- Prompts and ads ----------------------------------------------------------------------------
-inline constexpr const char* RATE_Dialog_Open = "RATE_Dialog_Open";  // int
-inline constexpr const char* RATE_CLICK = "RATE_CLICK";              // int
-inline constexpr const char* RATE_CLICK_YES = "RATE_CLICK_YES";      // int
-inline constexpr const char* RATE_CLICK_NO = "RATE_CLICK_NO";        // int
-inline constexpr const char* REWARD_ADS_CALL = "REWARD_ADS_CALL";    // int, request code 0..6
+inline constexpr IntKey RATE_Dialog_Open{"RATE_Dialog_Open", 0, 0};
+inline constexpr IntKey RATE_CLICK{"RATE_CLICK", 0, 0, 1};
+inline constexpr IntKey RATE_CLICK_YES{"RATE_CLICK_YES", 0, 0, 1};
+inline constexpr IntKey RATE_CLICK_NO{"RATE_CLICK_NO", 0, 0, 4};
+inline constexpr IntKey REWARD_ADS_CALL{"REWARD_ADS_CALL", 0, 0, 6};  // request code
 
 // --- Shop and item ownership --------------------------------------------------------------------
-inline constexpr const char* FirstTime_SHOP_DEFAULT_Value_NEW =
-    "FirstTime_SHOP_DEFAULT_Value_NEW";  // int, 100 once seeded
-// Item keys are "<prefix><n>_BUY", n = 1..10.
+inline constexpr IntKey FirstTime_SHOP_DEFAULT_Value_NEW{"FirstTime_SHOP_DEFAULT_Value_NEW"};
+// Item keys are "<prefix><n>_BUY", n = 1..10 (ItemBought below).
 inline constexpr const char* BALL_PREFIX = "BALL_";
 inline constexpr const char* BAT_PREFIX = "BAT_";
 inline constexpr const char* SKIN_PREFIX = "SKIN_";
 inline constexpr const char* BUY_SUFFIX = "_BUY";
-inline constexpr const char* PLAYER_SELECTED_BAT = "PLAYER_SELECTED_BAT";    // int, 1-based
-inline constexpr const char* PLAYER_SELECTED_BALL = "PLAYER_SELECTED_BALL";  // int, 1-based
-inline constexpr const char* PLAYER_SELECTED_SKIN = "PLAYER_SELECTED_SKIN";  // int, 1-based
-inline constexpr const char* BAT_BUY_SLOT = "BAT_BUY_SLOT";                  // int
-inline constexpr const char* BALL_BUY_SLOT = "BALL_BUY_SLOT";                // int
-inline constexpr const char* SKIN_BUY_SLOT = "SKIN_BUY_SLOT";                // int
+inline constexpr int kItemsPerCategory = 10;
+inline constexpr IntKey PLAYER_SELECTED_BAT{"PLAYER_SELECTED_BAT", 0, 0, 10};  // 1-based
+inline constexpr IntKey PLAYER_SELECTED_BALL{"PLAYER_SELECTED_BALL", 0, 0, 10};
+inline constexpr IntKey PLAYER_SELECTED_SKIN{"PLAYER_SELECTED_SKIN", 0, 0, 10};
+inline constexpr IntKey BAT_BUY_SLOT{"BAT_BUY_SLOT", 0, 0};  // random unlocks bought
+inline constexpr IntKey BALL_BUY_SLOT{"BALL_BUY_SLOT", 0, 0};
+inline constexpr IntKey SKIN_BUY_SLOT{"SKIN_BUY_SLOT", 0, 0};
+
+// "<prefix><n>_BUY" (1 when item n is owned), for n in 1..kItemsPerCategory and a prefix above;
+// any other pair is a programming error.
+const IntKey& ItemBought(const char* prefix, int n);
 
 // --- Upgrades (levels are int, values float) ----------------------------------------------------
-inline constexpr const char* UPG_POWER_LVL = "UPG_POWER_LVL";
-inline constexpr const char* UPG_POWER = "UPG_POWER";
-inline constexpr const char* UPG_POWER_MIN = "UPG_POWER_MIN";
-inline constexpr const char* UPG_POWER_MAX = "UPG_POWER_MAX";
-inline constexpr const char* UPG_SPEED_LVL = "UPG_SPEED_LVL";
-inline constexpr const char* UPG_SPEED = "UPG_SPEED";
-inline constexpr const char* UPG_SPEED_MIN = "UPG_SPEED_MIN";
-inline constexpr const char* UPG_SPEED_MAX = "UPG_SPEED_MAX";
-inline constexpr const char* UPG_BOUNCE_LVL = "UPG_BOUNCE_LVL";
-inline constexpr const char* UPG_BOUNCE = "UPG_BOUNCE";
-inline constexpr const char* UPG_BOUNCE_MIN = "UPG_BOUNCE_MIN";
-inline constexpr const char* UPG_BOUNCE_MAX = "UPG_BOUNCE_MAX";
-inline constexpr const char* UPG_BALLOON_LVL = "UPG_BALLOON_LVL";
-inline constexpr const char* UPG_BALLOON = "UPG_BALLOON";
-inline constexpr const char* UPG_BALLOON_MIN = "UPG_BALLOON_MIN";
-inline constexpr const char* UPG_BALLOON_MAX = "UPG_BALLOON_MAX";
-inline constexpr const char* UPG_BALLOON_POWER = "UPG_BALLOON_POWER";
-inline constexpr const char* UPG_BALLOON_POWER_MIN = "UPG_BALLOON_POWER_MIN";
-inline constexpr const char* UPG_BALLOON_POWER_MAX = "UPG_BALLOON_POWER_MAX";
-inline constexpr const char* UPG_COINCOUNT_LVL = "UPG_COINCOUNT_LVL";
-inline constexpr const char* UPG_COINCOUNT = "UPG_COINCOUNT";
-inline constexpr const char* UPG_COINCOUNT_MIN = "UPG_COINCOUNT_MIN";
-inline constexpr const char* UPG_COINCOUNT_MAX = "UPG_COINCOUNT_MAX";
+inline constexpr IntKey UPG_POWER_LVL{"UPG_POWER_LVL", 0, 0};
+inline constexpr FloatKey UPG_POWER{"UPG_POWER"};
+inline constexpr FloatKey UPG_POWER_MIN{"UPG_POWER_MIN"};
+inline constexpr FloatKey UPG_POWER_MAX{"UPG_POWER_MAX"};
+inline constexpr IntKey UPG_SPEED_LVL{"UPG_SPEED_LVL", 0, 0};
+inline constexpr FloatKey UPG_SPEED{"UPG_SPEED"};
+inline constexpr FloatKey UPG_SPEED_MIN{"UPG_SPEED_MIN"};
+inline constexpr FloatKey UPG_SPEED_MAX{"UPG_SPEED_MAX"};
+inline constexpr IntKey UPG_BOUNCE_LVL{"UPG_BOUNCE_LVL", 0, 0};
+inline constexpr FloatKey UPG_BOUNCE{"UPG_BOUNCE"};
+inline constexpr FloatKey UPG_BOUNCE_MIN{"UPG_BOUNCE_MIN"};
+inline constexpr FloatKey UPG_BOUNCE_MAX{"UPG_BOUNCE_MAX"};
+inline constexpr IntKey UPG_BALLOON_LVL{"UPG_BALLOON_LVL", 0, 0};
+inline constexpr FloatKey UPG_BALLOON{"UPG_BALLOON"};
+inline constexpr FloatKey UPG_BALLOON_MIN{"UPG_BALLOON_MIN"};
+inline constexpr FloatKey UPG_BALLOON_MAX{"UPG_BALLOON_MAX"};
+inline constexpr FloatKey UPG_BALLOON_POWER{"UPG_BALLOON_POWER"};
+inline constexpr FloatKey UPG_BALLOON_POWER_MIN{"UPG_BALLOON_POWER_MIN"};
+inline constexpr FloatKey UPG_BALLOON_POWER_MAX{"UPG_BALLOON_POWER_MAX"};
+inline constexpr IntKey UPG_COINCOUNT_LVL{"UPG_COINCOUNT_LVL", 0, 0};
+inline constexpr FloatKey UPG_COINCOUNT{"UPG_COINCOUNT"};
+inline constexpr FloatKey UPG_COINCOUNT_MIN{"UPG_COINCOUNT_MIN"};
+inline constexpr FloatKey UPG_COINCOUNT_MAX{"UPG_COINCOUNT_MAX"};
 
 // --- Our own bookkeeping ------------------------------------------------------------------------
-// string: diamond credits shown to the player but not yet added to "TOTAL_DIAMOND" (see
+// Diamond credits shown to the player but not yet added to "TOTAL_DIAMOND" (see
 // game/flow/diamond_journal.h). Settled at the next start if the game stopped before paying.
-inline constexpr const char* PENDING_DIAMOND_CREDITS = "PENDING_DIAMOND_CREDITS";
-// int: frames a second the player chose for the desktop window: 30 (saves battery) or 0 (the
+inline constexpr StringKey PENDING_DIAMOND_CREDITS{"PENDING_DIAMOND_CREDITS"};
+// Frames a second the player chose for the desktop window: 30 (saves battery) or 0 (the
 // display's rate, 60 where it does not say).
-inline constexpr const char* FRAME_RATE_LIMIT = "FRAME_RATE_LIMIT";
-// int: 1 when the race's steering stick appears under the thumb wherever it touches the lower
+inline constexpr IntKey FRAME_RATE_LIMIT{"FRAME_RATE_LIMIT", 0, 0, 30};
+// 1 when the race's steering stick appears under the thumb wherever it touches the lower
 // screen, 0 (the default) for the fixed stick below the runner.
-inline constexpr const char* FLOATING_STICK = "FLOATING_STICK";
+inline constexpr IntKey FLOATING_STICK{"FLOATING_STICK", 0, 0, 1};
+
+// --- The whole table ----------------------------------------------------------------------------
+// One entry of the table, whatever its kind.
+struct Entry {
+  enum class Kind : std::uint8_t { Int = 0, Float = 1, String = 2 };  // as eng::Store::Kind
+  std::string name;
+  Kind kind = Kind::Int;
+  std::int32_t intDef = 0, intMin = kIntMin, intMax = kIntMax;
+  float floatDef = 0.0f, floatMin = -kFloatMax, floatMax = kFloatMax;
+  std::string stringDef;
+};
+
+// Every key above, the 30 item keys included, in the order of this file.
+const std::vector<Entry>& Table();
+// The entry of a key's name; nullptr for a name the game does not keep.
+const Entry* Find(std::string_view name);
 
 }  // namespace game::keys

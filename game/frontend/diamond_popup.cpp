@@ -8,7 +8,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tween.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::diamonds {
 
@@ -35,11 +35,10 @@ void ShowPopup(eng::GameObject* popup, const std::string& text) {
 }
 
 void Credit(std::int32_t amount) {
-  eng::Store& s = eng::store();
-  std::int64_t total = static_cast<std::int64_t>(s.GetInt(keys::TOTAL_DIAMOND)) + amount;
+  std::int64_t total = static_cast<std::int64_t>(Get(keys::TOTAL_DIAMOND)) + amount;
   total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
-  s.SetInt(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
+  Set(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
 }
 
 }  // namespace game::diamonds

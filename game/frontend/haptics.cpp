@@ -2,12 +2,12 @@
 
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game::haptics {
 
 bool Enabled() {
-  return eng::store().GetInt(keys::VibrateOnOff) == 0;
+  return Get(keys::VibrateOnOff) == 0;
 }
 
 void Vibrate() {

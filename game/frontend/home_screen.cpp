@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/store.h"
 #include "engine/ui/image.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -15,8 +15,8 @@ void SetPicture(eng::ui::RawImage* img, eng::render::TextureId tex) {
   if (img) img->texture = tex;
 }
 // 0 becomes 1, anything else 0.
-void Toggle(const char* key) {
-  eng::store().SetInt(key, eng::store().GetInt(key) == 0 ? 1 : 0);
+void Toggle(const keys::IntKey& key) {
+  Set(key, Get(key) == 0 ? 1 : 0);
 }
 }  // namespace
 
@@ -48,11 +48,11 @@ void HomeScreen::BT_Sound_ON_OFF() {
 
 void HomeScreen::BT_Vibrate_ON_OFF() {
   BT_Button_Click_Sound();
-  if (eng::store().GetInt(keys::VibrateOnOff) != 0) {
-    eng::store().SetInt(keys::VibrateOnOff, 0);
+  if (Get(keys::VibrateOnOff) != 0) {
+    Set(keys::VibrateOnOff, 0);
     Vibrate_Call();
   } else {
-    eng::store().SetInt(keys::VibrateOnOff, 1);
+    Set(keys::VibrateOnOff, 1);
   }
   Check_Sound_Music();
 }
@@ -63,14 +63,14 @@ void HomeScreen::Vibrate_Call() {
 
 void HomeScreen::Check_Sound_Music() {
   Sound_Manager* audio = Sound_Manager::instance;
-  if (eng::store().GetInt(keys::MusicOnOff) != 0) {
+  if (Get(keys::MusicOnOff) != 0) {
     SetPicture(Music_BT, Music_OFF_IMG);
     if (audio) audio->Game_PlaySound_Stop();
   } else {
     SetPicture(Music_BT, Music_ON_IMG);
     if (audio) audio->Game_PlaySound_Start();
   }
-  if (eng::store().GetInt(keys::SoundOnOff) != 0) {
+  if (Get(keys::SoundOnOff) != 0) {
     SetPicture(Sound_BT, Sound_OFF_IMG);
     SetPicture(Sound_BT2, OFF_IMG_2);
     eng::audio::SetMasterVolume(0);
@@ -79,7 +79,7 @@ void HomeScreen::Check_Sound_Music() {
     SetPicture(Sound_BT2, ON_IMG_2);
     eng::audio::SetMasterVolume(1);
   }
-  if (eng::store().GetInt(keys::VibrateOnOff) != 0) {
+  if (Get(keys::VibrateOnOff) != 0) {
     SetPicture(Vibrate_BT, Vibrate_OFF_IMG);
     SetPicture(Vibrate_BT2, OFF_IMG_2);
   } else {

@@ -4,7 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/storage/store.h"
 #include "engine/ui/image.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
 
 namespace game {
@@ -30,13 +30,13 @@ eng::Routine Loading_Fill::Wait_Fill() {
 eng::Routine Loading_Fill::Wait_Audio() {
   co_await eng::Seconds(0.05f);
   if (Sound_Manager* audio = Sound_Manager::instance) {
-    if (eng::store().GetInt(keys::MusicOnOff) != 0) {
+    if (Get(keys::MusicOnOff) != 0) {
       audio->Game_PlaySound_Stop();
     } else {
       audio->Game_PlaySound_Start();
     }
   }
-  eng::audio::SetMasterVolume(eng::store().GetInt(keys::SoundOnOff) != 0 ? 0.0f : 1.0f);
+  eng::audio::SetMasterVolume(Get(keys::SoundOnOff) != 0 ? 0.0f : 1.0f);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game {
 
@@ -38,22 +38,20 @@ std::string RateUS_Share::ShareText() {
 
 void RateUS_Share::User_RateUS_Click() {
   eng::services::OpenURL(AppPageAddress());
-  eng::Store& s = eng::store();
-  if (s.GetInt(keys::RATE_CLICK_YES) >= 1) {
-    s.SetInt(keys::RATE_CLICK_YES, 0);
-    s.SetInt(keys::RATE_CLICK, 1);
+  if (Get(keys::RATE_CLICK_YES) >= 1) {
+    Set(keys::RATE_CLICK_YES, 0);
+    Set(keys::RATE_CLICK, 1);
   } else {
-    s.SetInt(keys::RATE_CLICK_YES, s.GetInt(keys::RATE_CLICK_YES) + 1);
+    Set(keys::RATE_CLICK_YES, Get(keys::RATE_CLICK_YES) + 1);
   }
 }
 
 void RateUS_Share::User_RateUS_Click_NO_Button() {
-  eng::Store& s = eng::store();
-  if (s.GetInt(keys::RATE_CLICK_NO) >= 4) {
-    s.SetInt(keys::RATE_CLICK_NO, 0);
-    s.SetInt(keys::RATE_CLICK, 1);
+  if (Get(keys::RATE_CLICK_NO) >= 4) {
+    Set(keys::RATE_CLICK_NO, 0);
+    Set(keys::RATE_CLICK, 1);
   } else {
-    s.SetInt(keys::RATE_CLICK_NO, s.GetInt(keys::RATE_CLICK_NO) + 1);
+    Set(keys::RATE_CLICK_NO, Get(keys::RATE_CLICK_NO) + 1);
   }
 }
 

@@ -3,16 +3,16 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game {
 
 namespace {
 bool SoundOn() {
-  return eng::store().GetInt(keys::SoundOnOff) == 0;
+  return Get(keys::SoundOnOff) == 0;
 }
 bool MusicOn() {
-  return eng::store().GetInt(keys::MusicOnOff) == 0;
+  return Get(keys::MusicOnOff) == 0;
 }
 }  // namespace
 

@@ -3,20 +3,20 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game {
 
 namespace {
 int BallModeLevel() {
-  return eng::store().GetInt(keys::NEXT_TARGET_DISTANCE) / 1000 - 1;
+  return Get(keys::NEXT_TARGET_DISTANCE) / 1000 - 1;
 }
 }  // namespace
 
 std::optional<std::string> TEXT_Update_Label::TextFor(std::string_view name) {
-  if (name == "Total_Coin_TXT") return std::to_string(eng::store().GetInt(keys::TOTAL_DIAMOND));
+  if (name == "Total_Coin_TXT") return std::to_string(Get(keys::TOTAL_DIAMOND));
   if (name == "NXT_Target_TXT") {
-    return std::to_string(eng::store().GetInt(keys::NEXT_TARGET_DISTANCE)) + " mtr";
+    return std::to_string(Get(keys::NEXT_TARGET_DISTANCE)) + " mtr";
   }
   if (name == "LVLUP_TXT") return std::to_string(BallModeLevel());
   if (name == "You_Reached_LVL_x") return "You've reached lvl " + std::to_string(BallModeLevel());

@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/flow_links.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game {
 
@@ -67,7 +67,7 @@ void NewPlayerController::FixedUpdate() {
     if (flow::Present() && !flow::ResultDecided() && marker && pc) pc->OnTriggerEnter(*marker);
   }
   if (BalloonSize_Obj) {
-    float s = eng::store().GetFloat(keys::UPG_BALLOON, 0.0f);
+    float s = Get(keys::UPG_BALLOON);
     BalloonSize_Obj->transform()->SetLocalScale(eng::Vec3(s));
   }
   if (GAS_BalloonSize) {
@@ -84,8 +84,7 @@ void NewPlayerController::FixedUpdate() {
     PlayerController* pc = GetComponent<PlayerController>();
     if (!pc) pc = eng::FindObjectOfType<PlayerController>();
     if (!(pc && pc->IS_HIGH_JUMP)) {
-      const float drained =
-          eng::store().GetFloat(keys::UPG_BALLOON_POWER, 0.0f) * eng::time().deltaTime;
+      const float drained = Get(keys::UPG_BALLOON_POWER) * eng::time().deltaTime;
       gas -= drained;
       gasUsed_ += drained;
       drainSeconds_ += eng::time().deltaTime;

@@ -11,7 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -38,12 +38,12 @@ T* At(const std::vector<eng::Ref<T>>& list, int i) {
 
 std::vector<Purchase_Ball_Bat::SeedWrite> MakeWrites() {
   std::vector<Purchase_Ball_Bat::SeedWrite> w;
-  auto i = [&w](std::string key, int v) { w.push_back({std::move(key), v}); };
-  auto f = [&w](std::string key, float v) { w.push_back({std::move(key), v}); };
+  auto i = [&w](const keys::IntKey& key, int v) { w.push_back(Change(key, v)); };
+  auto f = [&w](const keys::FloatKey& key, float v) { w.push_back(Change(key, v)); };
   // Item 1 of each category is owned from the start.
   for (const char* prefix : {keys::BALL_PREFIX, keys::BAT_PREFIX, keys::SKIN_PREFIX}) {
     for (int n = 1; n <= Purchase_Ball_Bat::kItemsPerTab; ++n) {
-      i(std::string(prefix) + std::to_string(n) + keys::BUY_SUFFIX, n == 1 ? 1 : 0);
+      i(keys::ItemBought(prefix, n), n == 1 ? 1 : 0);
     }
   }
   i(keys::PLAYER_SELECTED_BAT, 1);
@@ -91,15 +91,8 @@ const std::vector<Purchase_Ball_Bat::SeedWrite>& Purchase_Ball_Bat::FirstRunWrit
 }
 
 bool Purchase_Ball_Bat::SeedFirstRun() {
-  eng::Store& s = eng::store();
-  if (s.GetInt(keys::FirstTime_SHOP_DEFAULT_Value_NEW) != 0) return false;
-  for (const SeedWrite& w : FirstRunWrites()) {
-    if (const int* v = std::get_if<int>(&w.value)) {
-      s.SetInt(w.key, *v);
-    } else {
-      s.SetFloat(w.key, std::get<float>(w.value));
-    }
-  }
+  if (Get(keys::FirstTime_SHOP_DEFAULT_Value_NEW) != 0) return false;
+  for (const SeedWrite& w : FirstRunWrites()) Apply(w);
   eng::log::Info("Shop: first-run values written");
   return true;
 }
@@ -117,8 +110,8 @@ std::optional<ShopTab> ShopTab::Of(int index) {
   }
 }
 
-std::string ShopTab::ItemKey(int n) const {
-  return std::string(prefix) + std::to_string(n) + keys::BUY_SUFFIX;
+const keys::IntKey& ShopTab::ItemKey(int n) const {
+  return keys::ItemBought(prefix, n);
 }
 
 void Purchase_Ball_Bat::Start() {
@@ -166,7 +159,7 @@ std::optional<int> Purchase_Ball_Bat::NextPrice() const {
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
   if (!tab) return std::nullopt;
   const std::vector<int>& list = PriceList(BT_INDEX);
-  const int slot = eng::store().GetInt(tab->slotKey);
+  const int slot = Get(tab->slotKey);
   if (slot < 0 || slot >= static_cast<int>(list.size())) return std::nullopt;
   return list[static_cast<size_t>(slot)];
 }
@@ -175,7 +168,7 @@ bool Purchase_Ball_Bat::HasLockedItem() const {
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
   if (!tab) return false;
   for (int n = 1; n <= ItemCount(BT_INDEX); ++n) {
-    if (eng::store().GetInt(tab->ItemKey(n)) == 0) return true;
+    if (Get(tab->ItemKey(n)) == 0) return true;
   }
   return false;
 }
@@ -191,8 +184,8 @@ void Purchase_Ball_Bat::Main_Button_Select(int tab) {
 void Purchase_Ball_Bat::BT_Item_Select(int n) {
   BT_Button_Click_Sound();
   if (std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX)) {
-    if (n >= 1 && n <= ItemCount(BT_INDEX) && eng::store().GetInt(tab->ItemKey(n)) == 1) {
-      eng::store().SetInt(tab->selectedKey, n);
+    if (n >= 1 && n <= ItemCount(BT_INDEX) && Get(tab->ItemKey(n)) == 1) {
+      Set(tab->selectedKey, n);
     }
   }
   Check_Buy_Or_Not();
@@ -201,9 +194,8 @@ void Purchase_Ball_Bat::BT_Item_Select(int n) {
 // [SECTION] refresh ------------------------------------------------------------------------------
 
 void Purchase_Ball_Bat::Check_Buy_Or_Not() {
-  eng::Store& s = eng::store();
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
-  const int selected = tab ? s.GetInt(tab->selectedKey) : 1;
+  const int selected = tab ? Get(tab->selectedKey) : 1;
 
   eng::GameObject* group = At(Model_Main_Obj, BT_INDEX - 1);
   if (group && !group->activeSelf()) {
@@ -224,7 +216,7 @@ void Purchase_Ball_Bat::Check_Buy_Or_Not() {
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i) {
       eng::ui::RawImage* slot = At(Item_RawImg, i);
       if (slot) slot->texture = pictures[static_cast<size_t>(i)];
-      const bool owned = s.GetInt(tab->ItemKey(i + 1)) != 0;
+      const bool owned = Get(tab->ItemKey(i + 1)) != 0;
       if (eng::GameObject* lock = At(BuyObj, i)) lock->SetActive(!owned);
       if (slot) slot->gameObject()->SetActive(owned);
     }
@@ -236,7 +228,7 @@ void Purchase_Ball_Bat::Check_Buy_Or_Not() {
     }
 
     const std::vector<int>& list = PriceList(BT_INDEX);
-    const int slotCount = s.GetInt(tab->slotKey);
+    const int slotCount = Get(tab->slotKey);
     if (BuyPrice_TXT) {
       std::optional<int> price = NextPrice();
       BuyPrice_TXT->SetText(price ? std::to_string(*price) : std::string("-"));
@@ -268,10 +260,10 @@ void Purchase_Ball_Bat::BT_Unlock_Random() {
   std::optional<int> price = NextPrice();
   if (!price) {
     eng::log::Warning("Shop: tab ", BT_INDEX, " has no price for unlock number ",
-                      eng::store().GetInt(tab->slotKey) + 1, "; nothing bought");
+                      Get(tab->slotKey) + 1, "; nothing bought");
     return;
   }
-  if (eng::store().GetInt(keys::TOTAL_DIAMOND) < *price) {
+  if (Get(keys::TOTAL_DIAMOND) < *price) {
     Show(Not_Enough_Can, true);
     return;
   }
@@ -313,7 +305,7 @@ eng::Routine Purchase_Ball_Bat::Wait_Blink_Light() {
     co_return;
   }
   const int items = ItemCount(BT_INDEX);
-  auto locked = [&](int slot) { return eng::store().GetInt(tab->ItemKey(slot + 1)) == 0; };
+  auto locked = [&](int slot) { return Get(tab->ItemKey(slot + 1)) == 0; };
   // A blink: highlight on, scroll to it, click, 0.3 s, highlight off, counted.
   auto blinkOn = [this](int slot) {
     if (eng::GameObject* light = At(Random_Light_Obj, slot)) light->SetActive(true);
@@ -357,30 +349,29 @@ eng::Routine Purchase_Ball_Bat::Wait_Blink_Light() {
 }
 
 bool Purchase_Ball_Bat::Unlock(const ShopTab& tab, int n) {
-  eng::Store& s = eng::store();
-  const int slotCount = s.GetInt(tab.slotKey);
-  std::vector<eng::Store::Change> changes = {
-      {tab.ItemKey(n), std::int32_t{1}},
-      {tab.selectedKey, std::int32_t{n}},
-      {tab.slotKey, std::int32_t{slotCount == INT32_MAX ? slotCount : slotCount + 1}},
+  const int slotCount = Get(tab.slotKey);
+  Changes changes = {
+      Change(tab.ItemKey(n), 1),
+      Change(tab.selectedKey, n),
+      Change(tab.slotKey, slotCount == INT32_MAX ? slotCount : slotCount + 1),
   };
   if (!Free_Unlock) {
     std::optional<int> price = NextPrice();
-    const int balance = s.GetInt(keys::TOTAL_DIAMOND);
+    const int balance = Get(keys::TOTAL_DIAMOND);
     if (!price || balance < *price) {
       // The balance was checked at the press; only a change behind the shop's back gets here.
       eng::log::Warning("Shop: the unlock's price is no longer covered; nothing bought");
       Show(Not_Enough_Can, true);
       return false;
     }
-    changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - *price}});
+    changes.push_back(Change(keys::TOTAL_DIAMOND, balance - *price));
   }
   // Item, selection, slot count and diamonds land together or not at all.
-  s.SetAll(changes);
+  SetAll(changes);
   Free_Unlock = false;
   if (Particle_Obj) Particle_Obj->Play();
   BT_BUY_Done_Sound();
-  eng::log::Dev("Unlock Item : ", tab.ItemKey(n));
+  eng::log::Dev("Unlock Item : ", tab.ItemKey(n).name);
   Release();
   return true;
 }

@@ -18,6 +18,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/storage/store.h"
 #include "game/ads/ad_manager.h"
+#include "game/flow/saved_store.h"
 
 namespace eng {
 class GameObject;
@@ -35,12 +36,12 @@ namespace game {
 struct ShopTab {
   int index = 0;                 // 1 bats, 2 balls, 3 skins
   const char* prefix = "";       // item key prefix ("BAT_", ...)
-  const char* selectedKey = "";  // "PLAYER_SELECTED_BAT", ...
-  const char* slotKey = "";      // "BAT_BUY_SLOT", ...
+  keys::IntKey selectedKey{""};  // "PLAYER_SELECTED_BAT", ...
+  keys::IntKey slotKey{""};      // "BAT_BUY_SLOT", ...
   // The tab of index 1..3; nullopt for any other number.
   static std::optional<ShopTab> Of(int index);
   // "<prefix><n>_BUY".
-  std::string ItemKey(int n) const;
+  const keys::IntKey& ItemKey(int n) const;
 };
 
 class Purchase_Ball_Bat : public eng::Behaviour {
@@ -97,10 +98,7 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   void OnDestroy() override;
 
   // One first-run write: a key and its int or float value.
-  struct SeedWrite {
-    std::string key;
-    std::variant<int, float> value;
-  };
+  using SeedWrite = eng::Store::Change;
   // Every first-run write, in the order it is made (the completion mark last).
   static const std::vector<SeedWrite>& FirstRunWrites();
   // Writes the first-run values, in their fixed order, when "FirstTime_SHOP_DEFAULT_Value_NEW"
@@ -164,7 +162,7 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   int ItemCount(int tab) const;
   // Charges price when the balance allows: the charge and changes in one commit. False (panel
   // shown, click cue) when it does not.
-  bool Charge(int price, std::vector<eng::Store::Change> changes);
+  bool Charge(int price, Changes changes);
 
   int BT_INDEX = 1;
   int TEMP_Total_Count = 0;

@@ -4,15 +4,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/storage/store.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 
 namespace game {
 
 void Selected_Apply::OnEnable() {
-  eng::Store& s = eng::store();
   const int count = static_cast<int>(All_Object.size());
   if (BAT) {
-    INDEX = s.GetInt(keys::PLAYER_SELECTED_BAT);
+    INDEX = Get(keys::PLAYER_SELECTED_BAT);
     if (count > 8 && Weapon_9_POS && All_Object[8]) {
       eng::Transform* from = Weapon_9_POS->transform();
       eng::Transform* to = All_Object[8]->transform();
@@ -20,9 +19,9 @@ void Selected_Apply::OnEnable() {
       to->SetLocalRotation(from->localRotation());
     }
   } else if (BALL) {
-    INDEX = s.GetInt(keys::PLAYER_SELECTED_BALL);
+    INDEX = Get(keys::PLAYER_SELECTED_BALL);
   } else if (Character) {
-    INDEX = s.GetInt(keys::PLAYER_SELECTED_SKIN);
+    INDEX = Get(keys::PLAYER_SELECTED_SKIN);
   } else if (Random_Character) {
     eng::Random& r = source ? *source : eng::random();
     INDEX = r.Range(1, count + 1);

@@ -11,7 +11,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
-#include "game/flow/saved_keys.h"
+#include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -68,12 +68,11 @@ Purchase_Ball_Bat::UpgradePrices Purchase_Ball_Bat::PricesFor(int power, int spe
 }
 
 void Purchase_Ball_Bat::Require_Calculation() {
-  eng::Store& s = eng::store();
-  const int power = s.GetInt(keys::UPG_POWER_LVL);
-  const int speed = s.GetInt(keys::UPG_SPEED_LVL);
-  const int bounce = s.GetInt(keys::UPG_BOUNCE_LVL);
-  const int balloons = s.GetInt(keys::UPG_BALLOON_LVL);
-  const int coins = s.GetInt(keys::UPG_COINCOUNT_LVL);
+  const int power = Get(keys::UPG_POWER_LVL);
+  const int speed = Get(keys::UPG_SPEED_LVL);
+  const int bounce = Get(keys::UPG_BOUNCE_LVL);
+  const int balloons = Get(keys::UPG_BALLOON_LVL);
+  const int coins = Get(keys::UPG_COINCOUNT_LVL);
   Multiply_Val = static_cast<int>(
       std::clamp<std::int64_t>(Multiply_Val_With_LVL * static_cast<std::int64_t>(power) + 95, 0,
                                std::numeric_limits<std::int32_t>::max()));
@@ -102,44 +101,37 @@ void Purchase_Ball_Bat::Require_Calculation() {
   Show(_UPG_Coincount_PRICE_OBJ, coinsOpen);
 }
 
-bool Purchase_Ball_Bat::Charge(int price, std::vector<eng::Store::Change> changes) {
-  eng::Store& s = eng::store();
-  const int balance = s.GetInt(keys::TOTAL_DIAMOND);
+bool Purchase_Ball_Bat::Charge(int price, Changes changes) {
+  const int balance = Get(keys::TOTAL_DIAMOND);
   if (balance < price) {
     Show(Not_Enough_Can, true);
     BT_Button_Click_Sound();
     return false;
   }
-  changes.push_back({keys::TOTAL_DIAMOND, std::int32_t{balance - price}});
-  s.SetAll(changes);
+  changes.push_back(Change(keys::TOTAL_DIAMOND, balance - price));
+  SetAll(changes);
   BT_Upgrade_Sound();
   return true;
 }
 
 void Purchase_Ball_Bat::BT_UPG_Power() {
   Require_Calculation();  // the price of the levels stored now
-  eng::Store& s = eng::store();
-  const int level = NextLevel(s.GetInt(keys::UPG_POWER_LVL));
-  float power = s.GetFloat(keys::UPG_POWER);
-  if (level <= 26)
-    power += (s.GetFloat(keys::UPG_POWER_MAX) - s.GetFloat(keys::UPG_POWER_MIN)) / 50;
-  if (Charge(prices_.power,
-             {{keys::UPG_POWER_LVL, std::int32_t{level}}, {keys::UPG_POWER, power}})) {
+  const int level = NextLevel(Get(keys::UPG_POWER_LVL));
+  float power = Get(keys::UPG_POWER);
+  if (level <= 26) power += (Get(keys::UPG_POWER_MAX) - Get(keys::UPG_POWER_MIN)) / 50;
+  if (Charge(prices_.power, {Change(keys::UPG_POWER_LVL, level), Change(keys::UPG_POWER, power)})) {
     Play(Particle_Obj_1);
-    eng::log::Dev("Power force :- ", s.GetFloat(keys::UPG_POWER));
+    eng::log::Dev("Power force :- ", Get(keys::UPG_POWER));
   }
   Require_Calculation();
 }
 
 void Purchase_Ball_Bat::BT_UPG_Speed() {
   Require_Calculation();  // the price of the levels stored now
-  eng::Store& s = eng::store();
-  const int level = NextLevel(s.GetInt(keys::UPG_SPEED_LVL));
-  float power = s.GetFloat(keys::UPG_POWER);
-  if (level <= 26)
-    power += (s.GetFloat(keys::UPG_POWER_MAX) - s.GetFloat(keys::UPG_POWER_MIN)) / 50;
-  if (Charge(prices_.speed,
-             {{keys::UPG_SPEED_LVL, std::int32_t{level}}, {keys::UPG_POWER, power}})) {
+  const int level = NextLevel(Get(keys::UPG_SPEED_LVL));
+  float power = Get(keys::UPG_POWER);
+  if (level <= 26) power += (Get(keys::UPG_POWER_MAX) - Get(keys::UPG_POWER_MIN)) / 50;
+  if (Charge(prices_.speed, {Change(keys::UPG_SPEED_LVL, level), Change(keys::UPG_POWER, power)})) {
     Play(Particle_Obj_2);
   }
   Require_Calculation();
@@ -147,14 +139,13 @@ void Purchase_Ball_Bat::BT_UPG_Speed() {
 
 void Purchase_Ball_Bat::BT_UPG_Bounce() {
   Require_Calculation();  // the price of the levels stored now
-  eng::Store& s = eng::store();
-  const int level = NextLevel(s.GetInt(keys::UPG_BOUNCE_LVL));
-  float bounce = s.GetFloat(keys::UPG_BOUNCE);
+  const int level = NextLevel(Get(keys::UPG_BOUNCE_LVL));
+  float bounce = Get(keys::UPG_BOUNCE);
   if (level <= 29) {
-    bounce += (s.GetFloat(keys::UPG_BOUNCE_MAX) - s.GetFloat(keys::UPG_BOUNCE_MIN)) / 30;
+    bounce += (Get(keys::UPG_BOUNCE_MAX) - Get(keys::UPG_BOUNCE_MIN)) / 30;
   }
   if (Charge(prices_.bounce,
-             {{keys::UPG_BOUNCE_LVL, std::int32_t{level}}, {keys::UPG_BOUNCE, bounce}})) {
+             {Change(keys::UPG_BOUNCE_LVL, level), Change(keys::UPG_BOUNCE, bounce)})) {
     Play(Particle_Obj_3);
   }
   Require_Calculation();
@@ -162,37 +153,32 @@ void Purchase_Ball_Bat::BT_UPG_Bounce() {
 
 void Purchase_Ball_Bat::BT_UPG_Ballons() {
   Require_Calculation();  // the price of the levels stored now
-  eng::Store& s = eng::store();
-  const int level = s.GetInt(keys::UPG_BALLOON_LVL);
-  float size = s.GetFloat(keys::UPG_BALLOON);
-  float drain = s.GetFloat(keys::UPG_BALLOON_POWER);
+  const int level = Get(keys::UPG_BALLOON_LVL);
+  float size = Get(keys::UPG_BALLOON);
+  float drain = Get(keys::UPG_BALLOON_POWER);
   if (level < static_cast<int>(UPG_TOTAL_SLOT)) {
-    size +=
-        (s.GetFloat(keys::UPG_BALLOON_MAX) - s.GetFloat(keys::UPG_BALLOON_MIN)) / UPG_TOTAL_SLOT;
-    drain -= (s.GetFloat(keys::UPG_BALLOON_POWER_MAX) - s.GetFloat(keys::UPG_BALLOON_POWER_MIN)) /
-             UPG_TOTAL_SLOT;
+    size += (Get(keys::UPG_BALLOON_MAX) - Get(keys::UPG_BALLOON_MIN)) / UPG_TOTAL_SLOT;
+    drain -= (Get(keys::UPG_BALLOON_POWER_MAX) - Get(keys::UPG_BALLOON_POWER_MIN)) / UPG_TOTAL_SLOT;
   }
-  if (Charge(prices_.balloons, {{keys::UPG_BALLOON, size},
-                                {keys::UPG_BALLOON_POWER, drain},
-                                {keys::UPG_BALLOON_LVL, std::int32_t{NextLevel(level)}}})) {
+  if (Charge(prices_.balloons,
+             {Change(keys::UPG_BALLOON, size), Change(keys::UPG_BALLOON_POWER, drain),
+              Change(keys::UPG_BALLOON_LVL, NextLevel(level))})) {
     Play(Particle_Obj_1);
-    eng::log::Dev("UPG_BALLOON :- ", s.GetFloat(keys::UPG_BALLOON));
-    eng::log::Dev("UPG_BALLOON_ Power :- ", s.GetFloat(keys::UPG_BALLOON_POWER));
+    eng::log::Dev("UPG_BALLOON :- ", Get(keys::UPG_BALLOON));
+    eng::log::Dev("UPG_BALLOON_ Power :- ", Get(keys::UPG_BALLOON_POWER));
   }
   Require_Calculation();
 }
 
 void Purchase_Ball_Bat::BT_UPG_Coin_Counting() {
   Require_Calculation();  // the price of the levels stored now
-  eng::Store& s = eng::store();
-  const int level = s.GetInt(keys::UPG_COINCOUNT_LVL);
-  float factor = s.GetFloat(keys::UPG_COINCOUNT);
+  const int level = Get(keys::UPG_COINCOUNT_LVL);
+  float factor = Get(keys::UPG_COINCOUNT);
   if (level < static_cast<int>(UPG_TOTAL_SLOT)) {
-    factor += (s.GetFloat(keys::UPG_COINCOUNT_MAX) - s.GetFloat(keys::UPG_COINCOUNT_MIN)) /
-              UPG_TOTAL_SLOT;
+    factor += (Get(keys::UPG_COINCOUNT_MAX) - Get(keys::UPG_COINCOUNT_MIN)) / UPG_TOTAL_SLOT;
   }
-  if (Charge(prices_.coinCount, {{keys::UPG_COINCOUNT, factor},
-                                 {keys::UPG_COINCOUNT_LVL, std::int32_t{NextLevel(level)}}})) {
+  if (Charge(prices_.coinCount, {Change(keys::UPG_COINCOUNT, factor),
+                                 Change(keys::UPG_COINCOUNT_LVL, NextLevel(level))})) {
     Play(Particle_Obj_2);
   }
   Require_Calculation();

@@ -75,7 +75,7 @@ TEST(ScenesTest, LoadingSceneHandsOverToThePlaySceneOnAFreshInstall) {
   EXPECT_EQ(g.st().GetInt(keys::TOTAL_DIAMOND), 500);
   EXPECT_EQ(g.st().GetInt(keys::SELECTED_ENVIRONMENT), 1);
   EXPECT_EQ(g.st().GetInt(keys::NEXT_TARGET_DISTANCE), 2000);
-  for (const char* flag : {keys::SoundOnOff, keys::MusicOnOff, keys::VibrateOnOff}) {
+  for (const char* flag : {keys::SoundOnOff.name, keys::MusicOnOff.name, keys::VibrateOnOff.name}) {
     EXPECT_EQ(g.st().GetInt(flag), 0) << flag;
   }
   ASSERT_NE(g.area()->Current_LEVEL_TXT_Home_SC, nullptr);

@@ -96,11 +96,11 @@ TEST_F(HomeScreenTest, SwitchesToggleTheirKeyAndPicture) {
     eng::render::TextureId off, on;
   };
   const Case cases[] = {
-      {keys::MusicOnOff, [this] { hs->BT_Music_ON_OFF(); },
+      {keys::MusicOnOff.name, [this] { hs->BT_Music_ON_OFF(); },
        [this] { return hs->Music_BT->texture; }, kMusicOff, kMusicOn},
-      {keys::SoundOnOff, [this] { hs->BT_Sound_ON_OFF(); },
+      {keys::SoundOnOff.name, [this] { hs->BT_Sound_ON_OFF(); },
        [this] { return hs->Sound_BT->texture; }, kSoundOff, kSoundOn},
-      {keys::VibrateOnOff, [this] { hs->BT_Vibrate_ON_OFF(); },
+      {keys::VibrateOnOff.name, [this] { hs->BT_Vibrate_ON_OFF(); },
        [this] { return hs->Vibrate_BT->texture; }, kVibOff, kVibOn},
   };
   for (const Case& c : cases) {
