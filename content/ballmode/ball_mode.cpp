@@ -1,5 +1,7 @@
 #include "content/ballmode/ball_mode.h"
 
+#include "content/ballmode/ball_show.h"
+
 #include <cmath>
 #include <string>
 
@@ -129,8 +131,9 @@ void BallModeDirector::Update() {
   eng::GameObject* ball = st->TEMP_BALL.get();
   const auto* check = ball ? ball->GetComponent<game::Ball_Collide_Check>() : nullptr;
   const bool flying = phase == Phase::Flying && ball && check && !check->scored();
+  // Gone once the ball settles: a tap could no longer carry it on.
   Show(hud.TapToBounce ? hud.TapToBounce->gameObject() : nullptr,
-       flying && st->bouncesLeft() > 0 && !boardShown);
+       flying && st->bouncesLeft() > 0 && !boardShown && !check->Animal_Ground);
   if (hud.BouncesLeft_TXT) hud.BouncesLeft_TXT->SetText(std::to_string(st->bouncesLeft()));
 
   if (hud.Distance_Live_TXT) hud.Distance_Live_TXT->SetText(Metres(st->_Distance));
@@ -158,6 +161,7 @@ BallModeDirector* BuildBallMode(game::playArea& area, eng::Camera* raceCamera) {
   d->hud = BuildBallHud();
   d->board = BuildBallScoreBoard();
   d->raceCamera = raceCamera;
+  obj->AddComponent<BallShow>()->director = d;
   if (d->field.station) d->field.station->UI_Arrow_Obj = d->hud.UI_Arrow_Obj;
   AssignBallScreens(area, d->hud, d->board);
   if (d->hud.TapToHit) {
