@@ -44,6 +44,25 @@ namespace content {
 
 namespace {
 
+// On the home screen the runner turns to face the player at an angle; the moment the home screen
+// goes he faces down the track again, as the reset left him (the turn is the model's only).
+class HomePose : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> home, model, skins;  // the model and the skins that show it
+  void LateUpdate() override {
+    const bool on = home && home->activeInHierarchy();
+    if (!on && !turned_) return;
+    const eng::Quat q = on ? eng::math::Euler(0, 150, 0) : eng::Quat(1, 0, 0, 0);
+    for (eng::GameObject* g : {model.get(), skins.get()}) {
+      if (g) g->transform()->SetLocalRotation(q);
+    }
+    turned_ = on;
+  }
+
+ private:
+  bool turned_ = false;
+};
+
 eng::GameObject* BuildLight() {
   eng::GameObject* sun = eng::CreateGameObject("Directional Light");
   sun->transform()->SetEulerAngles(eng::Vec3(50.0f, -30.0f, 0.0f));
@@ -130,6 +149,7 @@ PlayScene BuildPlayScene() {
       });
 
   PlayerRig player = BuildPlayer(start);
+
   // The controller's race animation step (and with it the fall-off check) needs an animator on
   // the character.
   if (!player.root->GetComponent<eng::Animator>()) player.root->AddComponent<eng::Animator>();
@@ -147,6 +167,12 @@ PlayScene BuildPlayScene() {
   const ShopScreens shopScreens =
       BuildShopScreens(*shopComp, screens.home.HomeScren_Can, player.skins);
   eng::GameObject* homeCan = screens.home.HomeScren_Can;
+  {
+    auto* pose = player.root->AddComponent<HomePose>();
+    pose->home = homeCan;
+    pose->model = player.modelObject;
+    pose->skins = player.skins;
+  }
   if (screens.home.Shop) {
     screens.home.Shop->onClick.AddListener(
         [shopScreens, homeCan] { OpenShop(shopScreens, homeCan); });
