@@ -1,6 +1,6 @@
 // Race simulation cost: one physics step of a running race with five racers (with its median
-// and 99th percentile), the same race with 3 to 100 opponents, and a whole autopilot race
-// headless.
+// and 99th percentile), Bullet's own step inside those very frames, the same race with 3 to 100
+// opponents, and a whole autopilot race headless.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,11 +12,13 @@
 #include "content/racers.h"
 #include "content/scenes.h"
 #include "engine/core/log.h"
+#include "engine/physics/world.h"
 #include "engine/platform/test_host.h"
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/ai_path_follower.h"
+#include "game/race/distance_tracker.h"
 
 namespace {
 
@@ -93,8 +95,42 @@ void BM_RaceStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceStep)->Unit(benchmark::kMicrosecond);
 
+// The same frames as BM_RaceStep, timing only Bullet's own simulation step inside each (the
+// step of the very world the race runs): BM_RaceStep over this is what the frame costs on top of
+// Bullet.
+void BM_RaceStep_BulletOnly(benchmark::State& state) {
+  eng::log::SetSink([](eng::log::Level, std::string_view) {});
+  std::chrono::steady_clock::time_point began;
+  double bullet = 0.0;  // seconds in Bullet during the frame being run
+  auto start = [&] {
+    auto race = std::make_unique<Race>(kFiveRacerLevel, 0.02);
+    race->ToRacing();
+    eng::CurrentPhysics()->set_bulletStepProbe([&](bool before) {
+      if (before) {
+        began = std::chrono::steady_clock::now();
+      } else {
+        bullet += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      }
+    });
+    return race;
+  };
+  auto race = start();
+  FrameTimes times;
+  for (auto _ : state) {
+    if (!race->Racing()) race = start();
+    bullet = 0.0;
+    race->Frame();
+    state.SetIterationTime(bullet);
+    times.us.push_back(bullet * 1e6);
+  }
+  times.Report(state);
+  eng::log::SetSink({});
+}
+BENCHMARK(BM_RaceStep_BulletOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The five-racer race with N opponents: below five the last ones sit out; above five the extra
-// ones ride the same paths as the first five, bunched with them.
+// ones ride the same paths as the first five, bunched with them, each with a distance tracker
+// on the race's waypoints as the first five have.
 void FieldOpponents(int n) {
   std::vector<game::AIPathFollower*> riders = eng::FindObjectsOfType<game::AIPathFollower>();
   for (size_t i = static_cast<size_t>(std::max(n, 0)); i < riders.size(); ++i) {
@@ -110,6 +146,10 @@ void FieldOpponents(int n) {
     rig.root->SetActive(false);
     rig.root->SetActive(true);  // finds its path and draws its speed
     rig.follower->distanceTravelled = twin->distanceTravelled - 0.5f * static_cast<float>(i / 5);
+    if (const game::TEST_Dist* d = twin->GetComponent<game::TEST_Dist>()) {
+      rig.tracker->path = d->path;
+      rig.tracker->currentPoint = d->currentPoint;
+    }
   }
 }
 
@@ -134,6 +174,9 @@ void BM_RaceOpponents(benchmark::State& state) {
   }
   state.counters["opponents"] =
       static_cast<double>(eng::FindObjectsOfType<game::AIPathFollower>().size());
+  size_t tracked = 0;
+  for (game::TEST_Dist* d : eng::FindObjectsOfType<game::TEST_Dist>()) tracked += !d->path.empty();
+  state.counters["tracked"] = static_cast<double>(tracked);
   times.Report(state);
   eng::log::SetSink({});
 }

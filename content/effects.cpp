@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
+#include "engine/render/renderer.h"
 #include "game/behaviours/particle_lifetime.h"
 
 namespace content {
@@ -56,14 +57,41 @@ void Spin::Start() {
   base_ = transform()->localPosition();
   // Objects side by side should not bob in step.
   phase_ = std::fmod(static_cast<float>(gameObject()->instanceId()) * 0.61f, 6.2831f);
+  last_ = eng::time().time;
+  based_ = true;
 }
 
-void Spin::Update() {
-  const float dt = eng::time().deltaTime;
+void Spin::OnEnable() {
+  last_ = eng::time().time;
+  if (listed_) return;
+  if (auto* set = gameObject()->engine()->GetSubsystem<SpinSet>()) {
+    set->Add(this);
+    listed_ = true;
+  }
+}
+
+void Spin::Advance(float now) {
+  const float dt = now - last_;
+  last_ = now;
+  if (!(dt > 0.0f)) return;
   transform()->Rotate(eng::Vec3(0, 1, 0), degreesPerSecond * dt, eng::Space::World);
-  phase_ += dt * bobSpeed * 6.2831f;
-  if (phase_ > 6.2831f) phase_ -= 6.2831f;
+  phase_ = std::fmod(phase_ + dt * bobSpeed * 6.2831f, 6.2831f);
   transform()->SetLocalPosition(base_ + eng::Vec3(0, std::sin(phase_) * bobHeight, 0));
+}
+
+void SpinSet::Render() {
+  eng::render::Renderer* r = eng::render::CurrentRenderer();
+  if (!r || !r->drawsPixels()) return;
+  const float now = eng::time().time;
+  size_t kept = 0;
+  for (size_t i = 0; i < spins_.size(); ++i) {
+    Spin* s = spins_[i].get();
+    if (!s) continue;  // destroyed
+    spins_[kept++] = spins_[i];
+    if (s->enabled() && s->gameObject()->activeInHierarchy() && !s->destroyPending() && s->based_)
+      s->Advance(now);
+  }
+  spins_.resize(kept);
 }
 
 void AppendMesh(eng::Mesh& dst, const eng::Mesh& src, const eng::Mat4& xf, eng::Vec4 colour) {
@@ -113,6 +141,7 @@ eng::GameObject* MakeGasBottle() {
 }
 
 void RegisterRaceEffects(eng::Engine& e) {
+  if (!e.GetSubsystem<SpinSet>()) e.AddSubsystem(std::make_unique<SpinSet>());
   e.RegisterPrefab("GAS_GEN_OBJ", [] { return MakeGasBottle(); });
   e.RegisterPrefab("MagicExplosionFire_Collect", [] {
     return Effect("MagicExplosionFire_Collect", content::ParticlePreset::PickupBurst);

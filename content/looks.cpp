@@ -19,23 +19,45 @@ std::uint32_t Bits(float f) {
   return u;
 }
 
-using Key = std::tuple<int, std::uint32_t, eng::render::TextureId, std::uint32_t, std::uint32_t>;
+using Key = std::tuple<int, std::uint32_t, eng::render::TextureId, std::uint32_t, std::uint32_t,
+                       std::uint32_t, int>;
 
-}  // namespace
-
-eng::Material* Shared(eng::Vec4 colour, eng::ShaderKind kind, eng::render::TextureId texture,
-                      eng::Vec2 textureScale) {
+eng::Material* Find(eng::Vec4 colour, eng::ShaderKind kind, eng::render::TextureId texture,
+                    eng::Vec2 textureScale, float gloss, int queue) {
   static std::map<Key, eng::Material*> cache;
   // Colours closer than 8 bits per channel look the same, so they share too.
-  const Key key{static_cast<int>(kind), eng::render::PackColor(colour), texture,
-                Bits(textureScale.x), Bits(textureScale.y)};
+  const Key key{static_cast<int>(kind),
+                eng::render::PackColor(colour),
+                texture,
+                Bits(textureScale.x),
+                Bits(textureScale.y),
+                Bits(gloss),
+                queue};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   eng::Material* m = eng::Material::Create(kind, colour, "shared");
   m->texture = texture;
   m->textureScale = textureScale;
+  m->gloss = gloss;
+  m->renderQueue = queue;
   cache.emplace(key, m);
   return m;
+}
+
+}  // namespace
+
+eng::Material* Shared(eng::Vec4 colour, eng::ShaderKind kind, eng::render::TextureId texture,
+                      eng::Vec2 textureScale) {
+  return Find(colour, kind, texture, textureScale, 0.0f, 0);
+}
+
+eng::Material* Glossy(eng::Vec4 colour, float gloss) {
+  return Find(colour, eng::ShaderKind::Lit, 0, {1.0f, 1.0f}, gloss, 0);
+}
+
+eng::Material* Backdrop(eng::Vec4 colour, eng::ShaderKind kind, eng::render::TextureId texture,
+                        eng::Vec2 textureScale) {
+  return Find(colour, kind, texture, textureScale, 0.0f, -1);
 }
 
 eng::render::TextureId GrassTexture() {
@@ -45,8 +67,9 @@ eng::render::TextureId GrassTexture() {
 }
 
 eng::render::TextureId TrackTexture() {
-  static const eng::render::TextureId id = eng::render::textures::Tiles(
-      eng::Vec4(0.97f, 0.97f, 0.97f, 1.0f), eng::Vec4(0.87f, 0.87f, 0.87f, 1.0f), 4, 128);
+  // A smooth painted surface with a faint grain: the track's markings are its own geometry.
+  static const eng::render::TextureId id =
+      eng::render::textures::Noise(eng::Vec4(0.97f, 0.97f, 0.97f, 1.0f), 0.04f, 128, 11);
   return id;
 }
 
@@ -71,7 +94,9 @@ eng::render::TextureId WaterTexture() {
         float w = std::sin(fx * 3 + std::sin(fy * 2) * 1.5f) + std::sin(fy * 4 + std::sin(fx) * 2) +
                   0.5f * std::sin((fx + fy) * 5);
         float crest = std::pow(std::clamp(w / 2.5f, 0.0f, 1.0f), 6.0f);
-        float v = 0.86f + 0.14f * crest;
+        // Troughs a touch darker, crests catching the light: highlights that move as it scrolls.
+        float trough = std::clamp(-w / 2.5f, 0.0f, 1.0f);
+        float v = 0.84f + 0.16f * std::min(1.0f, crest * 1.6f) - 0.06f * trough;
         auto b = static_cast<std::uint8_t>(std::lround(v * 255.0f));
         size_t i = (static_cast<size_t>(y) * n + x) * 4;
         im.rgba[i] = im.rgba[i + 1] = im.rgba[i + 2] = b;

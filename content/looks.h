@@ -14,10 +14,17 @@ namespace content::looks {
 eng::Material* Shared(eng::Vec4 colour, eng::ShaderKind kind = eng::ShaderKind::Lit,
                       eng::render::TextureId texture = 0, eng::Vec2 textureScale = {1.0f, 1.0f});
 
+// The same, with a sharper highlight and brighter rim (0 ... 1): a balloon's plastic.
+eng::Material* Glossy(eng::Vec4 colour, float gloss);
+
+// A see-through surface that spans the view (water): drawn under every other see-through thing.
+eng::Material* Backdrop(eng::Vec4 colour, eng::ShaderKind kind, eng::render::TextureId texture,
+                        eng::Vec2 textureScale);
+
 // Light grey surface details that tint to any colour (the colour comes from the mesh or the
 // material): made on first use, then shared.
 eng::render::TextureId GrassTexture();    // soft mottling for island tops
-eng::render::TextureId TrackTexture();    // paving slabs with faint joints
+eng::render::TextureId TrackTexture();    // a smooth surface with a faint grain
 eng::render::TextureId RockTexture();     // coarser mottling for the sides of the ground
 eng::render::TextureId WaterTexture();    // ripples, scrolled by texture offset
 eng::render::TextureId ChevronTexture();  // white arrows on red along +u, scrolled by offset

@@ -69,9 +69,11 @@ void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset) {
       ps.speedMin = 5.0f, ps.speedMax = 9.0f;
       ps.sizeMin = 0.12f, ps.sizeMax = 0.22f;
       ps.flakes = true;
-      ps.startColorA = {1.0f, 0.3f, 0.5f, 1.0f};
-      ps.startColorB = {0.3f, 0.7f, 1.0f, 1.0f};
-      ps.endColor = {1.0f, 0.95f, 0.3f, 0.0f};
+      // Pink to cyan at the start, every one turning gold as it falls: a mix of hues, not a
+      // cloud of one red.
+      ps.startColorA = {1.0f, 0.25f, 0.6f, 1.0f};
+      ps.startColorB = {0.15f, 0.85f, 1.0f, 1.0f};
+      ps.endColor = {1.0f, 0.9f, 0.2f, 0.0f};
       ps.endSizeFactor = 0.8f;
       ps.gravityModifier = 0.6f;
       ps.drag = 0.4f;
@@ -98,6 +100,41 @@ void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset) {
       ps.shape = eng::ParticleShape::Ring;
       ps.shapeRadius = 0.25f;
       ps.bursts = {{0.0f, 16}};
+      break;
+    case ParticlePreset::SplashCrown:
+      ps.duration = 0.2f;
+      ps.loop = false;
+      ps.lifetimeMin = 0.55f, ps.lifetimeMax = 0.9f;
+      ps.speedMin = 4.5f, ps.speedMax = 7.5f;
+      ps.sizeMin = 0.14f, ps.sizeMax = 0.3f;
+      ps.startColorA = {1.0f, 1.0f, 1.0f, 0.95f};
+      ps.startColorB = {0.6f, 0.88f, 1.0f, 0.9f};
+      ps.endColor = {0.75f, 0.92f, 1.0f, 0.0f};
+      ps.endSizeFactor = 0.5f;
+      ps.gravityModifier = 1.4f;
+      ps.blend = eng::ParticleBlend::Alpha;
+      ps.shape = eng::ParticleShape::Cone;
+      ps.coneAngle = 28.0f;
+      ps.shapeRadius = 0.9f;
+      ps.bursts = {{0.0f, 70}};
+      break;
+    case ParticlePreset::BalloonShreds:
+      ps.duration = 0.2f;
+      ps.loop = false;
+      ps.lifetimeMin = 0.5f, ps.lifetimeMax = 1.0f;
+      ps.speedMin = 3.0f, ps.speedMax = 6.5f;
+      ps.sizeMin = 0.1f, ps.sizeMax = 0.24f;
+      ps.flakes = true;
+      ps.startColorA = {1.0f, 0.15f, 0.25f, 1.0f};
+      ps.startColorB = {1.0f, 0.5f, 0.55f, 1.0f};
+      ps.endColor = {0.7f, 0.1f, 0.15f, 0.0f};
+      ps.endSizeFactor = 0.6f;
+      ps.gravityModifier = 0.8f;
+      ps.drag = 2.5f;
+      ps.blend = eng::ParticleBlend::Alpha;
+      ps.shape = eng::ParticleShape::Sphere;
+      ps.shapeRadius = 0.35f;
+      ps.bursts = {{0.0f, 40}};
       break;
     case ParticlePreset::GoalFire:
       ps.duration = 1.0f;

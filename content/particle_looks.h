@@ -8,12 +8,14 @@
 namespace content {
 
 enum class ParticlePreset {
-  PickupBurst,  // quick golden sparkle ring when a bottle is taken
-  WinAura,      // rising green glow, looping
-  WaterSplash,  // white-blue droplets thrown up, falling back
-  Celebration,  // confetti fountain for a level-up
-  LandingPuff,  // small dust ring
-  GoalFire,     // looping flames
+  PickupBurst,    // quick golden sparkle ring when a bottle is taken
+  WinAura,        // rising green glow, looping
+  WaterSplash,    // white-blue droplets thrown up, falling back
+  Celebration,    // confetti fountain for a level-up
+  LandingPuff,    // small dust ring
+  GoalFire,       // looping flames
+  SplashCrown,    // a crown of spray thrown up and out where a racer falls in
+  BalloonShreds,  // a popped balloon: tumbling scraps of skin (tinted by the caller)
 };
 void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset);
 

@@ -11,10 +11,13 @@
 #include "content/levels/level_skies.h"
 #include "content/loading_scene.h"
 #include "content/particle_looks.h"
+#include "content/race_looks.h"
 #include "content/racers.h"
 #include "content/scenes.h"
+#include "content/screens/hud_feedback.h"
 #include "content/screens/name_tags.h"
 #include "content/screens/play_screens.h"
+#include "content/screens/race_progress.h"
 #include "content/screens/shop_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -81,6 +84,7 @@ eng::GameObject* BuildCamera() {
   c->nearClipPlane = 0.1f;
   c->farClipPlane = 600.0f;
   lens->AddComponent<game::CameraShake>();
+  lens->AddComponent<RaceLens>();
   cam->AddComponent<game::CameraController>();
   return cam;
 }
@@ -158,9 +162,7 @@ PlayScene BuildPlayScene() {
 
   const int places = 1 + static_cast<int>(opponents.size());
   PlayScreenHooks hooks;
-  hooks.openBallMode = [] {
-    if (BallModeDirector* ball = FindBallMode()) ball->Enter();
-  };
+  hooks.openBallMode = [] { game::StartMode(game::GameMode::Ball); };
   PlayScreens screens = BuildPlayScreens(places, hooks);
 
   // The shop and upgrade screens, opened from the home screen.
@@ -186,7 +188,8 @@ PlayScene BuildPlayScene() {
 
   eng::GameObject* celebration = eng::CreateGameObject("LevelUP_Effect");
   celebration->transform()->SetParent(camera->transform(), false);
-  celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, -0.5f, 4.0f));
+  // Over the runner's head, not in front of it.
+  celebration->transform()->SetLocalPosition(eng::Vec3(0.0f, 1.6f, 6.0f));
   auto* effect = celebration->AddComponent<eng::ParticleSystem>();
   content::ApplyPreset(*effect, content::ParticlePreset::Celebration);
 
@@ -250,6 +253,17 @@ PlayScene BuildPlayScene() {
                   OpponentColour(static_cast<int>(i)));
       }
     }
+  }
+  if (screens.race.gasFlyer) screens.race.gasFlyer->from = player.root->transform();
+  if (RaceProgress* bar = screens.race.progress) {
+    for (size_t i = 0; i < opponents.size(); ++i) {
+      bar->Add(opponents[i].tracker, OpponentColour(static_cast<int>(i)), false);
+    }
+    bar->Add(player.tracker, HeroBalloonTint::ColourFor(eng::render::Settings().fogColor), true);
+  }
+  if (auto* lens = camera->GetComponentInChildren<RaceLens>()) {
+    lens->followed = player.root->transform();
+    if (screens.race.speedLines) screens.race.speedLines->lens = lens;
   }
   if (follow) {
     follow->player = player.root->transform();

@@ -7,6 +7,7 @@
 #include "content/items/skin_rig.h"
 #include "content/looks.h"
 #include "content/particle_looks.h"
+#include "content/race_looks.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -70,28 +71,45 @@ struct BalloonRig {
   eng::ParticleSystem* gasEffect = nullptr;
 };
 
-// The player's own balloon floats off its shoulder and lets the track show through it: from the
-// chase camera it sits right where the next bottles and gaps appear.
+// The balloon is the hero of the race: opaque, glossy, outlined, and the player's own sits out
+// beside the shoulder and low enough that the chase camera sees the next bottles above it.
 BalloonRig BuildBalloon(eng::GameObject* root, Vec4 colour, bool own = false) {
   BalloonRig r;
   r.sizeObj = eng::CreateGameObject("BalloonSize_Obj", root->transform());
-  r.sizeObj->transform()->SetLocalPosition(own ? Vec3(0.55f, 2.2f, -0.35f)
+  r.sizeObj->transform()->SetLocalPosition(own ? Vec3(0.85f, 1.75f, -0.3f)
                                                : Vec3(0.25f, 2.35f, -0.15f));
   r.gasSize = eng::CreateGameObject("GAS_BalloonSize", r.sizeObj->transform());
   r.balloon = eng::CreateGameObject("Balloon", r.gasSize->transform());
   r.balloon->AddComponent<eng::Animator>()->SetController(BalloonStates());
-  if (own) {
-    Part(r.balloon, "Skin", eng::meshes::Sphere(), Vec4(Vec3(colour), 0.55f), {0, 0.55f, 0},
-         {0.8f, 0.95f, 0.8f}, eng::ShaderKind::Transparent);
-  } else {
-    Part(r.balloon, "Skin", eng::meshes::Sphere(), colour, {0, 0.55f, 0}, {0.9f, 1.05f, 0.9f});
-  }
-  Part(r.balloon, "Shine", eng::meshes::Sphere(), {1, 1, 1, 0.5f}, {-0.2f, 0.8f, -0.3f},
-       {0.18f, 0.25f, 0.1f}, eng::ShaderKind::Transparent);
-  Part(r.balloon, "Knot", eng::meshes::Cone(), colour * 0.8f, {0, -0.02f, 0},
-       {0.16f, 0.14f, 0.16f});
+  // The skin and its outline wobble together; the knot and string hang still.
+  eng::GameObject* shell = eng::CreateGameObject("Balloon_Body", r.balloon->transform());
+  shell->transform()->SetLocalPosition({0, 0.05f, 0});
+  shell->AddComponent<BalloonWobble>();
+  const Vec3 size = own ? Vec3(0.8f, 0.95f, 0.8f) : Vec3(0.9f, 1.05f, 0.9f);
+  eng::GameObject* skin = eng::CreateGameObject("Skin", shell->transform());
+  skin->transform()->SetLocalPosition({0, 0.5f, 0});
+  skin->transform()->SetLocalScale(size);
+  auto* skinR = skin->AddComponent<eng::MeshRenderer>(eng::meshes::Sphere(),
+                                                      looks::Glossy(colour, own ? 0.9f : 0.6f));
+  // A dark rim all round: the mirrored, slightly larger sphere shows only its inside, behind.
+  const Vec4 dark(Vec3(colour) * 0.28f, 1);
+  eng::GameObject* rim =
+      Part(shell, "Outline", eng::meshes::Sphere(), dark, {0, 0.5f, 0},
+           Vec3(-size.x * 1.07f, size.y * 1.06f, size.z * 1.07f), eng::ShaderKind::Unlit);
+  Part(shell, "Shine", eng::meshes::Sphere(), {1, 1, 1, 1}, {-0.2f, 0.78f, -0.3f},
+       {0.16f, 0.24f, 0.08f}, eng::ShaderKind::Unlit);
+  Part(shell, "Glint", eng::meshes::Sphere(), {1, 1, 1, 1}, {-0.08f, 0.56f, -0.38f},
+       {0.06f, 0.06f, 0.04f}, eng::ShaderKind::Unlit);
+  eng::GameObject* knot = Part(r.balloon, "Knot", eng::meshes::Cone(), colour * 0.8f,
+                               {0, -0.02f, 0}, {0.16f, 0.14f, 0.16f});
   Part(r.balloon, "String", eng::meshes::Cylinder(), {0.95f, 0.95f, 0.95f, 1},
        {-0.1f, -0.5f, 0.05f}, {0.02f, 0.45f, 0.02f});
+  if (own) {
+    auto* tint = r.balloon->AddComponent<HeroBalloonTint>();
+    tint->skin.emplace_back(skinR);
+    tint->outline.emplace_back(rim->GetComponent<eng::MeshRenderer>());
+    tint->knot.emplace_back(knot->GetComponent<eng::MeshRenderer>());
+  }
   r.pop = r.balloon->AddComponent<eng::Animation>();
   r.pop->playAutomatically = false;
   r.pop->AddClip(BalloonScalePop(Vec3(1.0f)));
@@ -207,6 +225,11 @@ PlayerRig BuildPlayer(Vec3 position, eng::Transform* parent) {
   npc->gasCylinder = b.gauge;
   npc->BalloonSize_Obj = b.sizeObj;
   npc->GAS_BalloonSize = b.gasSize;
+
+  auto* juice = root->AddComponent<RunnerJuice>();
+  juice->runner = pc;
+  if (parts.model) juice->body = parts.model->transform();
+  juice->balloon = b.balloon;
 
   rig.tracker = root->AddComponent<game::TEST_Dist>();
   rig.nameLabel = NameLabel(root, "", {1, 1, 1, 1});

@@ -23,12 +23,14 @@
 #include "content/play_scene.h"
 #include "content/scenes.h"
 #include "content/screen_tour.h"
+#include "content/screens/play_screens.h"
 #include "engine/core/engine.h"
 #include "engine/services/ads.h"
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
+#include "game/modes/game_mode.h"
 #include "game/race/balloon_gas.h"
 
 namespace content {
@@ -49,6 +51,7 @@ struct GameRun {
   std::string autoplayMode;
   int level = -1;  // -1: the saved level
   bool gallery = false;
+  game::GameMode playMode = game::GameMode::Race;  // what PLAY starts (--mode)
   double aim = 0.0;  // ball mode: degrees from centre at which the autopilot taps
   std::unique_ptr<AutopilotButtons> autopilot;
   std::unique_ptr<BallAutopilot> ball;
@@ -131,6 +134,14 @@ std::string StoreJson(const eng::Store& st) {
 
 }  // namespace
 
+// "race, ball, time-trial": the mode table's names.
+std::string ModeNames() {
+  std::string out;
+  for (const game::Mode* m : game::Modes())
+    out += (out.empty() ? "" : ", ") + std::string(m->name());
+  return out;
+}
+
 int LevelSlotCount() {
   int files = 0;
   std::error_code ec;
@@ -182,6 +193,19 @@ eng::platform::GameHooks GameHostHooks() {
                                         std::to_string(LevelSlotCount()) + ", not '" + v + "'";
                                return false;
                              }
+                             return true;
+                           }});
+  hooks.options.push_back({"--mode", "NAME", false,
+                           "the mode the home screen's PLAY starts: " + ModeNames() +
+                               " (a developer option:\nthe time trial has no button of its own)",
+                           [run](const std::string& v, std::string* error) {
+                             const game::Mode* mode = game::ModeNamed(v);
+                             if (!mode) {
+                               *error =
+                                   "--mode: unknown mode '" + v + "' (modes: " + ModeNames() + ")";
+                               return false;
+                             }
+                             run->playMode = mode->id();
                              return true;
                            }});
   hooks.options.push_back(
@@ -265,6 +289,7 @@ eng::platform::GameHooks GameHostHooks() {
       return;
     }
     RegisterScenes(e);
+    SetPlayButtonMode(run->playMode);
     // Stored as a hand edit of the store would be, before the play scene reads it.
     if (run->level >= 1) {
       game::Set(game::keys::GAME_LEVEL, run->level);
@@ -330,7 +355,10 @@ eng::platform::GameHooks GameHostHooks() {
     if (run->ball) {
       run->ball->AddSummary(s);
     } else {
-      s.Add("mode", "race");
+      s.Add("mode", game::ModeOf(run->playMode).name());
+    }
+    if (run->playMode == game::GameMode::TimeTrial) {
+      s.Add("best_time", static_cast<double>(game::Get(game::keys::TIME_TRIAL_BEST)));
     }
     if (run->autopilot) {
       run->autopilot->AddSummary(s);

@@ -69,7 +69,7 @@ void BallAutopilot::OnFrame(eng::Engine&) {
     }
 
     case Phase::Flying: {
-      if (mode && Shown(mode->board.ScoreBord_Can)) {
+      if (mode && Shown(mode->boardCanvas.get())) {
         phase_ = Phase::Board;
         frames_ = 0;
         break;
@@ -92,7 +92,7 @@ void BallAutopilot::OnFrame(eng::Engine&) {
         perfect_ = st->lastLaunchPerfect();
         bounces_ = st->bouncesUsed();
       }
-      goal_ = mode && mode->field.goals() > 0;
+      goal_ = mode && mode->goals() > 0;
       water_ = (area->scoreBoard() && area->scoreBoard()->IS_Water_IN_BALL);
       if (PressButton(ball_buttons::kCollect)) {
         phase_ = Phase::Collected;

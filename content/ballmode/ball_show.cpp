@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "content/ballmode/ball_mode.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/ballmode/ball_collide_check.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/ballmode/ball_mode.h"
 #include "game/ballmode/score_board.h"
 #include "game/behaviours/camera_shake.h"
 #include "game/flow/play_area.h"
@@ -125,15 +125,14 @@ float BallShow::CountUp(float distance, float t) {
 }
 
 void BallShow::Start() {
-  BallModeDirector* d = director.get();
-  if (!d || !d->field.root) return;
+  if (!field.root) return;
   // The distance signs, to thin out by distance from the view.
-  for (eng::Transform* t : d->field.root->transform()->children()) {
+  for (eng::Transform* t : field.root->transform()->children()) {
     if (t->gameObject()->GetComponent<eng::TextMesh>()) signs_.push_back(t->gameObject());
   }
   // The push-in's own camera, over the ball camera while the ball settles.
-  if (d->field.cameraRoot) {
-    eng::GameObject* g = eng::CreateGameObject("Ball_Settle_Cam", d->field.cameraRoot->transform());
+  if (field.cameraRoot) {
+    eng::GameObject* g = eng::CreateGameObject("Ball_Settle_Cam", field.cameraRoot->transform());
     auto* cam = g->AddComponent<eng::Camera>();
     cam->fieldOfView = 45.0f;
     cam->nearClipPlane = 0.2f;
@@ -146,19 +145,17 @@ void BallShow::Start() {
 }
 
 eng::Camera* BallShow::ActiveCamera() const {
-  BallModeDirector* d = director.get();
-  if (!d) return nullptr;
   if (settleCamera_) {
     if (auto* c = settleCamera_->GetComponent<eng::Camera>(); c && c->enabled()) return c;
   }
-  for (eng::GameObject* o : {d->field.ballCamera, d->field.battingCamera}) {
+  for (eng::GameObject* o : {field.ballCamera, field.battingCamera}) {
     if (auto* c = o ? o->GetComponent<eng::Camera>() : nullptr; c && c->enabled()) return c;
   }
   return nullptr;
 }
 
 void BallShow::LateUpdate() {
-  BallModeDirector* d = director.get();
+  game::BallModeDirector* d = director.get();
   if (!d || !d->active()) {
     settle_ = -1.0f;
     if (settleCamera_) {
@@ -179,32 +176,30 @@ void BallShow::LateUpdate() {
 }
 
 void BallShow::FrameBatting() {
-  BallModeDirector* d = director.get();
-  game::Ball_Generate_Manager* st = d->field.station;
-  eng::GameObject* camObj = d->field.battingCamera;
+  game::Ball_Generate_Manager* st = field.station;
+  eng::GameObject* camObj = field.battingCamera;
   auto* cam = camObj ? camObj->GetComponent<eng::Camera>() : nullptr;
-  if (!st || !cam || !d->field.root || st->phase() != Phase::Ready) return;
+  if (!st || !cam || !field.root || st->phase() != Phase::Ready) return;
   if (auto* shake = camObj->GetComponent<game::CameraShake>(); shake && shake->shaking()) return;
   const float aspect = cam->aspect();
   if (std::fabs(aspect - framedAspect_) < 1e-3f) return;
   framedAspect_ = aspect;
   const Pose pose = BattingPose(aspect, 60.0f);
-  eng::Transform* field = d->field.root->transform();
+  eng::Transform* field = field.root->transform();
   camObj->transform()->SetPosition(field->TransformPoint(pose.position));
   camObj->transform()->LookAt(field->TransformPoint(pose.lookAt));
 }
 
 void BallShow::FlashAtHit(float dt) {
-  BallModeDirector* d = director.get();
-  game::Ball_Generate_Manager* st = d->field.station;
+  game::Ball_Generate_Manager* st = field.station;
   const int phase = st ? static_cast<int>(st->phase()) : 0;
   if (phase == static_cast<int>(Phase::Flying) && lastPhase_ != phase) {
     flash_ = kFlashSeconds;
-    goalsBefore_ = d->field.goals();
+    goalsBefore_ = field.goals();
   }
   if (phase == static_cast<int>(Phase::Ready)) goalThisThrow_ = false;
   lastPhase_ = phase;
-  eng::GameObject* f = d->hud.HitFlash;
+  eng::GameObject* f = hud.HitFlash;
   if (!f) return;
   flash_ = std::max(0.0f, flash_ - dt);
   Show(f, flash_ > 0.0f);
@@ -215,8 +210,7 @@ void BallShow::FlashAtHit(float dt) {
 }
 
 void BallShow::KeepBallVisible() {
-  BallModeDirector* d = director.get();
-  game::Ball_Generate_Manager* st = d->field.station;
+  game::Ball_Generate_Manager* st = field.station;
   eng::GameObject* ball = st ? st->TEMP_BALL.get() : nullptr;
   eng::Camera* cam = ActiveCamera();
   if (!ball || !cam) return;
@@ -231,14 +225,12 @@ void BallShow::KeepBallVisible() {
 }
 
 void BallShow::PlaceChaseView() {
-  BallModeDirector* d = director.get();
-  eng::GameObject* chase = d->field.chaseCamera;
+  eng::GameObject* chase = field.chaseCamera;
   auto* cam = chase ? chase->GetComponent<eng::Camera>() : nullptr;
-  const bool on = cam && cam->enabled() && !Shown(d->board.ScoreBord_Can);
-  Show(d->hud.ChaseFrame, on);
+  const bool on = cam && cam->enabled() && !Shown(board.ScoreBord_Can);
+  Show(hud.ChaseFrame, on);
   eng::ui::UISystem* ui = eng::engine().GetSubsystem<eng::ui::UISystem>();
-  auto* rt =
-      d->hud.ChaseWindow ? d->hud.ChaseWindow->GetComponent<eng::ui::RectTransform>() : nullptr;
+  auto* rt = hud.ChaseWindow ? hud.ChaseWindow->GetComponent<eng::ui::RectTransform>() : nullptr;
   if (!on || !ui || !rt || ui->screenWidth() <= 0 || ui->screenHeight() <= 0) return;
   const eng::ui::CanvasFrame& f = ui->frame();
   const eng::ui::Rect r = rt->canvasBounds();
@@ -249,7 +241,6 @@ void BallShow::PlaceChaseView() {
 }
 
 void BallShow::ThinSignsAndCoins() {
-  BallModeDirector* d = director.get();
   eng::Camera* cam = ActiveCamera();
   if (!cam) return;
   const Vec3 eye = cam->transform()->position();
@@ -261,12 +252,12 @@ void BallShow::ThinSignsAndCoins() {
   }
   // The coins line up behind one another seen from behind the ball: only the few just ahead of
   // the ball show, and none while aiming. Their volumes stay as they are.
-  game::Ball_Generate_Manager* st = d->field.station;
+  game::Ball_Generate_Manager* st = field.station;
   eng::GameObject* ball = st ? st->TEMP_BALL.get() : nullptr;
   const bool flying = st && st->phase() == Phase::Flying && ball;
   const float z = ball ? ball->transform()->position().z : 0.0f;
-  if (!d->field.coins) return;
-  for (eng::Transform* c : d->field.coins->transform()->children()) {
+  if (!field.coins) return;
+  for (eng::Transform* c : field.coins->transform()->children()) {
     const float cz = c->position().z;
     const bool on = flying && cz > z - 30.0f && cz < z + kCoinsAhead;
     for (eng::Transform* look : c->children()) Show(look->gameObject(), on);
@@ -274,14 +265,13 @@ void BallShow::ThinSignsAndCoins() {
 }
 
 void BallShow::WatchSettling(float dt) {
-  BallModeDirector* d = director.get();
-  game::Ball_Generate_Manager* st = d->field.station;
+  game::Ball_Generate_Manager* st = field.station;
   eng::GameObject* ball = st ? st->TEMP_BALL.get() : nullptr;
   const auto* check = ball ? ball->GetComponent<game::Ball_Collide_Check>() : nullptr;
   auto* cam = settleCamera_ ? settleCamera_->GetComponent<eng::Camera>() : nullptr;
-  eng::GameObject* from = d->field.ballCamera;
+  eng::GameObject* from = field.ballCamera;
   game::playArea* area = game::playArea::instance;
-  const bool settling = check && check->Animal_Ground && !Shown(d->board.ScoreBord_Can) &&
+  const bool settling = check && check->Animal_Ground && !Shown(board.ScoreBord_Can) &&
                         !(area && area->scoreBoard() && area->scoreBoard()->IS_Water_IN_BALL);
   if (!cam || !from) return;
   if (!settling) {
@@ -312,32 +302,30 @@ void BallShow::WatchSettling(float dt) {
 }
 
 void BallShow::Banners(float dt) {
-  BallModeDirector* d = director.get();
   // Under the score board the banners would stick out from behind it.
-  if (d->hud.Banners) {
-    if (auto* g = d->hud.Banners->GetComponent<eng::ui::CanvasGroup>()) {
-      g->alpha = Shown(d->board.ScoreBord_Can) ? 0.0f : 1.0f;
+  if (hud.Banners) {
+    if (auto* g = hud.Banners->GetComponent<eng::ui::CanvasGroup>()) {
+      g->alpha = Shown(board.ScoreBord_Can) ? 0.0f : 1.0f;
     }
   }
-  game::Ball_Generate_Manager* st = d->field.station;
-  if (!st || !d->hud.Distance_Anim_TXT) return;
-  if (!Shown(d->hud.Distance_Anim_Obj)) {
+  game::Ball_Generate_Manager* st = field.station;
+  if (!st || !hud.Distance_Anim_TXT) return;
+  if (!Shown(hud.Distance_Anim_Obj)) {
     bannerCount_ = -1.0f;
     return;
   }
   bannerCount_ = bannerCount_ < 0.0f ? 0.0f : bannerCount_ + dt;
-  d->hud.Distance_Anim_TXT->SetText(Metres(CountUp(st->_Distance, bannerCount_)));
+  hud.Distance_Anim_TXT->SetText(Metres(CountUp(st->_Distance, bannerCount_)));
 }
 
 void BallShow::Board(float dt) {
-  BallModeDirector* d = director.get();
-  const BallScoreBoardObjects& b = d->board;
+  const BallScoreBoardObjects& b = board;
   game::playArea* area = game::playArea::instance;
   game::ScoreBoard* sb = area ? area->scoreBoard() : nullptr;
-  game::Ball_Generate_Manager* st = d->field.station;
+  game::Ball_Generate_Manager* st = field.station;
   const int target = game::Get(game::keys::NEXT_TARGET_DISTANCE);
-  if (d->hud.Target_TXT) d->hud.Target_TXT->SetText(std::to_string(target) + " m");
-  if (d->field.goals() > goalsBefore_) goalThisThrow_ = true;
+  if (hud.Target_TXT) hud.Target_TXT->SetText(std::to_string(target) + " m");
+  if (field.goals() > goalsBefore_) goalThisThrow_ = true;
   const bool shown = Shown(b.ScoreBord_Can);
   if (!shown) {
     boardWasShown_ = false;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "content/ballmode/ball_field.h"
+#include "content/ballmode/ball_screens.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -14,13 +16,18 @@ class Camera;
 class TextMesh;
 }  // namespace eng
 
-namespace content {
-
+namespace game {
 class BallModeDirector;
+}
+
+namespace content {
 
 class BallShow : public eng::Behaviour {
  public:
-  eng::Ref<BallModeDirector> director;
+  eng::Ref<game::BallModeDirector> director;  // whether the mode runs
+  BallField field;
+  BallHudObjects hud;
+  BallScoreBoardObjects board;
 
   void Start() override;
   void LateUpdate() override;

@@ -1,6 +1,9 @@
 #include "content/characters/humanoid.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
@@ -45,165 +48,224 @@ GameObject* Shape(const char* name, Transform* parent, Mesh* mesh, Vec4 color, V
   return o;
 }
 
-// Looks parts up by name under the posed root; missing ones are skipped.
-struct Rig {
-  Transform* hips;
-  Transform* body;
-  Transform* head;
-  Transform* armL;
-  Transform* armR;
-  Transform* legL;
-  Transform* legR;
-  explicit Rig(Transform& root)
-      : hips(root.FindDeep("Hips")),
-        body(root.FindDeep("Body")),
-        head(root.FindDeep("Head")),
-        armL(root.FindDeep("ArmL")),
-        armR(root.FindDeep("ArmR")),
-        legL(root.FindDeep("LegL")),
-        legR(root.FindDeep("LegR")) {}
-  static void Rot(Transform* t, float x, float y, float z) {
-    if (t) t->SetLocalRotation(math::Euler(x, y, z));
+enum Bone : int { kHips, kBody, kHead, kArmL, kArmR, kLegL, kLegR, kBoneCount };
+constexpr const char* kBoneNames[kBoneCount] = {"Hips", "Body", "Head", "ArmL",
+                                                "ArmR", "LegL", "LegR"};
+
+bool SameBits(const Quat& a, const Quat& b) {
+  return std::memcmp(&a, &b, sizeof(Quat)) == 0;
+}
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+// The rest pose, as the transforms store it (rotations normalized).
+struct RestPose {
+  Quat root = glm::normalize(math::kIdentity);
+  Vec3 hips{0.0f, 0.8f, 0.0f};
+  Quat bone[kBoneCount];
+  RestPose() {
+    for (Quat& q : bone) q = glm::normalize(math::Euler(0, 0, 0));
+    bone[kArmL] = glm::normalize(math::Euler(0, 0, -6));
+    bone[kArmR] = glm::normalize(math::Euler(0, 0, 6));
   }
-  void HipsAt(float y, float x = 0.0f) const {
-    if (hips) hips->SetLocalPosition(Vec3(x, 0.8f + y, 0.0f));
+};
+const RestPose& Rest() {
+  static const RestPose rest;
+  return rest;
+}
+
+// The posed root's bones, looked up by name once and again only when the hierarchy may have
+// changed (an object made or re-parented somewhere, or a bone gone). Missing bones are skipped.
+class BoneCache {
+ public:
+  const std::array<Transform*, kBoneCount>& Resolve(Transform& root) {
+    const std::uint64_t version = root.gameObject()->engine()->structureVersion();
+    bool valid = rootRef_.get() == &root && version == version_;
+    for (int b = 0; valid && b < kBoneCount; ++b) {
+      if (bones_[b] && refs_[b].get() != bones_[b]) valid = false;
+    }
+    if (!valid) {
+      rootRef_ = &root;
+      version_ = version;
+      for (int b = 0; b < kBoneCount; ++b) {
+        bones_[b] = root.FindDeep(kBoneNames[b]);
+        refs_[b] = bones_[b];
+      }
+    }
+    return bones_;
   }
-  // Everything back to the rest pose first, so clips only state what they move.
-  void Rest(Transform& root) const {
-    root.SetLocalRotation(math::kIdentity);
-    HipsAt(0.0f);
-    for (Transform* t : {hips, body, head, armL, armR, legL, legR}) Rot(t, 0, 0, 0);
-    Rot(armL, 0, 0, -6);
-    Rot(armR, 0, 0, 6);
+
+ private:
+  Ref<Transform> rootRef_;
+  std::uint64_t version_ = 0;
+  std::array<Transform*, kBoneCount> bones_{};
+  std::array<Ref<Transform>, kBoneCount> refs_;
+};
+
+// One frame's pose: a clip states what it moves; Apply writes those channels and puts every
+// other channel back to rest, writing only the ones that are not at rest already.
+class Pose {
+ public:
+  Pose(Transform& root, BoneCache& cache) : root_(root), bones_(cache.Resolve(root)) {}
+  void Rot(Bone b, float x, float y, float z) {
+    rot_[b] = math::Euler(x, y, z);
+    set_ |= 1u << b;
   }
+  void HipsAt(float y, float x = 0.0f) {
+    hips_ = Vec3(x, 0.8f + y, 0.0f);
+    hipsSet_ = true;
+  }
+  void Turn(Quat q) {
+    turn_ = q;
+    turnSet_ = true;
+  }
+  void Apply() {
+    const RestPose& rest = Rest();
+    if (turnSet_) {
+      root_.SetLocalRotation(turn_);
+    } else if (!SameBits(root_.localRotation(), rest.root)) {
+      root_.SetLocalRotation(math::kIdentity);
+    }
+    if (Transform* h = bones_[kHips]) {
+      if (hipsSet_) {
+        h->SetLocalPosition(hips_);
+      } else if (!SameBits(h->localPosition(), rest.hips)) {
+        h->SetLocalPosition(rest.hips);
+      }
+    }
+    for (int b = 0; b < kBoneCount; ++b) {
+      Transform* t = bones_[b];
+      if (!t) continue;
+      if (set_ & (1u << b)) {
+        t->SetLocalRotation(rot_[b]);
+      } else if (!SameBits(t->localRotation(), rest.bone[b])) {
+        t->SetLocalRotation(rest.bone[b]);
+      }
+    }
+  }
+  Pose(const Pose&) = delete;
+  Pose& operator=(const Pose&) = delete;
+
+ private:
+  Transform& root_;
+  const std::array<Transform*, kBoneCount>& bones_;
+  Quat rot_[kBoneCount];
+  std::uint32_t set_ = 0;
+  Vec3 hips_{0.0f};
+  bool hipsSet_ = false;
+  Quat turn_{1, 0, 0, 0};
+  bool turnSet_ = false;
 };
 
 float Wave(float t, float period, float phase = 0.0f) {
   return std::sin((t / period + phase) * kTwoPi);
 }
 
-void PoseIdle(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseIdle(float t, Pose& r) {
   float b = Wave(t, 2.0f);
   r.HipsAt(0.012f * b);
-  Rig::Rot(r.body, 1.5f * b, 0, 0);
-  Rig::Rot(r.armL, 0, 0, -6 - 3 * b);
-  Rig::Rot(r.armR, 0, 0, 6 + 3 * b);
-  Rig::Rot(r.head, -2.0f * b, 0, 0);
+  r.Rot(kBody, 1.5f * b, 0, 0);
+  r.Rot(kArmL, 0, 0, -6 - 3 * b);
+  r.Rot(kArmR, 0, 0, 6 + 3 * b);
+  r.Rot(kHead, -2.0f * b, 0, 0);
 }
 
-void PoseIdel(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseIdel(float t, Pose& r) {
   float b = Wave(t, 3.0f);
   r.HipsAt(0.015f * Wave(t, 1.5f));
-  Rig::Rot(r.head, 4.0f, 25.0f * b, 0);
-  Rig::Rot(r.body, 0, 6.0f * b, 2.0f * b);
-  Rig::Rot(r.armL, 8.0f * b, 0, -10);
-  Rig::Rot(r.armR, -8.0f * b, 0, 10);
+  r.Rot(kHead, 4.0f, 25.0f * b, 0);
+  r.Rot(kBody, 0, 6.0f * b, 2.0f * b);
+  r.Rot(kArmL, 8.0f * b, 0, -10);
+  r.Rot(kArmR, -8.0f * b, 0, 10);
 }
 
-void PoseRunning(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseRunning(float t, Pose& r) {
   float s = Wave(t, 0.6f);
   float bob = std::fabs(Wave(t, 0.6f, 0.25f));
   r.HipsAt(0.05f * bob);
-  Rig::Rot(r.body, 10.0f, -6.0f * s, 0);
-  Rig::Rot(r.head, -6.0f, 4.0f * s, 0);
-  Rig::Rot(r.legL, 42.0f * s, 0, 0);
-  Rig::Rot(r.legR, -42.0f * s, 0, 0);
-  Rig::Rot(r.armL, -48.0f * s, 0, -8);
-  Rig::Rot(r.armR, 48.0f * s, 0, 8);
+  r.Rot(kBody, 10.0f, -6.0f * s, 0);
+  r.Rot(kHead, -6.0f, 4.0f * s, 0);
+  r.Rot(kLegL, 42.0f * s, 0, 0);
+  r.Rot(kLegR, -42.0f * s, 0, 0);
+  r.Rot(kArmL, -48.0f * s, 0, -8);
+  r.Rot(kArmR, 48.0f * s, 0, 8);
 }
 
-void PoseIdleFly(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseIdleFly(float t, Pose& r) {
   float s = Wave(t, 1.6f);
   r.HipsAt(0.04f * s);
   // One hand up holding the balloon's string, the other waving gently, legs dangling.
-  Rig::Rot(r.armR, -165.0f, 0, 8.0f);
-  Rig::Rot(r.armL, -20.0f + 12.0f * s, 0, -25.0f);
-  Rig::Rot(r.legL, 12.0f * s, 0, -4);
-  Rig::Rot(r.legR, -12.0f * s, 0, 4);
-  Rig::Rot(r.body, -4.0f, 0, 3.0f * s);
-  Rig::Rot(r.head, -10.0f, 0, 0);
+  r.Rot(kArmR, -165.0f, 0, 8.0f);
+  r.Rot(kArmL, -20.0f + 12.0f * s, 0, -25.0f);
+  r.Rot(kLegL, 12.0f * s, 0, -4);
+  r.Rot(kLegR, -12.0f * s, 0, 4);
+  r.Rot(kBody, -4.0f, 0, 3.0f * s);
+  r.Rot(kHead, -10.0f, 0, 0);
 }
 
-void PoseJump(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseJump(float t, Pose& r) {
   float k = math::Clamp01(t / 0.6f);
   float tuck = std::sin(k * math::kPi);
   r.HipsAt(0.05f * tuck);
-  Rig::Rot(r.legL, -55.0f * tuck, 0, 0);
-  Rig::Rot(r.legR, -35.0f * tuck, 0, 0);
-  Rig::Rot(r.armL, -150.0f * tuck, 0, -20);
-  Rig::Rot(r.armR, -150.0f * tuck, 0, 20);
-  Rig::Rot(r.body, -8.0f * tuck, 0, 0);
+  r.Rot(kLegL, -55.0f * tuck, 0, 0);
+  r.Rot(kLegR, -35.0f * tuck, 0, 0);
+  r.Rot(kArmL, -150.0f * tuck, 0, -20);
+  r.Rot(kArmR, -150.0f * tuck, 0, 20);
+  r.Rot(kBody, -8.0f * tuck, 0, 0);
 }
 
-void PoseDance(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseDance(float t, Pose& r) {
   float s = Wave(t, 1.0f);
   r.HipsAt(0.04f * std::fabs(s), 0.05f * s);
-  Rig::Rot(r.body, 0, 15.0f * s, 8.0f * s);
-  Rig::Rot(r.head, 0, -10.0f * s, -8.0f * s);
-  Rig::Rot(r.armL, -160.0f + 25.0f * s, 0, -20);
-  Rig::Rot(r.armR, -90.0f - 40.0f * s, 0, 30);
-  Rig::Rot(r.legL, 10.0f * s, 0, -6);
-  Rig::Rot(r.legR, -10.0f * s, 0, 6);
+  r.Rot(kBody, 0, 15.0f * s, 8.0f * s);
+  r.Rot(kHead, 0, -10.0f * s, -8.0f * s);
+  r.Rot(kArmL, -160.0f + 25.0f * s, 0, -20);
+  r.Rot(kArmR, -90.0f - 40.0f * s, 0, 30);
+  r.Rot(kLegL, 10.0f * s, 0, -6);
+  r.Rot(kLegR, -10.0f * s, 0, 6);
 }
 
-void PoseDance1(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseDance1(float t, Pose& r) {
   float s = Wave(t, 0.8f);
   r.HipsAt(0.07f * std::fabs(Wave(t, 0.8f, 0.25f)));
-  Rig::Rot(r.armL, -170.0f, 0, -25.0f + 20.0f * s);
-  Rig::Rot(r.armR, -170.0f, 0, 25.0f + 20.0f * s);
-  Rig::Rot(r.body, 0, 0, 10.0f * s);
-  Rig::Rot(r.head, 0, 0, -6.0f * s);
-  Rig::Rot(r.legL, -20.0f * std::max(0.0f, s), 0, 0);
-  Rig::Rot(r.legR, -20.0f * std::max(0.0f, -s), 0, 0);
+  r.Rot(kArmL, -170.0f, 0, -25.0f + 20.0f * s);
+  r.Rot(kArmR, -170.0f, 0, 25.0f + 20.0f * s);
+  r.Rot(kBody, 0, 0, 10.0f * s);
+  r.Rot(kHead, 0, 0, -6.0f * s);
+  r.Rot(kLegL, -20.0f * std::max(0.0f, s), 0, 0);
+  r.Rot(kLegR, -20.0f * std::max(0.0f, -s), 0, 0);
 }
 
-void PoseDance2(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseDance2(float t, Pose& r) {
   float k = math::Repeat(t, 2.0f) / 2.0f;
-  root.SetLocalRotation(math::Euler(0, 360.0f * k, 0));
+  r.Turn(math::Euler(0, 360.0f * k, 0));
   float s = Wave(t, 0.5f);
   r.HipsAt(0.03f * std::fabs(s));
-  Rig::Rot(r.armL, 0, 0, -85.0f + 10.0f * s);
-  Rig::Rot(r.armR, 0, 0, 85.0f - 10.0f * s);
-  Rig::Rot(r.legL, 8.0f * s, 0, -8);
-  Rig::Rot(r.legR, -8.0f * s, 0, 8);
+  r.Rot(kArmL, 0, 0, -85.0f + 10.0f * s);
+  r.Rot(kArmR, 0, 0, 85.0f - 10.0f * s);
+  r.Rot(kLegL, 8.0f * s, 0, -8);
+  r.Rot(kLegR, -8.0f * s, 0, 8);
 }
 
-void PoseHitBall(float t, Transform& root) {
-  Rig r(root);
-  r.Rest(root);
+void PoseHitBall(float t, Pose& r) {
   float k = math::Clamp01(t / 0.5f);
   // Wind up for the first third, swing through, then follow through.
   float swing =
       k < 0.3f ? -60.0f * (k / 0.3f) : -60.0f + 150.0f * math::Clamp01((k - 0.3f) / 0.35f);
-  Rig::Rot(r.body, 5.0f, swing, 0);
-  Rig::Rot(r.armL, -80.0f, swing * 0.3f, -10);
-  Rig::Rot(r.armR, -80.0f, swing * 0.3f, 10);
-  Rig::Rot(r.legL, -10.0f, 0, -6);
-  Rig::Rot(r.legR, 12.0f, 0, 6);
-  Rig::Rot(r.head, 0, -swing * 0.4f, 0);
+  r.Rot(kBody, 5.0f, swing, 0);
+  r.Rot(kArmL, -80.0f, swing * 0.3f, -10);
+  r.Rot(kArmR, -80.0f, swing * 0.3f, 10);
+  r.Rot(kLegL, -10.0f, 0, -6);
+  r.Rot(kLegR, 12.0f, 0, 6);
+  r.Rot(kHead, 0, -swing * 0.4f, 0);
 }
 
 struct ClipDef {
   const char* name;
   float length;
   WrapMode wrap;
-  void (*pose)(float, Transform&);
+  void (*pose)(float, Pose&);
 };
 const ClipDef kClips[] = {
     {"idle", 2.0f, WrapMode::Loop, PoseIdle},
@@ -218,24 +280,34 @@ const ClipDef kClips[] = {
 };
 }  // namespace
 
+namespace {
+// Clips of one model share one bone cache.
+AnimationClip MakeClip(const ClipDef& d, std::shared_ptr<BoneCache> cache) {
+  AnimationClip c;
+  c.name = d.name;
+  c.length = d.length;
+  c.wrapMode = d.wrap;
+  auto fn = d.pose;
+  c.pose = [fn, cache = std::move(cache)](float t, Transform& root) {
+    Pose pose(root, *cache);
+    fn(t, pose);
+    pose.Apply();
+  };
+  return c;
+}
+}  // namespace
+
 AnimationClip HumanoidClip(std::string_view name) {
   for (const ClipDef& d : kClips) {
-    if (name == d.name) {
-      AnimationClip c;
-      c.name = d.name;
-      c.length = d.length;
-      c.wrapMode = d.wrap;
-      auto fn = d.pose;
-      c.pose = [fn](float t, Transform& root) { fn(t, root); };
-      return c;
-    }
+    if (name == d.name) return MakeClip(d, std::make_shared<BoneCache>());
   }
   log::Warning("No humanoid clip named '", name, "'");
   return {};
 }
 
 void AddHumanoidClips(Animation& animation) {
-  for (const ClipDef& d : kClips) animation.AddClip(HumanoidClip(d.name));
+  auto cache = std::make_shared<BoneCache>();
+  for (const ClipDef& d : kClips) animation.AddClip(MakeClip(d, cache));
   animation.clip = "idle";
 }
 

@@ -14,6 +14,7 @@
 #include "content/effects.h"
 #include "content/levels/level_catalog.h"
 #include "content/looks.h"
+#include "content/race_looks.h"
 #include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -126,6 +127,100 @@ void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
   }
 }
 
+// --- Skyline: hills on the horizon along the whole track and a tower past the finish -------
+// Laid out from the level's own name, never from the race's random source.
+class LooksRandom {
+ public:
+  explicit LooksRandom(const std::string& key) {
+    for (unsigned char ch : key) state_ = (state_ ^ ch) * 0x100000001b3ull;
+  }
+  float Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
+  }
+  float Range(float a, float b) { return a + (b - a) * Next(); }
+
+ private:
+  std::uint64_t state_ = 0xcbf29ce484222325ull;
+};
+
+void AddSkyline(eng::Mesh& m, const LevelData& L) {
+  const std::vector<Vec3>& w = L.gasPath.waypoints;
+  if (w.size() < 2) return;
+  LooksRandom rnd(L.name + "|skyline");
+  const Palette& pal = L.palette;
+  // Hazed towards the fog already, so they sit far away even before the fog takes them.
+  const Vec3 haze(pal.fog);
+  auto far = [&](Vec4 c, float k) { return Vec4(glm::mix(Vec3(c), haze, k), 1.0f); };
+  auto clearOfTrack = [&](Vec3 p, float r) {
+    for (const Vec3& q : w) {
+      if (glm::distance(eng::Vec2(p.x, p.z), eng::Vec2(q.x, q.z)) < r + 45.0f) return false;
+    }
+    return true;
+  };
+  float walked = 0.0f, next = 0.0f;
+  for (size_t i = 1; i < w.size(); ++i) {
+    walked += glm::distance(w[i - 1], w[i]);
+    if (walked < next) continue;
+    next = walked + 38.0f;
+    Vec3 d = w[i] - w[i - 1];
+    d.y = 0;
+    if (glm::length(d) < 1e-3f) continue;
+    d = glm::normalize(d);
+    const Vec3 right(d.z, 0, -d.x);
+    for (float side : {-1.0f, 1.0f}) {
+      const float r = rnd.Range(22.0f, 42.0f);
+      const float h = rnd.Range(26.0f, 64.0f);
+      const Vec3 p = w[i] + right * side * rnd.Range(85.0f, 150.0f) + d * rnd.Range(-15.0f, 15.0f);
+      if (!clearOfTrack(p, r)) continue;
+      const Vec3 foot(p.x, L.waterY - 0.5f, p.z);
+      const Vec4 rock = pal.decor[static_cast<size_t>(rnd.Next() * 97.0f) % pal.decor.size()];
+      const Vec4 body = far(glm::mix(pal.trackSide, rock, 0.35f), 0.35f);
+      const float yaw = rnd.Range(0.0f, 360.0f);
+      AppendMesh(m, *eng::meshes::Cone(),
+                 Place(foot + Vec3(0, h / 2, 0), {0, yaw, 0}, {2 * r, h, 2 * r}), body);
+      // A lower shoulder beside it, and snow on the tall ones.
+      AppendMesh(m, *eng::meshes::Cone(),
+                 Place(foot + right * side * r * 0.8f + d * r * 0.5f + Vec3(0, h * 0.3f, 0),
+                       {0, yaw + 40, 0}, {1.4f * r, h * 0.6f, 1.4f * r}),
+                 far(body, 0.15f));
+      if (h > 44.0f) {
+        const float cap = h * 0.28f;
+        AppendMesh(m, *eng::meshes::Cone(),
+                   Place(foot + Vec3(0, h - cap / 2 + 0.05f, 0), {0, yaw, 0},
+                         {2 * r * cap / h * 1.04f, cap, 2 * r * cap / h * 1.04f}),
+                   far(Vec4(1.0f), 0.2f));
+      }
+    }
+  }
+  // Where the race goes: a tall striped tower beyond the finish, in sight from the last islands.
+  if (!L.winMarkers.empty()) {
+    const Volume& fin = L.winFinal;
+    const eng::Quat q = eng::math::Euler(0, fin.yaw, 0);
+    const Vec3 base = Vec3(fin.position.x, L.waterY - 0.5f, fin.position.z) + q * Vec3(0, 0, 95.0f);
+    const Vec4 white = far(Vec4(0.97f, 0.97f, 0.97f, 1), 0.1f);
+    const Vec4 band = far(pal.accent, 0.1f);
+    AppendMesh(m, *eng::meshes::RoundedBox(), Place(base + Vec3(0, 1.5f, 0), Vec3(0), {26, 4, 26}),
+               far(pal.trackSide, 0.2f));
+    for (int k = 0; k < 6; ++k) {
+      const float r = 6.5f - 0.45f * static_cast<float>(k);
+      AppendMesh(m, *eng::meshes::Cylinder(),
+                 Place(base + Vec3(0, 3.5f + 4.0f + 8.0f * static_cast<float>(k), 0), Vec3(0),
+                       {2 * r, 4.0f, 2 * r}),
+                 k % 2 ? band : white);
+    }
+    AppendMesh(m, *eng::meshes::Cylinder(), Place(base + Vec3(0, 53.0f, 0), Vec3(0), {9, 2.5f, 9}),
+               Vec4(1.0f, 0.95f, 0.6f, 1));
+    AppendMesh(m, *eng::meshes::Cone(), Place(base + Vec3(0, 59.0f, 0), Vec3(0), {11, 9, 11}),
+               band);
+    AppendMesh(m, *eng::meshes::Cylinder(),
+               Place(base + Vec3(0, 66.5f, 0), Vec3(0), {0.4f, 3.0f, 0.4f}), white);
+    AppendMesh(m, *eng::meshes::Box(),
+               Place(base + Vec3(2.2f, 68.0f, 0), Vec3(0), {4.2f, 2.4f, 0.2f}),
+               far(Vec4(0.95f, 0.2f, 0.25f, 1), 0.05f));
+  }
+}
+
 // --- Ground: one collider object per piece, a few merged meshes for the looks --------------
 // Copies src into dst with texture coordinates taken from world position (metres / tile), each
 // face mapped by the axis it faces, so the surface pattern keeps one size on pieces of any size
@@ -169,6 +264,22 @@ Vec4 SurfaceTop(Vec4 c) {
   return top > kBrightest ? Shade(c, kBrightest / top) : c;
 }
 
+Vec4 WaterColour(const Palette& pal);
+
+// Darkens the vertices from first on towards the water line, a baked gradient that gives the
+// slabs their depth without a light that can do it.
+void ShadeByHeight(eng::Mesh& m, size_t first, float low, float high) {
+  for (size_t i = first; i < m.vertices.size(); ++i) {
+    const float t = std::clamp((m.vertices[i].y - low) / std::max(0.01f, high - low), 0.0f, 1.0f);
+    const float k = 0.58f + 0.47f * t;
+    m.colors[i] = Vec4(glm::min(Vec3(m.colors[i]) * k, Vec3(1.0f)), m.colors[i].a);
+  }
+}
+
+// Lengths of the painted dashes down the middle of a track, and of the gaps between them.
+constexpr float kDash = 1.6f;
+constexpr float kDashGap = 2.2f;
+
 void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& pal, float waterY) {
   const bool track = g.kind == "track";
   const float slab = std::min(0.35f, g.size.y * 0.25f);
@@ -178,6 +289,16 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
   // Foam where the water meets the ground: a pale rim just above the surface (the part under the
   // ground is inside it).
   if (c.y - g.size.y / 2 < waterY && topY > waterY) {
+    // Shallows round the shore in two steps, lighter towards the land: the water's depth.
+    const Vec3 deep(WaterColour(pal));
+    const Vec3 lagoon(0.55f, 0.93f, 0.92f);
+    const float bands[2][3] = {{3.4f, 0.008f, 0.35f}, {1.9f, 0.013f, 0.62f}};
+    for (const auto& b : bands) {
+      AppendMesh(
+          *m.foam, *eng::meshes::RoundedBox(),
+          base * Place({0, waterY + b[1], 0}, Vec3(0), {g.size.x + b[0], 0.02f, g.size.z + b[0]}),
+          Vec4(glm::mix(deep, lagoon, b[2]), 1.0f));
+    }
     AppendMesh(
         *m.foam, *eng::meshes::RoundedBox(),
         base * Place({0, waterY + 0.02f, 0}, Vec3(0), {g.size.x + 0.9f, 0.05f, g.size.z + 0.9f}),
@@ -192,11 +313,24 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
                       base * Place({0, topY - slab / 2, 0}, Vec3(0), {g.size.x, slab, g.size.z}),
                       SurfaceTop(pal.island), kGrassTile);
   }
+  const size_t sideFirst = m.sides->vertices.size();
   AppendWorldMapped(*m.sides, *eng::meshes::Box(),
                     base * Place({0, c.y - slab / 2, 0}, Vec3(0),
                                  {g.size.x * 0.98f, g.size.y - slab, g.size.z * 0.98f}),
                     pal.trackSide, kRockTile);
+  ShadeByHeight(*m.sides, sideFirst, waterY, topY);
   if (!track) return;
+  // Dashes painted down the middle, as on a road: the track reads as a way to go, not a floor.
+  if (g.size.x >= 4.0f) {
+    const int dashes = std::max(1, static_cast<int>(g.size.z / (kDash + kDashGap)));
+    const float pitch = g.size.z / static_cast<float>(dashes);
+    for (int k = 0; k < dashes; ++k) {
+      const float z = -g.size.z / 2 + pitch * (static_cast<float>(k) + 0.5f);
+      AppendMesh(*m.kerbs, *eng::meshes::Box(),
+                 base * Place({0, topY + 0.012f, z}, Vec3(0), {0.26f, 0.02f, kDash}),
+                 Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+  }
   // Kerbs along both edges in alternating stripes of the accent colour and white, standing a
   // little proud of the top so they never fight it for depth.
   const int stripes = std::max(1, static_cast<int>(std::round(g.size.z / kKerbStripe)));
@@ -254,6 +388,7 @@ const LevelMeshes& MeshesFor(const LevelData& L) {
   // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
   if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
   for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
+  AddSkyline(*lm.decor, L);
   lm.decor->MarkChanged();
   // Only drawn from now on: a GPU renderer keeps the one copy.
   for (eng::Mesh* m : {lm.ground.grass, lm.ground.track, lm.ground.sides, lm.ground.kerbs,
@@ -369,6 +504,8 @@ void BuildMarker(eng::Transform* parent, const WinMarker& m, int index, const Pa
   text->color = Vec4(1, 1, 1, 1);
   auto* callout = g->AddComponent<GateCallout>();
   callout->words = index == 0 ? "FINISH!" : "x" + std::to_string(m.multiplier);
+  callout->finish = index == 0;
+  callout->confettiHeight = top;
   if (index == 0) {
     // A chequered banner hangs under the top of the finish gate.
     constexpr int kSquares = 10;
@@ -660,6 +797,9 @@ void ApplyLevelLook(const LevelData& L) {
   const auto i = static_cast<size_t>(L.sky);
   if (i < looks.size()) rs.skybox = looks[i];
   rs.fogColor = L.palette.fog;
+  // Far enough out that the skyline stands on the horizon, near enough that it is hazy.
+  rs.fogStartDistance = 70.0f;
+  rs.fogEndDistance = 430.0f;
   rs.ambientLight = Vec4(glm::mix(Vec3(0.55f, 0.58f, 0.66f), Vec3(L.palette.fog), 0.35f), 1.0f);
   if (eng::Light* light = eng::Light::main()) light->color = L.palette.light;
   // Shadows over open water fall on its surface.
@@ -695,8 +835,8 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   water->layer = kWaterLayer;
   // 1200 m across with a ripple every 8 m, drifting slowly.
   water->AddComponent<eng::MeshRenderer>(
-      eng::meshes::Plane(), looks::Shared(WaterColour(L.palette), eng::ShaderKind::Transparent,
-                                          looks::WaterTexture(), eng::Vec2(150.0f)));
+      eng::meshes::Plane(), looks::Backdrop(WaterColour(L.palette), eng::ShaderKind::Transparent,
+                                            looks::WaterTexture(), eng::Vec2(150.0f)));
   water->transform()->SetLocalScale({120.0f, 1.0f, 120.0f});
   water->AddComponent<game::ScrollTexture>()->scrollSpeed = 0.03f;
   eng::GameObject* waterVolume =
@@ -716,20 +856,39 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
     eng::GameObject* pad = MakeVolume(volumes->transform(), "HighJump_" + std::to_string(i + 1),
                                       "HIGH_JUMP", L.highJumps[i]);
     Vec3 s = L.highJumps[i].size;
-    // A springy pad: a disc in a white ring, and an arrow bobbing over it that says "up".
-    Visual(pad, eng::meshes::Cylinder(), L.palette.accent, {0, 0.05f, 0},
-           {s.x * 0.8f, 0.05f, s.z * 1.2f});
-    Visual(pad, eng::meshes::Torus(), Vec4(1, 1, 1, 1), {0, 0.1f, 0},
-           {s.x * 1.5f, 0.6f, s.z * 2.2f});
+    // A trampoline: a dark rim on short legs round a bright springy bed with chevrons that
+    // point the way, and a chunky arrow bouncing over it that says "up".
+    const Vec4 bed = L.palette.accent;
+    const Vec4 rim{0.16f, 0.18f, 0.26f, 1.0f};
+    const float w = s.x * 0.95f, d = std::max(s.z * 1.5f, 2.0f);
+    Visual(pad, eng::meshes::RoundedBox(), rim, {0, 0.09f, 0}, {w + 0.4f, 0.18f, d + 0.4f});
+    Visual(pad, eng::meshes::RoundedBox(), bed, {0, 0.15f, 0}, {w, 0.1f, d});
+    for (int k = 0; k < 2; ++k) {
+      eng::GameObject* chevron = eng::CreateGameObject("Chevron", pad->transform());
+      chevron->transform()->SetLocalPosition({0, 0.21f, -d * 0.22f + d * 0.4f * k});
+      for (float side : {-1.0f, 1.0f}) {
+        eng::GameObject* stroke = eng::CreateGameObject("Stroke", chevron->transform());
+        stroke->transform()->SetLocalPosition({side * w * 0.17f, 0, 0});
+        stroke->transform()->SetLocalEulerAngles({0, side * -40.0f, 0});
+        stroke->AddComponent<eng::MeshRenderer>(eng::meshes::Box(),
+                                                looks::Shared(Vec4(1, 1, 1, 1)));
+        stroke->transform()->SetLocalScale({0.22f, 0.03f, w * 0.48f});
+      }
+    }
     eng::GameObject* arrow = eng::CreateGameObject("Arrow", pad->transform());
-    arrow->transform()->SetLocalPosition({0, 1.1f, 0});
-    Visual(arrow, eng::meshes::Box(), Vec4(1, 1, 1, 1), {0, -0.2f, 0}, {0.3f, 0.7f, 0.3f});
-    Visual(arrow, eng::meshes::Cone(), Shade(L.palette.accent, 1.1f), {0, 0.4f, 0},
-           {0.9f, 0.6f, 0.9f});
+    arrow->transform()->SetLocalPosition({0, 1.35f, 0});
+    // Outlined like the balloons: a mirrored, slightly larger copy shows only its dark inside.
+    Visual(arrow, eng::meshes::Cylinder(), Vec4(1, 1, 1, 1), {0, -0.25f, 0}, {0.3f, 0.3f, 0.3f});
+    Visual(arrow, eng::meshes::Cylinder(), rim, {0, -0.25f, 0}, {-0.38f, 0.33f, 0.38f},
+           eng::ShaderKind::Unlit);
+    Visual(arrow, eng::meshes::Cone(), Shade(bed, 1.1f), {0, 0.32f, 0}, {0.78f, 0.62f, 0.78f});
+    Visual(arrow, eng::meshes::Cone(), rim, {0, 0.3f, 0}, {-0.9f, 0.74f, 0.9f},
+           eng::ShaderKind::Unlit);
+    arrow->AddComponent<HideNearCamera>();
     auto* bob = arrow->AddComponent<Spin>();
-    bob->degreesPerSecond = 60.0f;
-    bob->bobHeight = 0.25f;
-    bob->bobSpeed = 1.5f;
+    bob->degreesPerSecond = 90.0f;
+    bob->bobHeight = 0.3f;
+    bob->bobSpeed = 1.8f;
     pad->AddComponent<game::ShakeOnTouch>();
   }
   for (size_t i = 0; i < L.winMarkers.size(); ++i) {

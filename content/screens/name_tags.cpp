@@ -14,7 +14,8 @@ namespace {
 constexpr float kFont = 32.0f;
 constexpr float kPadX = 22.0f;
 constexpr float kHeight = 50.0f;
-constexpr float kGap = 6.0f;  // canvas units between two pills
+constexpr float kGap = 6.0f;   // canvas units between two pills
+constexpr float kLift = 6.0f;  // canvas units between the head and the pill
 
 }  // namespace
 
@@ -55,6 +56,7 @@ void NameTags::LateUpdate() {
   };
   std::vector<Placed> shown;
   const eng::ui::CanvasFrame frame = ui ? ui->frame() : eng::ui::CanvasFrame{};
+  const eng::Vec2 size = frame.sizeUnits;
   for (Tag& t : tags) {
     eng::GameObject* pill = t.pill.get();
     eng::TextMesh* src = t.source.get();
@@ -64,50 +66,40 @@ void NameTags::LateUpdate() {
     eng::Vec3 vp(0.0f);
     if (show) {
       vp = cam->WorldToViewportPoint(src->transform()->position());
-      show = vp.z > 0.5f && vp.z < maxDistance && vp.x > -0.2f && vp.x < 1.2f;
+      // Beside or behind the runner a racer is under the camera and the HUD: no pill then.
+      show = vp.z > minDistance && vp.z < maxDistance;
     }
-    if (!show) {
-      if (pill->activeSelf()) pill->SetActive(false);
-      continue;
+    if (show) {
+      const eng::Vec3 px = cam->ViewportToScreenPoint(vp);
+      label->text = src->text;
+      const float width = eng::ui::MeasureText(label->text, label->style).x + 2 * kPadX;
+      // The pill stands on the racer's head.
+      eng::Vec2 c = frame.ToCanvas(eng::Vec2(px.x, px.y));
+      c.y += kHeight * 0.5f + kLift;
+      const float half = width * 0.5f;
+      // Whole on screen and clear of the HUD bands, or not at all: a pill pushed aside would
+      // name the wrong spot.
+      show = c.x - half >= 8.0f && c.x + half <= size.x - 8.0f &&
+             c.y - kHeight * 0.5f >= bottomClear && c.y + kHeight * 0.5f <= size.y - topClear;
+      if (show) shown.push_back({&t, c, width, vp.z});
     }
-    const eng::Vec3 px = cam->ViewportToScreenPoint(vp);
-    label->text = src->text;
-    const float width = eng::ui::MeasureText(label->text, label->style).x + 2 * kPadX;
-    shown.push_back({&t, frame.ToCanvas(eng::Vec2(px.x, px.y)), width, vp.z});
+    if (!show && pill->activeSelf()) pill->SetActive(false);
   }
-  // Nearer racers keep their place; each further one takes the nearest free row up or down,
-  // inside the band between the HUD and the stick, or is left out when none is free.
+  // Nearer racers keep their pill; one that would cover a nearer one's is left out.
   std::sort(shown.begin(), shown.end(),
             [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
-  const eng::Vec2 size = frame.sizeUnits;
-  const float low = bottomClear + kHeight * 0.5f;
-  const float high = std::max(low, size.y - topClear - kHeight * 0.5f);
   std::vector<const Placed*> placed;
   for (Placed& p : shown) {
-    const float half = p.width * 0.5f;
-    p.centre.x = std::clamp(p.centre.x, half + 8.0f, std::max(half + 8.0f, size.x - half - 8.0f));
-    const float want = std::clamp(p.centre.y, low, high);
-    bool found = false;
-    for (int k = 0; k < 9 && !found; ++k) {
-      const float step = static_cast<float>((k + 1) / 2) * (kHeight + kGap);
-      const float y = k % 2 == 0 ? want + step : want - step;
-      if (k > 0 && (y < low || y > high)) continue;
-      const float cy = k == 0 ? want : y;
-      bool clear = true;
-      for (const Placed* q : placed) {
-        if (std::abs(p.centre.x - q->centre.x) < (p.width + q->width) * 0.5f + kGap &&
-            std::abs(cy - q->centre.y) < kHeight + kGap) {
-          clear = false;
-          break;
-        }
-      }
-      if (clear) {
-        p.centre.y = cy;
-        found = true;
+    bool clear = true;
+    for (const Placed* q : placed) {
+      if (std::abs(p.centre.x - q->centre.x) < (p.width + q->width) * 0.5f + kGap &&
+          std::abs(p.centre.y - q->centre.y) < kHeight + kGap) {
+        clear = false;
+        break;
       }
     }
     eng::GameObject* pill = p.tag->pill.get();
-    if (!found) {
+    if (!clear) {
       if (pill->activeSelf()) pill->SetActive(false);
       continue;
     }

@@ -1,6 +1,7 @@
-// Opponents' names on the race screen: each racer's name on a pill in its balloon's colour, at one
-// size on screen however far the racer is, kept apart from the others and inside the screen,
-// below the HUD. The names come from the racers' own 3D labels, which stop drawing themselves.
+// Opponents' names on the race screen: each racer's name on a pill in its balloon's colour
+// standing on its head, at one size on screen however far the racer is. A pill that would leave
+// the screen, cover the HUD or a nearer racer's pill is not shown. The names come from the racers'
+// own 3D labels, which stop drawing themselves.
 #pragma once
 
 #include <vector>
@@ -29,6 +30,7 @@ class NameTags : public eng::Behaviour {
   };
   std::vector<Tag> tags;
   float maxDistance = 40.0f;   // metres: racers further away get no tag
+  float minDistance = 5.5f;    // metres: nor racers this near the camera (level with the runner)
   float topClear = 330.0f;     // canvas units kept free under the top of the screen (the HUD)
   float bottomClear = 330.0f;  // and over the bottom (the stick, the ad banner)
 

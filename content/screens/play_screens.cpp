@@ -4,7 +4,6 @@
 #include "engine/ui/ui.h"
 #include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
-#include "game/flow/saved_store.h"
 #include "game/frontend/home_screen.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/slot_machine_manager.h"
@@ -13,8 +12,8 @@ namespace content {
 
 namespace {
 
-// Showings of the swipe hint after which it stops appearing at the start of a race.
-constexpr int kSwipeHintRaces = 3;
+// What PLAY starts; a developer option of the whole run.
+game::GameMode playButtonMode = game::GameMode::Race;
 
 // Fades an object out while the dialog it sits on is open: the race's hint card would stick out
 // from under the pause dialog's panel.
@@ -83,6 +82,14 @@ void WireBonusSpin(PlayScreens& s) {
 
 }  // namespace
 
+void SetPlayButtonMode(game::GameMode mode) {
+  playButtonMode = mode;
+}
+
+game::GameMode PlayButtonMode() {
+  return playButtonMode;
+}
+
 PlayScreens BuildPlayScreens(int places, const PlayScreenHooks& hooks) {
   PlayScreens s;
   s.race = BuildRaceScreen();
@@ -103,12 +110,7 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
       Click();
       if (race) race->SetActive(true);
       if (home) home->SetActive(false);
-      if (game::playArea* a = game::playArea::instance) {
-        a->Play_BTN();
-        if (game::Get(game::keys::SWIPE_TUTORIAL_INFO) < kSwipeHintRaces) {
-          a->Check_Swipe_Tutorial();
-        }
-      }
+      game::StartMode(playButtonMode);
     });
   }
   auto hook = [](eng::ui::Button* b, std::function<void()> fn) {

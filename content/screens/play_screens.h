@@ -9,6 +9,7 @@
 #include "content/screens/home_screen.h"
 #include "content/screens/race_screen.h"
 #include "content/screens/results_screens.h"
+#include "game/modes/game_mode.h"
 
 namespace content {
 
@@ -26,6 +27,11 @@ struct PlayScreenHooks {
 };
 
 PlayScreens BuildPlayScreens(int places, const PlayScreenHooks& hooks = {});
+
+// The mode the home screen's PLAY starts (through StartMode): the race, unless the developer
+// option --mode names another. Kept for the whole run, across reloads of the play scene.
+void SetPlayButtonMode(game::GameMode mode);
+game::GameMode PlayButtonMode();
 
 // Wires the buttons of built screens (BuildPlayScreens does this).
 void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks = {});

@@ -1,9 +1,11 @@
 #include "content/screens/race_screen.h"
 
 #include "content/play_scene.h"
+#include "content/race_looks.h"
 #include "content/screens/button_names.h"
 #include "content/screens/hud_feedback.h"
 #include "content/screens/name_tags.h"
+#include "content/screens/race_progress.h"
 #include "content/screens/screen_kit.h"
 #include "engine/anim/animation.h"
 #include "engine/storage/store.h"
@@ -49,6 +51,12 @@ RaceScreenObjects BuildRaceScreen() {
   o.PlayArea_Can = can;
   eng::Transform* root = can->transform();
 
+  // Speed streaks under everything else.
+  auto* streaks = eng::ui::CreateUIObject("Speed_Lines", root);
+  streaks->GetComponent<eng::ui::RectTransform>()->Stretch();
+  o.speedLines = streaks->AddComponent<SpeedLines>();
+  o.speedLines->raycastTarget = false;
+
   // Joystick layer first, so the read-outs draw over it.
   o.Joystic_Can_Obj = eng::ui::CreateUIObject("Joystic_Can_Obj", root);
   o.Joystic_Can_Obj->GetComponent<eng::ui::RectTransform>()->Stretch();
@@ -74,6 +82,8 @@ RaceScreenObjects BuildRaceScreen() {
   level->shadowSize = 8;
   o.TEST_LVL_No_TXT = Label("TEST_LVL_No_TXT", level->transform(), kCenter, Vec2(0, 2),
                             Vec2(280, 72), "LEVEL 1", 44);
+
+  o.progress = BuildRaceProgress(root);
 
   // Place, top left: the badge is the rank number's own object, hidden until "GO !" is over.
   // Its corner sits at the anchor: clear of the LEVEL pill with its "st" and caption.
@@ -116,18 +126,22 @@ RaceScreenObjects BuildRaceScreen() {
   Icon("Gas_Icon", gas->transform(), Vec2(0, 0.5f), Vec2(42, 0), Vec2(64, 72), "gas_bottle");
   o.gastext = Label("Gas_TXT", gas->transform(), kCenter, Vec2(28, 2), Vec2(120, 72), "0", 48,
                     Vec4(0.75f, 1.0f, 0.6f, 1));
-  // A bottle taken: the pill pops and "+1" rises from under it.
-  auto* gain =
-      eng::ui::CreateUIObject("Gas_Gain_Pop", root, kTopRight, Vec2(-130, -250), Vec2(140, 70));
-  auto* gainBody =
-      eng::ui::CreateUIObject("Gas_Gain", gain->transform(), kCenter, Vec2(0, 0), Vec2(140, 70));
-  auto* gainText = Label("Gas_Gain_TXT", gainBody->transform(), kCenter, Vec2(0, 0), Vec2(140, 70),
-                         "+1", 50, Vec4(0.75f, 1.0f, 0.6f, 1));
-  auto* gasPulse = can->AddComponent<CounterPulse>();
-  gasPulse->watched = o.gastext;
-  gasPulse->pulse = gas->gameObject();
-  gasPulse->gainLabel = gainText;
-  gasPulse->gainPop = AddRisePop(gain);
+  // A bottle taken: "+1" with a bottle flies from the runner into the pill, which pops.
+  auto* flyer = can->AddComponent<GainFlyer>();
+  flyer->watched = o.gastext;
+  flyer->counter = gas->gameObject();
+  for (int i = 0; i < 3; ++i) {
+    auto* f = eng::ui::CreateUIObject("Gas_Gain_Fly", root, Vec2(0, 0), Vec2(0), Vec2(150, 76));
+    f->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f);
+    Icon("Gas_Gain_Icon", f->transform(), Vec2(0, 0.5f), Vec2(34, 0), Vec2(56, 64), "gas_bottle");
+    auto* t = Label("Gas_Gain_TXT", f->transform(), Vec2(1, 0.5f), Vec2(-46, 2), Vec2(92, 70), "+1",
+                    54, Vec4(1.0f, 1.0f, 0.55f, 1));
+    t->style.outlineColor = Vec4(0.05f, 0.35f, 0.12f, 1);
+    t->style.outlineWidth = 6;
+    f->SetActive(false);
+    flyer->flyers.emplace_back(f);
+  }
+  o.gasFlyer = flyer;
 
   // Countdown.
   // High in the view, over the track ahead rather than the runner.
@@ -147,8 +161,9 @@ RaceScreenObjects BuildRaceScreen() {
   o.Start_Counting_Anim = AddShrinkPop(count, kCountdownPopSeconds);
 
   // What a gate crossed was worth, big in the middle of the view for a moment.
+  // Under the HUD, over the track ahead: never over the runner, whatever the view does.
   auto* callout =
-      eng::ui::CreateUIObject("Race_Callout", root, kCenter, Vec2(0, 140), Vec2(620, 230));
+      eng::ui::CreateUIObject("Race_Callout", root, kTop, Vec2(0, -370), Vec2(620, 200));
   auto* calloutText = callout->AddComponent<eng::ui::Text>();
   calloutText->style.fontSize = 150;
   calloutText->style.bold = true;

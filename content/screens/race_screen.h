@@ -16,6 +16,10 @@ class Text;
 
 namespace content {
 
+class GainFlyer;
+class SpeedLines;
+class RaceProgress;
+
 struct RaceScreenObjects {
   eng::GameObject* PlayArea_Can = nullptr;  // the canvas, starts hidden
   // Countdown text; its object has an Animation whose default clip pops the text.
@@ -32,6 +36,9 @@ struct RaceScreenObjects {
   eng::ui::FixedJoystick* joystick = nullptr;
   eng::GameObject* Swipe_Tutorial_Obj = nullptr;  // starts hidden
   eng::GameObject* Name_Tags = nullptr;  // opponents' name pills, drawn under the read-outs
+  RaceProgress* progress = nullptr;      // the thin bar of racers' dots under the level pill
+  GainFlyer* gasFlyer = nullptr;         // "+1" flying into the gas pill (its runner: the scene)
+  SpeedLines* speedLines = nullptr;      // streaks at speed (its lens: the scene)
 };
 
 RaceScreenObjects BuildRaceScreen();

@@ -303,6 +303,7 @@ SlotObjects BuildSlot(eng::Transform* root) {
   auto* frame = Panel("Slot_Frame", panel->transform(), kTop, Vec2(0, -245), Vec2(520, 200),
                       color::kPurpleBottom, 30, color::kYellow);
   frame->borderWidth = 8;
+  std::vector<eng::ui::Text*> strips;
   for (int i = 0; i < 3; ++i) {
     auto* reel = Panel("Slot_Reel_" + std::to_string(i + 1), frame->transform(), kCenter,
                        Vec2(-160.0f + 160.0f * static_cast<float>(i), 0), Vec2(140, 160),
@@ -313,6 +314,7 @@ SlotObjects BuildSlot(eng::Transform* root) {
     reel->borderWidth = 4;
     o.reels.push_back(Label("Slot_Digit_" + std::to_string(i + 1), reel->transform(), kCenter,
                             Vec2(0, 2), Vec2(130, 150), "0", 110, color::kHeaderBottom));
+    strips.push_back(o.reels.back());
   }
   auto* caption = Label("Slot_Caption", panel->transform(), kTop, Vec2(0, -462), Vec2(560, 56),
                         "Win up to 999 diamonds!", 36, color::kInk, false);
@@ -321,7 +323,23 @@ SlotObjects BuildSlot(eng::Transform* root) {
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
   o.slot->txtFields = o.reels;
   o.slot->Collect = o.Collect;
+  // The machine writes its digits into the reel texts; what shows is a rolling strip each, the
+  // reels stopping one after the other.
+  constexpr float kReelStagger = 0.4f;
+  for (size_t i = 0; i < strips.size(); ++i) {
+    eng::ui::Text* t = strips[i];
+    eng::GameObject* strip =
+        eng::ui::CreateUIObject("Slot_Strip_" + std::to_string(i + 1), t->transform()->parent());
+    strip->GetComponent<eng::ui::RectTransform>()->Stretch(4, 4, 4, 4);
+    auto* reelLook = strip->AddComponent<SlotReel>();
+    reelLook->slot = o.slot;
+    reelLook->digit = t;
+    reelLook->stopDelay = kReelStagger * static_cast<float>(i);
+    reelLook->raycastTarget = false;
+    t->set_enabled(false);
+  }
   auto* moment = dialog->AddComponent<SlotWinMoment>();
+  moment->revealDelay = kReelStagger * 2.0f + SlotReel::kLandSeconds;
   moment->slot = o.slot;
   moment->caption = caption;
   moment->frame = frame->gameObject();
@@ -391,6 +409,11 @@ ResultScreens BuildResultScreens(int places) {
   s.fail = BuildFail(s.canvas->transform());
   s.levelUp = BuildLevelUp(s.canvas->transform());
   s.slot = BuildSlot(s.canvas->transform());
+  // One dialog at a time: the results wait unseen under the slot machine and the level-up.
+  if (eng::GameObject* results = s.results.ScoreBord_Can) {
+    auto* hide = results->AddComponent<HiddenUnderDialogs>();
+    hide->dialogs = {s.slot.Bonanza_Reward_Slot_Dialog, s.levelUp.Level_UP_Dialog};
+  }
   return s;
 }
 

@@ -258,6 +258,7 @@ void Engine::MarkDestroyed(GameObject* obj) {
   obj->destroyPending_ = true;
   pendingObjects_.push_back(obj);
   for (auto& c : obj->components_) c->destroyPending_ = true;
+  ++obj->componentsVersion_;
   index_.DropObject(obj);
   for (Transform* t : obj->transform()->children()) MarkDestroyed(t->gameObject());
 }
@@ -279,6 +280,7 @@ void Engine::Destroy(Component* c, float delay) {
   }
   if (c->destroyPending_) return;
   c->destroyPending_ = true;
+  ++c->owner_->componentsVersion_;
   pendingComponents_.push_back(c);
   index_.DropComponent(c);
 }
@@ -357,6 +359,7 @@ void Engine::FlushDestroyed() {
     index_.SweepStale();
     for (Component* c : lone) {
       OnComponentRemoved(c);
+      ++c->owner_->componentsVersion_;
       auto& v = c->owner_->components_;
       v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
     }

@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   engine_->OnComponentAttached(raw);
 }
 

@@ -92,6 +92,9 @@ class GameObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added, marked for destruction or removed: an answer of
+  // GetComponent kept aside stays right while this stays the same.
+  std::uint32_t componentsVersion() const { return componentsVersion_; }
 
  private:
   friend class Engine;
@@ -120,6 +123,7 @@ class GameObject : public Object {
   Engine* engine_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool persistent_ = false;

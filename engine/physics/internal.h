@@ -185,6 +185,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
   PhysicsWorld& owner;
   Engine& engine;
+  std::function<void(bool before)> bulletStepProbe;  // see set_bulletStepProbe
 
   // Declared in construction order; the Bullet world goes first on destruction.
   std::unique_ptr<btOverlapFilterCallback> filter;

@@ -947,7 +947,9 @@ void PhysicsWorld::Impl::Step(float dt) {
     e.preVelocity = ToVec(b->getLinearVelocity());
   }
 
+  if (bulletStepProbe) bulletStepProbe(true);
   world->stepSimulation(dt, 0, dt);
+  if (bulletStepProbe) bulletStepProbe(false);
 
   // Write the bodies' poses back to their transforms.
   bool anyWritten = false;
@@ -1263,6 +1265,10 @@ int PhysicsWorld::rigidbodyCount() const {
 std::int64_t PhysicsWorld::stepCount() const {
   return impl_->steps;
 }
+void PhysicsWorld::set_bulletStepProbe(std::function<void(bool before)> probe) {
+  impl_->bulletStepProbe = std::move(probe);
+}
+
 int PhysicsWorld::broadphasePairCount() const {
   return impl_->world->getPairCache()->getNumOverlappingPairs();
 }

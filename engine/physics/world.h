@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,10 @@ class PhysicsWorld : public Subsystem {
   std::int64_t stepCount() const;  // physics steps run
   // Pairs in Bullet's broadphase now: those the layer matrix and the pair rules let through.
   int broadphasePairCount() const;
+  // Called just before (true) and just after (false) Bullet's own simulation step inside each
+  // physics step, so a benchmark can time Bullet's share of the very frames it runs. Empty by
+  // default.
+  void set_bulletStepProbe(std::function<void(bool before)> probe);
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -21,7 +21,7 @@ namespace eng::render::detail {
 struct Instance {
   float model[16];
   Vec4 color;
-  Vec4 emission;  // rgb added, a unused
+  Vec4 emission;  // rgb added, a the material's gloss
 };
 
 // Renderers that share mesh, shader, texture and texture placement draw in one instanced call.

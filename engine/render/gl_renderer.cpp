@@ -80,10 +80,12 @@ void main() {
     float diff = max(ndl, 0.0) * 0.72 + clamp(ndl * 0.5 + 0.5, 0.0, 1.0) * 0.16;
     vec3 hemi = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(V - uLightDir);
-    float spec = pow(max(dot(N, H), 0.0), 32.0) * 0.16 * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.18;
+    float gloss = iEmission.a;
+    float spec = pow(max(dot(N, H), 0.0), mix(32.0, 48.0, gloss)) * (0.16 + 0.84 * gloss) *
+                 step(0.0, ndl);
+    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * (0.18 + 0.5 * gloss);
     vLight = hemi + uLightColor * diff;
-    vAdd = uLightColor * spec + uAmbientSky * rim + iEmission.rgb;
+    vAdd = uLightColor * spec + mix(uAmbientSky, vec3(1.0), gloss * 0.6) * rim + iEmission.rgb;
   }
   gl_Position = uViewProj * w;
 }

@@ -43,6 +43,12 @@ class Material {
   Vec2 textureScale{1.0f, 1.0f};
   // Added light that fog and shading do not darken, 0..1 per channel.
   Vec3 emission{0.0f};
+  // 0 is the usual soft sheen; towards 1 a sharper highlight and a brighter rim (a balloon's
+  // plastic). Lit and Transparent only.
+  float gloss = 0.0f;
+  // See-through things draw by queue, lower first, and back to front within a queue: a surface
+  // that spans the view (water) goes under everything else see-through whatever its depth.
+  int renderQueue = 0;
 
   // Texture offset by property name; "_MainTex" is the main texture.
   void SetTextureOffset(std::string_view property, Vec2 offset);

@@ -94,7 +94,7 @@ void Fill(Instance& in, const MeshRenderer* r, const Material* m) {
   std::memcpy(in.model, glm::value_ptr(w), sizeof(in.model));
   Vec4 c = m->color;
   in.color = math::IsFinite(Vec3(c)) && std::isfinite(c.a) ? c : Vec4(1, 0, 1, 1);
-  in.emission = Vec4(m->emission, 0.0f);
+  in.emission = Vec4(m->emission, std::isfinite(m->gloss) ? math::Clamp01(m->gloss) : 0.0f);
 }
 }  // namespace
 
@@ -173,8 +173,11 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
     ++last->count;
   };
   for (const Item& it : items_) append(f.opaque, it);
-  std::sort(transparentItems_.begin(), transparentItems_.end(),
-            [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  // A huge surface's centre says nothing about what lies in front of it: the queue comes first.
+  std::sort(transparentItems_.begin(), transparentItems_.end(), [](const Item& a, const Item& b) {
+    if (a.mat->renderQueue != b.mat->renderQueue) return a.mat->renderQueue < b.mat->renderQueue;
+    return a.depth > b.depth;
+  });
   for (const Item& it : transparentItems_) append(f.transparent, it);
 
   // Particles.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
@@ -228,14 +229,26 @@ void UISystem::LayoutNode(Transform* t, const Rect& parentRect, const Mat3& pare
   Rect rect = parentRect;
   Mat3 m = parentM;
   if (RectTransform* rt = go->GetComponent<RectTransform>()) {
+    if (!rt->lookedUp_ || rt->lookupVersion_ != go->componentsVersion()) {
+      rt->lookedUp_ = true;
+      rt->lookupVersion_ = go->componentsVersion();
+      rt->isCanvas_ = go->GetComponent<Canvas>() != nullptr;
+      rt->button_ = go->GetComponent<Button>();
+      rt->angleFrom_ = t->localRotation();
+      rt->angle_ = t->localEulerAngles().z * math::kDeg2Rad;
+    }
     // A canvas covers its whole frame; everything else lays out inside its parent.
-    if (!go->GetComponent<Canvas>())
+    if (!rt->isCanvas_)
       rect = RectTransform::Resolve(parentRect, rt->anchorMin, rt->anchorMax, rt->pivot,
                                     rt->anchoredPosition, rt->sizeDelta);
     Vec3 s = t->localScale();
     float press = 1;
-    if (Button* b = go->GetComponent<Button>()) press = b->visualScale();
-    float angle = t->localEulerAngles().z * math::kDeg2Rad;
+    if (Button* b = rt->button_) press = b->visualScale();
+    if (const Quat q = t->localRotation(); std::memcmp(&rt->angleFrom_, &q, sizeof(Quat)) != 0) {
+      rt->angleFrom_ = q;
+      rt->angle_ = t->localEulerAngles().z * math::kDeg2Rad;
+    }
+    float angle = rt->angle_;
     Vec2 p = rect.min() + rt->pivot * rect.size();
     if (s.x != 1 || s.y != 1 || press != 1 || angle != 0) {
       Mat3 tr(1.0f), rot(1.0f), sc(1.0f), back(1.0f);

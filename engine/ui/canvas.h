@@ -18,6 +18,8 @@
 
 namespace eng::ui {
 
+class Button;
+class Canvas;
 class Painter;
 class RectTransform;
 
@@ -104,6 +106,14 @@ class RectTransform : public Component {
   Rect rect_;
   Mat3 toCanvas_{1.0f};
   std::uint64_t layoutFrame_ = 0;
+  // What the layout looks up on this object every pass, kept while its components and its
+  // rotation stay the same.
+  std::uint32_t lookupVersion_ = 0;
+  bool lookedUp_ = false;
+  bool isCanvas_ = false;
+  Button* button_ = nullptr;
+  Quat angleFrom_{1, 0, 0, 0};
+  float angle_ = 0;  // radians about z, read from angleFrom_
 };
 
 // Root of a screen-space UI. Its object's RectTransform (added if missing) covers the whole

@@ -17,6 +17,7 @@
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
 #include "game/frontend/sound_manager.h"
+#include "game/modes/game_mode.h"
 
 namespace game {
 
@@ -124,6 +125,7 @@ void ScoreBoard::BT_Collect_Reward() {
   }
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
   SetActive(Capture_cam_Obj, false);
+  EndMode();
 }
 
 void ScoreBoard::BT_Retry_game() {
@@ -133,6 +135,7 @@ void ScoreBoard::BT_Retry_game() {
   Next_Target = Get(keys::NEXT_TARGET_DISTANCE);
   SetActive(Capture_cam_Obj, false);
   flow::ShowInterstitial();
+  EndMode();
 }
 
 void ScoreBoard::BT_Level_UPDialog__OK_Button() {

@@ -14,6 +14,18 @@ playArea* Area() {
 
 }  // namespace
 
+// --- Modes --------------------------------------------------------------------------------------
+
+GameMode CurrentMode() {
+  return Area() ? Area()->mode() : GameMode::Race;
+}
+void SetMode(GameMode mode) {
+  if (playArea* a = Area()) a->SetMode(mode);
+}
+void StartRace(bool hint) {
+  if (playArea* a = Area()) a->StartRace(hint);
+}
+
 // --- Race actors and the character controller ---------------------------------------------------
 
 RacePhase Phase() {
@@ -96,6 +108,27 @@ void ShowHomeScreen() {
   SetActive(a->ScoreBord_Can, false);
   SetActive(a->PlayArea_Can, false);
   SetActive(a->HomeScren_Can, true);
+}
+
+void HideHomeAndRaceScreens() {
+  playArea* a = Area();
+  if (!a) return;
+  for (eng::GameObject* o : {a->HomeScren_Can, a->PlayArea_Can}) {
+    if (o && o->activeSelf()) o->SetActive(false);
+  }
+}
+
+eng::GameObject* UseInPlayPopup(eng::GameObject* popup) {
+  playArea* a = Area();
+  if (!a) return nullptr;
+  eng::GameObject* previous = a->Diamond_Anim_Obj;
+  a->Diamond_Anim_Obj = popup;
+  return previous;
+}
+
+bool BonusSpinShown() {
+  playArea* a = Area();
+  return a && a->Bonanza_Reward_Slot_Dialog && a->Bonanza_Reward_Slot_Dialog->activeInHierarchy();
 }
 
 void CollectOnHomeScreen(float val) {

@@ -5,16 +5,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/flow/race_phase.h"
 
-namespace game {
-class ScoreBoard;
+namespace eng {
+class GameObject;
 }
 
+namespace game {
+class ScoreBoard;
+enum class GameMode : std::uint8_t;
+}  // namespace game
+
 namespace game::flow {
+
+// --- Modes (game/modes/game_mode.h) --------------------------------------------------------------
+// The mode that runs, or whose home screen shows; the race without a race controller.
+GameMode CurrentMode();
+// Makes `mode` the current one; the opponents go off for a mode without them and come back
+// (from scratch) for one with them.
+void SetMode(GameMode mode);
+// The race's start from the home screen: the race screen instead of the home screen, the
+// countdown, and the steering hint for the first few races when `hint`.
+void StartRace(bool hint);
 
 // --- Race actors and the character controller ---------------------------------------------------
 // The race phase; Home without a race controller.
@@ -57,6 +73,12 @@ void HideInPlayDiamonds();
 void ShowResultsScreen();
 // Hides the results and in-race screens, shows the home screen.
 void ShowHomeScreen();
+// Hides the home and the in-race screens (a mode with screens of its own starts).
+void HideHomeAndRaceScreens();
+// Makes `popup` the in-play "+N" pop-up; returns the one it replaces.
+eng::GameObject* UseInPlayPopup(eng::GameObject* popup);
+// Whether the slot machine's dialog shows.
+bool BonusSpinShown();
 // A "+val" pop-up on the home screen; the diamonds are credited 1.2 s later.
 void CollectOnHomeScreen(float val);
 // Whether the next collect pays double; reading it clears it.

@@ -24,6 +24,7 @@
 #include "game/controller/player_controller.h"
 #include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
+#include "game/flow/payout.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
@@ -88,12 +89,28 @@ CameraController* playArea::cameraController() const {
 }
 
 float playArea::RewardFactor(int multiply) {
-  if (multiply < 2) return 1.0f;
-  return 1.0f + static_cast<float>(multiply - 1) / 5.0f;
+  return WinMarkerFactor(multiply);
 }
 
 int playArea::NextLevel(int level, int levelCount) {
-  return level < levelCount ? level + 1 : 21;
+  return LevelAfterWin(level, levelCount);
+}
+
+void playArea::SetMode(GameMode next) {
+  mode_ = next;
+  const bool want = ModeOf(next).opponents();
+  if (ALL_AI_Player_Obj && ALL_AI_Player_Obj->activeSelf() != want) {
+    ALL_AI_Player_Obj->SetActive(want);
+  }
+}
+
+void playArea::StartRace(bool hint) {
+  Play_BTN();
+  if (hint && Get(keys::SWIPE_TUTORIAL_INFO) < kSwipeHintRaces) Check_Swipe_Tutorial();
+}
+
+float playArea::raceSeconds() const {
+  return raceStart_ < 0.0 ? 0.0f : static_cast<float>(eng::time().time - raceStart_);
 }
 
 int playArea::WrapLevel(int level, int levelCount) {
@@ -269,6 +286,7 @@ void playArea::RESET_Player() {
     pc->IS_HIGH_JUMP = false;
   }
   Level_Data_Reset();
+  EndMode();  // back on the home screen, whatever ran
   ApplyFollowDefaults();
   if (pc && pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
   if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
@@ -334,9 +352,10 @@ eng::Routine playArea::Wait_Reset_DATA() {
   }
   if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
   co_await eng::Seconds(0.1f);
+  // Restarted from scratch on the level just shown, in a mode that has them.
   if (ALL_AI_Player_Obj) {
     ALL_AI_Player_Obj->SetActive(false);
-    ALL_AI_Player_Obj->SetActive(true);
+    if (ModeOf(mode_).opponents()) ALL_AI_Player_Obj->SetActive(true);
   }
 }
 
@@ -370,6 +389,7 @@ eng::Routine playArea::Wait_GameStart() {
     CameraController* cam = cameraController();
     if (cam) cam->follow.cameraHeight = 2.5f;
     SetPhase(RacePhase::Racing);
+    raceStart_ = eng::time().time;
     if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
@@ -449,57 +469,46 @@ eng::Routine playArea::Wait_Comp_Dialog() {
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
-  float coin = Get(keys::UPG_COINCOUNT);
-  for (size_t i = 0; i < Win_Reward_Value.size(); ++i) {
-    float base = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
-    Win_Reward_Value[i] = base * coin;
+  PayoutInput in;
+  in.baseByPlace.resize(Win_Reward_Value.size());
+  for (size_t i = 0; i < in.baseByPlace.size(); ++i) {
+    in.baseByPlace[i] = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
   }
+  in.coinUpgrade = Get(keys::UPG_COINCOUNT);
+  in.level = Get(keys::GAME_LEVEL);
+  in.levelCount = static_cast<int>(All_Environment_Obj.size());
+  in.rows = static_cast<int>(Win_PlayerName_TXT.size());
+  in.namesByPlace = AI_PlayerName;
+  TEST_Dist* td = tracker();
+  Cur_PlayerRank = td ? td->RANK_NUMBER : 1;
+  in.place = Cur_PlayerRank;
+  in.multiply = Cur_Reward_Multiply;
+  in.playerName = Get(keys::Player_NAME);
+  in.seconds = raceSeconds();
+  const Mode& rules = ModeOf(mode_);
+  rules.Finish(in);
+  const Payout pay = rules.Pay(in);
 
-  int L = Get(keys::GAME_LEVEL);
-  int levels = static_cast<int>(All_Environment_Obj.size());
-  Set(keys::GAME_LEVEL, NextLevel(L, levels));
-  Set(keys::DISPLAY_LVL_NUMBER, CountUp(Get(keys::DISPLAY_LVL_NUMBER)));
-
-  const float B = 50.0f * static_cast<float>(L);
+  Win_Reward_Value = pay.placeRewards;
+  if (pay.advancesLevel) {
+    Set(keys::GAME_LEVEL, pay.nextLevel);
+    Set(keys::DISPLAY_LVL_NUMBER, CountUp(Get(keys::DISPLAY_LVL_NUMBER)));
+  }
   const size_t P = Win_PlayerName_TXT.size();
-  auto reward = [&](size_t i) { return i < Win_Reward_Value.size() ? Win_Reward_Value[i] : 0.0f; };
   if (Win_Reward_Value.size() < P || Win_Reward_TXT.size() < P || AI_PlayerName.size() < P) {
     eng::log::Warning("Results table has ", P,
                       " rows but fewer names or rewards; missing ones "
                       "show empty");
   }
   for (size_t i = 0; i < P; ++i) {
-    SetText(Win_PlayerName_TXT[i], i < AI_PlayerName.size() ? AI_PlayerName[i] : "");
-    if (i < Win_Reward_TXT.size()) SetText(Win_Reward_TXT[i], Rounded(reward(i) + B));
+    SetText(Win_PlayerName_TXT[i], i < pay.names.size() ? pay.names[i] : "");
+    if (i < Win_Reward_TXT.size())
+      SetText(Win_Reward_TXT[i], i < pay.values.size() ? pay.values[i] : "");
   }
-
-  TEST_Dist* td = tracker();
-  Cur_PlayerRank = td ? td->RANK_NUMBER : 1;
-  int r = Cur_PlayerRank - 1;
-  if (P > 0 && (r < 0 || r >= static_cast<int>(P))) {
-    int fixed = r < 0 ? 0 : static_cast<int>(P) - 1;
-    eng::log::Warning("Player place ", Cur_PlayerRank, " is outside the results table of ", P,
-                      " rows; shown as place ", fixed + 1);
-    r = fixed;
-  } else if (P == 0) {
-    r = 0;
-  }
-  const std::string name = Get(keys::Player_NAME);
-  if (static_cast<size_t>(r) < P)
-    SetText(Win_PlayerName_TXT[static_cast<size_t>(r)],
-            name.empty() ? "YOU" : eng::ui::EscapeRichText(name));
-
-  TEMP_REWARD_Multiply = RewardFactor(Cur_Reward_Multiply);
-  Ballon_Collect_RWD_Value = Truncated(
-      static_cast<double>(B) +
-      static_cast<double>(Truncated(reward(static_cast<size_t>(r)) * TEMP_REWARD_Multiply)));
-  const std::string shown = std::to_string(Ballon_Collect_RWD_Value);
-  if (static_cast<size_t>(r) < Win_Reward_TXT.size()) {
-    SetText(Win_Reward_TXT[static_cast<size_t>(r)], shown);
-  }
-  SetText(Collect_Reward_TXT, shown);
-  SetText(CollectBonus_2x_TXT,
-          std::to_string(2 * static_cast<long long>(Ballon_Collect_RWD_Value)));
+  TEMP_REWARD_Multiply = pay.factor;
+  Ballon_Collect_RWD_Value = pay.diamonds;
+  SetText(Collect_Reward_TXT, std::to_string(pay.diamonds));
+  SetText(CollectBonus_2x_TXT, std::to_string(pay.Paid(true)));
 }
 
 void playArea::BT_Balloon_Collect_Reward() {
@@ -507,7 +516,10 @@ void playArea::BT_Balloon_Collect_Reward() {
     double_reward = false;
     Collect_Diamond_Anim_HomeScreen(2.0f * static_cast<float>(Ballon_Collect_RWD_Value));
   } else {
-    Collect_Diamond_Anim_HomeScreen(static_cast<float>(Ballon_Collect_RWD_Value));
+    // A mode whose end pays nothing shows no "+0".
+    if (Ballon_Collect_RWD_Value != 0) {
+      Collect_Diamond_Anim_HomeScreen(static_cast<float>(Ballon_Collect_RWD_Value));
+    }
     FB_INS_ADS_Show();
   }
   if (Sound()) Sound()->CollectGas_Sound();

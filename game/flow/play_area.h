@@ -22,6 +22,7 @@
 #include "engine/core/math.h"
 #include "game/ads/ad_manager.h"
 #include "game/flow/race_phase.h"
+#include "game/modes/game_mode.h"
 
 namespace eng {
 class Material;
@@ -181,6 +182,19 @@ class playArea : public eng::Behaviour {
   eng::Routine Wait_Fail_Dialog();
   eng::Routine Wait_Collect_Diamond(float val, int journalId);
 
+  // --- Modes ----------------------------------------------------------------------------------
+  // The mode that runs, or whose home screen shows (the race); changed by StartMode and EndMode.
+  GameMode mode() const { return mode_; }
+  // Makes `next` current: the opponents go off for a mode without them and come back, from
+  // scratch, for one with them.
+  void SetMode(GameMode next);
+  // The race's start from the home screen: the countdown, and the steering hint for the first
+  // kSwipeHintRaces races when `hint`.
+  void StartRace(bool hint);
+  static constexpr int kSwipeHintRaces = 3;
+  // Seconds of game time since "GO !"; 0 before the first race's start.
+  float raceSeconds() const;
+
   // --- Race phase ------------------------------------------------------------------------------
   RacePhase phase() const { return phase_; }
   // The one place the phase changes (and the flags with it); each change is a developer log line.
@@ -221,6 +235,8 @@ class playArea : public eng::Behaviour {
   void RegisterRewardRoutes();
   std::vector<RewardRegistration> rewardRoutes_;
   RacePhase phase_ = RacePhase::Home;
+  GameMode mode_ = GameMode::Race;
+  double raceStart_ = -1.0;
   bool isGameStart_ = false;
   bool isGameWin_ = false;
   bool isWinDialog_ = false;

@@ -78,6 +78,7 @@ const std::vector<Entry>& Table() {
         Of(LVL_UP_TIPS_ID),
         Of(SWIPE_TUTORIAL_INFO),
         Of(Player_NAME),
+        Of(TIME_TRIAL_BEST),
         Of(TOTAL_DIAMOND),
         Of(NEXT_TARGET_DISTANCE),
         Of(BEST_DISTANCE),

@@ -62,6 +62,9 @@ inline constexpr IntKey LVL_UP_TIPS_ID{"LVL_UP_TIPS_ID", 0, 0};                 
 inline constexpr IntKey SWIPE_TUTORIAL_INFO{"SWIPE_TUTORIAL_INFO", 0, 0};       // hint count
 inline constexpr StringKey Player_NAME{"Player_NAME"};
 
+// float: the time trial's best time, seconds of game time from "GO !" to the finish (0: none).
+inline constexpr FloatKey TIME_TRIAL_BEST{"TIME_TRIAL_BEST", 0.0f, 0.0f};
+
 // --- Currency -----------------------------------------------------------------------------------
 inline constexpr IntKey TOTAL_DIAMOND{"TOTAL_DIAMOND", 0, 0};
 

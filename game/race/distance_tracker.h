@@ -3,6 +3,7 @@
 // polyline. The player's tracker declares the race won within 5 m of the end.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,8 +31,25 @@ class TEST_Dist : public eng::Behaviour {
   float reach() const { return reachDistance; }
 
  private:
+  // Reads the waypoints again when one was replaced, destroyed or moved since the last read.
+  void Refresh();
+  // The highest waypoint after `after` within the reach of here, or `after` when none is.
+  int FurthestInReach(int after, eng::Vec3 here) const;
+
   bool Target_Reached = false;
   float reachDistance = 30.0f;  // metres
+  // The waypoints as last read: which transforms, where they were, and (while the path stays
+  // put) the length of the path from one waypoint on, summed as it always was.
+  std::vector<eng::Transform*> seen_;
+  std::vector<eng::Vec3> at_;
+  std::uint64_t seenEpoch_ = 0;
+  bool finite_ = true;
+  // Waypoints ordered along the axis the path spreads most on, so a reach test looks only at
+  // the ones whose coordinate there is close enough.
+  std::vector<int> order_;
+  int axis_ = 0;
+  int restFrom_ = -1;
+  float rest_ = 0.0f;
 };
 
 }  // namespace game

@@ -86,13 +86,31 @@ float SplinePath::Wrap(float distance) const {
   return eng::math::Repeat(distance, length_);
 }
 
+size_t SplinePath::FirstSampleAfter(float d) const {
+  // What upper_bound gives: the first sample whose running length is past d. Looked for a few
+  // steps from the last answer first.
+  const size_t n = cumulative_.size();
+  auto fits = [&](size_t i) { return cumulative_[i] > d && (i == 0 || !(cumulative_[i - 1] > d)); };
+  constexpr size_t kSteps = 4;
+  size_t at = std::min(hint_, n - 1);
+  for (size_t k = 0; k < kSteps && at < n; ++k, ++at) {
+    if (fits(at)) return hint_ = at;
+  }
+  at = std::min(hint_, n - 1);
+  for (size_t k = 0; k < kSteps && at > 0; ++k) {
+    if (fits(--at)) return hint_ = at;
+  }
+  auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+  hint_ = static_cast<size_t>(it - cumulative_.begin());
+  return hint_;
+}
+
 eng::Vec3 SplinePath::LocalPointAt(float distance) const {
   Sample();
   if (samples_.empty()) return eng::Vec3(0.0f);
   if (samples_.size() == 1) return samples_[0];
   float d = Wrap(distance);
-  auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-  size_t hi = static_cast<size_t>(it - cumulative_.begin());
+  size_t hi = FirstSampleAfter(d);
   if (hi >= samples_.size()) return samples_.back();
   if (hi == 0) return samples_.front();
   size_t lo = hi - 1;

@@ -33,6 +33,7 @@ class SplinePath : public eng::Behaviour {
 
  private:
   void Sample() const;
+  size_t FirstSampleAfter(float distance) const;
   eng::Vec3 LocalPointAt(float distance) const;
   float Wrap(float distance) const;
 
@@ -42,6 +43,8 @@ class SplinePath : public eng::Behaviour {
   mutable std::vector<float> cumulative_;
   mutable float length_ = 0.0f;
   mutable bool sampled_ = true;
+  // The sample span last looked at: riders ask about nearby distances frame after frame.
+  mutable size_t hint_ = 0;
 };
 
 }  // namespace game

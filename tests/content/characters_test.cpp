@@ -65,3 +65,49 @@ TEST(HumanoidTest, PopClipsEndAtTheBaseScale) {
 }
 
 }  // namespace
+
+// Clips find a model's bones once and keep them. What a clip leaves alone goes back to the rest
+// pose when the clip changes, and bones replaced or re-parented are found again.
+TEST(HumanoidTest, KeptBonesFollowClipChangesAndReplacedBones) {
+  Harness h(1.0 / 60.0);
+  content::CharacterParts parts;
+  h.Build([&] { parts = content::BuildCharacterModel(CreateGameObject("Racer"), Vec4(1)); });
+  Transform* model = parts.model->transform();
+  auto bone = [&](const char* name) { return model->FindDeep(name); };
+
+  // The legs swing while running and stand straight on idle, which does not move them.
+  parts.animation->Play("running");
+  h.AdvanceSeconds(0.15);
+  ASSERT_GT(math::Angle(bone("LegL")->localRotation(), math::kIdentity), 5.0f);
+  parts.animation->Play("idle");
+  h.Step(1);
+  EXPECT_EQ(bone("LegL")->localRotation(), glm::normalize(math::Euler(0, 0, 0)));
+  EXPECT_EQ(bone("LegR")->localRotation(), glm::normalize(math::Euler(0, 0, 0)));
+  // The model turns only while dancing in a circle.
+  parts.animation->Play("dance2");
+  h.AdvanceSeconds(0.5);
+  EXPECT_GT(math::Angle(model->localRotation(), math::kIdentity), 10.0f);
+  parts.animation->Play("running");
+  h.Step(1);
+  EXPECT_EQ(model->localRotation(), glm::normalize(math::kIdentity));
+  // The hit clip does not bob the hips: they go back to their rest height.
+  parts.animation->Play("hit_ball");
+  h.Step(1);
+  EXPECT_EQ(bone("Hips")->localPosition(), Vec3(0, 0.8f, 0));
+
+  // A leg replaced by a new one of the same name is the one posed from then on.
+  parts.animation->Play("running");
+  Transform* hips = bone("Hips");
+  engine().DestroyImmediate(bone("LegL")->gameObject());
+  h.Step(1);
+  Transform* newLeg = nullptr;
+  h.Build([&] { newLeg = CreateGameObject("LegL", hips)->transform(); });
+  h.AdvanceSeconds(0.15);
+  EXPECT_GT(math::Angle(newLeg->localRotation(), math::kIdentity), 5.0f);
+  // A head moved under another parent is still found and posed.
+  Transform* head = bone("Head");
+  head->SetParent(hips, false);
+  parts.animation->Play("idel");
+  h.AdvanceSeconds(0.7);
+  EXPECT_GT(math::Angle(head->localRotation(), math::kIdentity), 5.0f);
+}

@@ -90,7 +90,8 @@ TEST_F(ParticlesTest, DeactivatingForgetsAndPlayOnAwakeStartsOnEnable) {
 TEST_F(ParticlesTest, EveryPresetProducesParticles) {
   for (ParticlePreset p :
        {ParticlePreset::PickupBurst, ParticlePreset::WinAura, ParticlePreset::WaterSplash,
-        ParticlePreset::Celebration, ParticlePreset::LandingPuff, ParticlePreset::GoalFire}) {
+        ParticlePreset::Celebration, ParticlePreset::LandingPuff, ParticlePreset::GoalFire,
+        ParticlePreset::SplashCrown, ParticlePreset::BalloonShreds}) {
     ParticleSystem* ps = Make(p);
     ps->Play();
     h.AdvanceSeconds(0.2);

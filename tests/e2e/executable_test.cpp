@@ -197,6 +197,8 @@ TEST_F(ExecutableTest, NonsenseOptionsExitTwoWithALineNamingTheOption) {
       {"--headless --autoplay --races x", "--races"},
       {"--headless --races 3", "--races"},  // chains nothing without the autopilot
       {"--headless --autoplay pause --races 3", "--races"},
+      {"--headless --mode timetrial", "timetrial"},
+      {"--headless --mode", "--mode"},
   };
   for (const Case& c : cases) {
     GameRun r = RunGame(std::string(c.args) + " --data-dir " + DataDir(), "", "&1");
@@ -210,9 +212,10 @@ TEST_F(ExecutableTest, NonsenseOptionsExitTwoWithALineNamingTheOption) {
 TEST_F(ExecutableTest, HelpDescribesEveryOptionAndAutoplayMode) {
   GameRun r = RunGame("--help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* expected : {"--headless", "--seconds", "--seed", "--data-dir", "--screenshot",
-                               "--at", "--size", "--autoplay [MODE]", "--level N", "--gallery",
-                               "fail", "settings", "quit", "pause", "bonus", "results"}) {
+  for (const char* expected :
+       {"--headless", "--seconds", "--seed", "--data-dir", "--screenshot", "--at", "--size",
+        "--autoplay [MODE]", "--level N", "--gallery", "--mode NAME", "time-trial", "fail",
+        "settings", "quit", "pause", "bonus", "results"}) {
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
   }
 }
@@ -275,6 +278,20 @@ TEST_F(ExecutableTest, BallModePerfectAimOutdrivesAnOffCentreAimAndTheStoreKeeps
   GameRun race = RunGame("--headless --seconds 2 --data-dir " + DataDir("r"));
   ASSERT_TRUE(race.summary.is_object()) << race.output;
   EXPECT_EQ(race.summary["mode"], "race");
+}
+
+// The time trial behind its developer option: the autopilot races alone; nothing is paid, the
+// level stays and the best time is kept.
+TEST_F(ExecutableTest, TheTimeTrialPaysNothingAndKeepsABestTime) {
+  GameRun r = RunGame("--headless --autoplay --mode time-trial --seed 7 --data-dir " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.summary.is_object()) << r.output;
+  const json& s = r.summary;
+  EXPECT_EQ(s["mode"], "time-trial");
+  EXPECT_EQ(s["result"], "win");
+  EXPECT_EQ(s["level"], 1) << "a fresh store keeps level 1";
+  EXPECT_EQ(s["diamonds"], 500) << "the first-run diamonds only";
+  EXPECT_GT(s["best_time"].get<double>(), 10.0);
 }
 
 TEST_F(ExecutableTest, AimOutsideTheArrowsReachIsRefused) {

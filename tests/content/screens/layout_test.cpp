@@ -41,8 +41,8 @@ const Window kWindows[] = {
 // everything drawn as part of it (the place badge with its "st" suffix and PLACE caption, the gas
 // pill with its icon). Pop-ups that come and go (the "+N" rising texts, the countdown, the swipe
 // hint) are not HUD.
-const char* const kHud[] = {"Level_Pill", "PlayerRANK_TXT", "BT_Pause", "Gas_Pill",
-                            "Fixed_Joystick"};
+const char* const kHud[] = {"Level_Pill", "PlayerRANK_TXT", "BT_Pause",
+                            "Gas_Pill",   "Fixed_Joystick", "Race_Progress"};
 
 // The most empty panel a dialog may show under its lowest element (canvas units): a margin, not
 // the empty band of a panel built for a taller state.
@@ -335,6 +335,14 @@ TEST_P(LayoutTest, SlotMachineFitsWhileSpinningAndStopped) {
   host.AdvanceSeconds(6.1);
   CheckDialog("Slot_Panel");
   EXPECT_TRUE(collect()) << "the reels are still spinning";
+  // The last reel lands, then the caption says what is paid, in the form it is paid.
+  host.AdvanceSeconds(1.5);
+  CheckDialog("Slot_Panel");
+  eng::GameObject* caption = eng::Find("Slot_Caption");
+  ASSERT_NE(caption, nullptr);
+  const std::string said = eng::ui::StripRichText(caption->GetComponent<eng::ui::Text>()->text);
+  const std::string paid = std::to_string(static_cast<int>(area()->Slot_Reward_Val)) + " + 50";
+  EXPECT_NE(said.find(paid), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(kWindows),

@@ -50,7 +50,7 @@ TEST(BallMode, BattingOpensTheModeAndTheHomeButtonLeavesItMidFlight) {
   Game g;
   ASSERT_TRUE(g.ReachHome());
   ASSERT_NE(g.mode(), nullptr);
-  eng::Camera* race = g.mode()->raceCamera;
+  eng::Camera* race = g.mode()->raceCamera.get();
   ASSERT_NE(race, nullptr);
   EXPECT_TRUE(race->enabled());
   ASSERT_TRUE(g.EnterAndHit());
@@ -67,8 +67,8 @@ TEST(BallMode, BattingOpensTheModeAndTheHomeButtonLeavesItMidFlight) {
   EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
   EXPECT_TRUE(race->enabled());
   EXPECT_FALSE(g.mode()->active());
-  EXPECT_FALSE(g.Shown(g.mode()->field.root));
-  EXPECT_EQ(g.area()->Diamond_Anim_Obj, g.mode()->raceDiamondPopup);
+  EXPECT_FALSE(g.Shown(g.mode()->fieldRoot.get()));
+  EXPECT_EQ(g.area()->Diamond_Anim_Obj, g.mode()->racePopup());
 }
 
 TEST(BallMode, BackKeyLeavesTheModeAndASecondEntryStartsAFreshThrow) {

@@ -139,3 +139,55 @@ TEST_F(GatherTest, TransparentBackToFrontAndParticlesByBlend) {
 }
 
 }  // namespace
+
+// A balloon over open water: the water plane is far wider than the view and its centre lies
+// behind the camera's look point, so depth alone would draw it over the balloon.
+TEST_F(GatherTest, ASurfaceOfALowerQueueDrawsUnderNearerSeeThroughThings) {
+  Material* water = Material::Create(ShaderKind::Transparent, Vec4(0.1f, 0.4f, 0.8f, 0.9f));
+  water->renderQueue = -1;
+  Material* skin = Material::Create(ShaderKind::Transparent, Vec4(1, 0.3f, 0.4f, 0.6f));
+  h.Build([&] {
+    auto* sea = CreateGameObject("Water");
+    // Centre 4 m in front of the camera, the balloon 12 m.
+    sea->transform()->SetPosition(Vec3(0, 0, -6));
+    sea->transform()->SetLocalScale(Vec3(120, 1, 120));
+    sea->AddComponent<MeshRenderer>(meshes::Plane(), water);
+    auto* balloon = CreateGameObject("Balloon");
+    balloon->transform()->SetPosition(Vec3(0, 2, 2));
+    balloon->AddComponent<MeshRenderer>(meshes::Sphere(), skin);
+    auto* bubble = CreateGameObject("Bubble");
+    bubble->transform()->SetPosition(Vec3(0, 2, 30));
+    bubble->AddComponent<MeshRenderer>(meshes::Box(), skin);
+  });
+  h.Step(1);
+  auto f = Gather();
+  ASSERT_EQ(f.transparent.size(), 3u);
+  EXPECT_EQ(f.transparent[0].mesh, meshes::Plane()) << "the water first, though its centre is near";
+  EXPECT_EQ(f.transparent[1].mesh, meshes::Box()) << "then the rest back to front";
+  EXPECT_EQ(f.transparent[2].mesh, meshes::Sphere());
+}
+
+// The gloss rides with each instance to the shader; a non-finite one is dropped.
+TEST_F(GatherTest, GlossReachesTheInstanceClamped) {
+  struct Case {
+    float gloss;
+    float sent;
+  };
+  const Case cases[] = {{0.0f, 0.0f}, {0.7f, 0.7f}, {3.0f, 1.0f}, {NAN, 0.0f}};
+  for (const Case& c : cases) {
+    Material* m = Material::Create(ShaderKind::Lit, Vec4(1));
+    m->gloss = c.gloss;
+    GameObject* o = nullptr;
+    h.Build([&] {
+      o = CreateGameObject("Shiny");
+      o->transform()->SetPosition(Vec3(0, 1, 0));
+      o->AddComponent<MeshRenderer>(meshes::Sphere(), m);
+    });
+    h.Step(1);
+    auto f = Gather();
+    ASSERT_EQ(f.instances.size(), 1u);
+    EXPECT_FLOAT_EQ(f.instances[0].emission.a, c.sent) << c.gloss;
+    h.engine().Destroy(o);
+    h.Step(1);
+  }
+}

@@ -155,6 +155,33 @@ TEST_F(LayoutTest, ChildrenFollowParentsAndScaleAroundThePivot) {
   EXPECT_FALSE(crt->ContainsCanvasPoint({360, 640}));
 }
 
+// The layout keeps what it looked up on each object while its components stay the same: a button
+// added later still shrinks its element while held, and one destroyed no longer does.
+TEST_F(LayoutTest, ComponentsAddedOrRemovedAfterALayoutAreSeen) {
+  eng::GameObject* go = nullptr;
+  Build([&] {
+    auto* c = ui::CreateCanvas("C");
+    go = ui::CreateUIObject("Late", c->transform(), Vec2(0.5f), Vec2(0), Vec2(200, 100));
+    go->AddComponent<ui::Image>();
+  });
+  auto* rt = go->GetComponent<ui::RectTransform>();
+  h.Step(2);
+  EXPECT_NEAR(rt->canvasBounds().width, 200, 1e-3);
+  ui::Button* b = nullptr;
+  h.Build([&] { b = go->AddComponent<ui::Button>(); });
+  ui->InjectPointerDown(Vec2(360, 640));
+  h.Step(20);
+  ASSERT_LT(b->visualScale(), 0.99f);
+  ui->Layout();
+  EXPECT_NEAR(rt->canvasBounds().width, 200 * b->visualScale(), 1e-3);
+  eng::Destroy(b);
+  h.Step(1);
+  ui->Layout();
+  EXPECT_NEAR(rt->canvasBounds().width, 200, 1e-3);
+  ui->InjectPointerUp(Vec2(360, 640));
+  h.Step(1);
+}
+
 TEST_F(LayoutTest, WindowSizeChangesTheFrameNotTheLayout) {
   eng::GameObject* go = nullptr;
   Build([&] {
