@@ -15,6 +15,7 @@
 #include "engine/physics/world.h"
 #include "engine/platform/test_host.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/ai_path_follower.h"
@@ -197,7 +198,7 @@ void BM_RaceHeadless(benchmark::State& state) {
     for (int i = 0; i < 60 * 180 && !race.pilot->done(); ++i) race.Frame();
     simulated += eng::time().unscaledTime;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    benchmark::DoNotOptimize(game::playArea::instance);
+    benchmark::DoNotOptimize(game::Ctx().area.get());
   }
   state.counters["sim_seconds"] = simulated / static_cast<double>(state.iterations());
   state.counters["x_realtime"] = simulated / wall;

@@ -6,6 +6,7 @@
 #include "engine/platform/host.h"
 #include "engine/services/ads.h"
 #include "engine/ui/controls.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 
@@ -34,7 +35,7 @@ bool PressButton(const char* name) {
 }
 
 void AutopilotButtons::OnFrame(eng::Engine& e) {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!area || phase_ == Phase::Done) return;
   const double now = e.time.time;
   // Full-screen ads close as soon as they let the player; a rewarded video pays on completion.

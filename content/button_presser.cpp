@@ -5,6 +5,7 @@
 #include "engine/services/ads.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace content {
@@ -52,7 +53,7 @@ void ButtonPresser::OnFrame(eng::Engine& e) {
   if (done() || failed()) return;
   const double now = e.time.unscaledTime;
   if (!started_) {
-    game::playArea* area = game::playArea::instance;
+    game::playArea* area = game::Ctx().area.get();
     if (!area || !area->HomeScren_Can || !area->HomeScren_Can->activeInHierarchy()) return;
     started_ = true;
     waitStart_ = now;

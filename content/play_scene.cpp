@@ -32,6 +32,7 @@
 #include "game/ballmode/score_board.h"
 #include "game/behaviours/camera_shake.h"
 #include "game/cameras/camera_controller.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_tuning.h"
@@ -181,7 +182,7 @@ PlayScene BuildPlayScene() {
   }
   if (screens.home.Upgrades) {
     screens.home.Upgrades->onClick.AddListener([shopScreens, homeCan] {
-      if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+      if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
       OpenUpgrades(shopScreens, homeCan);
     });
   }

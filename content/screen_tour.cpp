@@ -5,6 +5,7 @@
 #include "content/screens/button_names.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace content {
@@ -36,7 +37,7 @@ bool ScreenTour::Parse(std::string_view mode, Stop* stop) {
 }
 
 void ScreenTour::OnFrame(eng::Engine& e) {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (done_ || !area) return;
   switch (stop_) {
     case Stop::Settings:

@@ -28,6 +28,7 @@
 #include "engine/services/ads.h"
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 #include "game/modes/game_mode.h"
@@ -298,7 +299,7 @@ eng::platform::GameHooks GameHostHooks() {
   };
 
   hooks.onFrame = [run](eng::Engine& e) {
-    game::playArea* area = game::playArea::instance;
+    game::playArea* area = game::Ctx().area.get();
     if (!run->homeMarked && area && Shown(area->HomeScren_Can)) {
       run->homeMarked = true;
       eng::platform::MarkHomeShown();
@@ -337,7 +338,7 @@ eng::platform::GameHooks GameHostHooks() {
 
   hooks.still = [](eng::Engine&) {
     // The home screen at rest: nothing animates on it but the slowly turning sky.
-    game::playArea* area = game::playArea::instance;
+    game::playArea* area = game::Ctx().area.get();
     return area && Shown(area->HomeScren_Can) && !area->countdownRunning() &&
            eng::services::CurrentToast().empty() &&
            eng::ads::CurrentScreen() == eng::ads::Screen::None;
@@ -366,7 +367,7 @@ eng::platform::GameHooks GameHostHooks() {
       // race's flights used.
       s.Add("balloon_size", static_cast<double>(game::Get(game::keys::UPG_BALLOON)));
       s.Add("balloon_drain", static_cast<double>(game::Get(game::keys::UPG_BALLOON_POWER)));
-      if (game::playArea* area = game::playArea::instance) {
+      if (game::playArea* area = game::Ctx().area.get()) {
         if (game::NewPlayerController* b = area->balloon()) {
           s.Add("gas_used", static_cast<double>(b->gasUsed()));
           s.Add("drain_seconds", static_cast<double>(b->drainSeconds()));

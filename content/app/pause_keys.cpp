@@ -3,6 +3,7 @@
 #include "content/autopilot_buttons.h"
 #include "content/play_scene.h"
 #include "engine/input/input.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace content {
@@ -14,7 +15,7 @@ bool Shown(const eng::GameObject* o) {
 }  // namespace
 
 bool PauseKeys::PauseRunningRace() {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!area || !Shown(area->PlayArea_Can) || Shown(area->Pause_Dialog)) return false;
   if (area->IS_WIN_Dialog || Shown(area->LevelFail_Dialog)) return false;
   return PressButton(buttons::kPause);
@@ -24,7 +25,7 @@ void PauseKeys::OnFrame() {
   if (!eng::input::GetKeyDown(eng::Key::P) && !eng::input::GetKeyDown(eng::Key::JoystickButton7)) {
     return;
   }
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (area && Shown(area->Pause_Dialog)) {
     PressButton(buttons::kResume);
   } else {

@@ -12,6 +12,7 @@
 #include "game/ballmode/ball_collide_check.h"
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/score_board.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 
@@ -27,13 +28,13 @@ bool Shown(const eng::GameObject* o) {
 }  // namespace
 
 void BallAutopilot::OnFrame(eng::Engine&) {
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   if (!area || phase_ == Phase::Done) return;
   if (eng::ads::CurrentScreen() != eng::ads::Screen::None) {
     if (eng::ads::CloseButtonShown()) eng::ads::PressClose();
     return;
   }
-  game::Ball_Generate_Manager* st = game::Ball_Generate_Manager::instance;
+  game::Ball_Generate_Manager* st = game::Ctx().station.get();
   BallModeDirector* mode = FindBallMode();
   using StationPhase = game::Ball_Generate_Manager::Phase;
 

@@ -8,6 +8,7 @@
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/goal_and_water.h"
 #include "game/cameras/camera_follow.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/sound_manager.h"
 
@@ -54,21 +55,21 @@ BallModeDirector* BuildBallMode(game::playArea& area, eng::Camera* raceCamera) {
   AssignBallScreens(area, hud, board);
   if (hud.TapToHit) {
     hud.TapToHit->onClick.AddListener([] {
-      if (game::Ball_Generate_Manager::instance) {
-        game::Ball_Generate_Manager::instance->Tap_To_Ball_Throw();
+      if (game::Ctx().station.get()) {
+        game::Ctx().station.get()->Tap_To_Ball_Throw();
       }
     });
   }
   if (hud.TapToBounce) {
     hud.TapToBounce->onClick.AddListener([] {
-      if (game::Ball_Generate_Manager::instance) {
-        game::Ball_Generate_Manager::instance->BT_TAP_TO_Bounce();
+      if (game::Ctx().station.get()) {
+        game::Ctx().station.get()->BT_TAP_TO_Bounce();
       }
     });
   }
   if (hud.Home) {
     hud.Home->onClick.AddListener([] {
-      if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+      if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
       game::EndMode();
     });
   }

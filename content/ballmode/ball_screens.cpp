@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/ballmode/score_board.h"
 #include "game/behaviours/stamp_anim.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/slot_machine_manager.h"
@@ -36,7 +37,7 @@ eng::GameObject* Banner(const std::string& name, eng::Transform* root, Vec2 anch
 }
 
 void Click() {
-  if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
 }
 
 template <class Fn>
@@ -44,7 +45,7 @@ void OnArea(eng::ui::Button* b, Fn fn) {
   if (!b) return;
   b->onClick.AddListener([fn] {
     Click();
-    if (game::playArea* a = game::playArea::instance) fn(*a);
+    if (game::playArea* a = game::Ctx().area.get()) fn(*a);
   });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/ballmode/score_board.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/home_screen.h"
 #include "game/frontend/sound_manager.h"
@@ -33,7 +34,7 @@ class FadeWhileOpen : public eng::Behaviour {
 };
 
 void Click() {
-  if (game::Sound_Manager::instance) game::Sound_Manager::instance->BT_CLICK_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
 }
 
 // Calls the race controller's handler if one is running (the screens may outlive a reload's
@@ -43,7 +44,7 @@ void OnArea(eng::ui::Button* b, Fn fn, bool click = true) {
   if (!b) return;
   b->onClick.AddListener([fn, click] {
     if (click) Click();
-    if (game::playArea* a = game::playArea::instance) fn(*a);
+    if (game::playArea* a = game::Ctx().area.get()) fn(*a);
   });
 }
 
@@ -66,7 +67,7 @@ void WireBonusSpin(PlayScreens& s) {
   BonusSpinOffer* offer = r.BonusVideo ? r.BonusVideo->GetComponent<BonusSpinOffer>() : nullptr;
   s.ends.slot.Collect->onClick.AddListener([results, race, home, offer] {
     Click();
-    game::playArea* a = game::playArea::instance;
+    game::playArea* a = game::Ctx().area.get();
     if (!a) return;
     const bool fromResults = results && results->activeSelf();
     const bool raceShown = race && race->activeSelf();
@@ -124,7 +125,7 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
   hook(s.home.BallMode, hooks.openBallMode);
   if (s.home.Player_Name_Input) {
     s.home.Player_Name_Input->onEndEdit.AddListener([](const std::string&) {
-      if (game::playArea* a = game::playArea::instance) a->Save_Player_Detail();
+      if (game::playArea* a = game::Ctx().area.get()) a->Save_Player_Detail();
     });
   }
 

@@ -1,5 +1,5 @@
 // Every screen of the play scene in one call, with the buttons wired to the race controller
-// (reached through playArea::instance at the moment of the press, so the screens may be built
+// (reached through game::Ctx().area.get() at the moment of the press, so the screens may be built
 // before it), the ad manager's video requests and the front-end components.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "content/screens/home_screen.h"
 #include "content/screens/race_screen.h"
 #include "content/screens/results_screens.h"
+#include "game/context.h"
 #include "game/modes/game_mode.h"
 
 namespace content {

@@ -24,6 +24,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/behaviours/item_rotation.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -386,7 +387,7 @@ class ShopNavigation : public eng::Behaviour {
  public:
   eng::Ref<eng::GameObject> shopCan, upgradeCan, notEnough, home;
   void Close() {
-    Purchase_Ball_Bat* shop = Purchase_Ball_Bat::instance;
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
     if (shop && shop->sweeping()) return;  // the sweep keeps the shop until it unlocks
     if (notEnough && notEnough->activeSelf()) {
       notEnough->SetActive(false);
@@ -403,7 +404,7 @@ class ShopNavigation : public eng::Behaviour {
     if (!open) return;
     eng::Input* in = eng::engine().GetSubsystem<eng::Input>();
     if (in && in->BackKeyUp()) {
-      if (Purchase_Ball_Bat::instance) Purchase_Ball_Bat::instance->BT_Button_Click_Sound();
+      if (game::Ctx().shop.get()) game::Ctx().shop.get()->BT_Button_Click_Sound();
       Close();
     }
   }
@@ -723,7 +724,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
    public:
     eng::ui::Text* text = nullptr;
     void Update() override {
-      Purchase_Ball_Bat* s = Purchase_Ball_Bat::instance;
+      Purchase_Ball_Bat* s = game::Ctx().shop.get();
       if (!text || !s) return;
       const int tab = s->openTab();
       std::optional<game::ShopTab> t = game::ShopTab::Of(tab);
@@ -946,7 +947,7 @@ void OpenShop(const ShopScreens& s, eng::GameObject* home) {
   if (s.Upgrade_Can) s.Upgrade_Can->SetActive(false);
   if (s.Shop_Can) s.Shop_Can->SetActive(true);
   if (home) home->SetActive(false);
-  if (Purchase_Ball_Bat* shop = Purchase_Ball_Bat::instance) {
+  if (Purchase_Ball_Bat* shop = game::Ctx().shop.get()) {
     shop->Main_Button_Select(shop->openTab());
   }
 }

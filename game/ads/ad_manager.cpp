@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/services/services.h"
+#include "game/context.h"
 
 namespace game {
 
@@ -57,12 +58,12 @@ int FBAds::Registered(RewardRoute code) {
 
 void FBAds::Awake() {
   eng::engine().DontDestroyOnLoad(gameObject());
-  if (instance && instance != this) {
+  if (Ctx().ads && Ctx().ads != this) {
     duplicate_ = true;
     eng::Destroy(gameObject());
     return;
   }
-  instance = this;
+  Ctx().ads = this;
 }
 
 void FBAds::Start() {
@@ -82,7 +83,7 @@ void FBAds::OnDestroy() {
   if (interstitialAd) interstitialAd->Dispose();
   if (showingInterstitial_) showingInterstitial_->Dispose();
   eng::log::Dev("InterstitialAdTest was destroyed!");
-  if (instance == this) instance = nullptr;
+  if (Ctx().ads == this) Ctx().ads.reset();
 }
 
 void FBAds::Retire(std::unique_ptr<eng::ads::AdBase> ad) {
@@ -225,16 +226,16 @@ void FBAds::RouteReward() {
 }
 
 void Call_FB_ADS::BT_Show_Banner_ADS() {
-  if (FBAds::instance) FBAds::instance->Show_Banner_ADS();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->Show_Banner_ADS();
 }
 void Call_FB_ADS::BT_HideBanner_ADS() {
-  if (FBAds::instance) FBAds::instance->HideBanner_ADS();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->HideBanner_ADS();
 }
 void Call_FB_ADS::BT_Show_Int_ADS() {
-  if (FBAds::instance) FBAds::instance->ShowInterstitial();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowInterstitial();
 }
 void Call_FB_ADS::BT_Show_Reward_ADS() {
-  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void ToastExample::Toast() {

@@ -36,7 +36,7 @@ class RewardRegistration {
 
 class FBAds : public eng::Behaviour {
  public:
-  static inline FBAds* instance = nullptr;
+  // Registered in the game context (game/context.h, Ctx().ads) when it first runs.
 
   std::unique_ptr<eng::ads::InterstitialAd> interstitialAd;
   std::unique_ptr<eng::ads::AdView> adView;

@@ -12,6 +12,7 @@
 #include "game/ballmode/ball_links.h"
 #include "game/ballmode/goal_and_water.h"
 #include "game/cameras/rcc_camera_orbit.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -22,11 +23,11 @@ namespace game {
 namespace {
 
 Sound_Manager* Sound() {
-  return Sound_Manager::instance;
+  return game::Ctx().sound.get();
 }
 
 Ball_Generate_Manager* Station() {
-  return Ball_Generate_Manager::instance;
+  return game::Ctx().station.get();
 }
 
 void Show(const eng::Ref<eng::GameObject>& o, bool on) {

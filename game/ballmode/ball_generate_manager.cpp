@@ -10,6 +10,7 @@
 #include "game/behaviours/camera_shake.h"
 #include "game/behaviours/item_manager.h"
 #include "game/cameras/rcc_camera_orbit.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -19,7 +20,7 @@ namespace game {
 namespace {
 
 Sound_Manager* Sound() {
-  return Sound_Manager::instance;
+  return game::Ctx().sound.get();
 }
 
 eng::Camera* CameraOf(const eng::Ref<eng::GameObject>& o) {
@@ -94,12 +95,12 @@ float Ball_Generate_Manager::BounceFor(float stored) {
 // ============================================================================================
 
 void Ball_Generate_Manager::Start() {
-  instance = this;
+  Ctx().station = this;
   Reset_Player();
 }
 
 void Ball_Generate_Manager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (Ctx().station == this) Ctx().station.reset();
 }
 
 void Ball_Generate_Manager::FixedUpdate() {

@@ -2,7 +2,7 @@
 // arrow, the tap that freezes it, the batter's swing and the perfect shot's slow motion, the
 // bowler's pitch drawn onto the batter, the launch of the batted ball with a force from the aim
 // and the power upgrade, the in-flight bounce taps, and the flight distance measured every
-// physics step. Reached through its static instance.
+// physics step. Reached through the game context (Ctx().station).
 #pragma once
 
 #include <vector>
@@ -27,8 +27,7 @@ class Ball_Generate_Manager : public eng::Behaviour {
     Flying,  // the batted ball is out; ends with the next reset
   };
 
-  // The live station; set when it first runs, cleared when it is destroyed.
-  static inline Ball_Generate_Manager* instance = nullptr;
+  // Registered in the game context (game/context.h, Ctx().station) when it first runs.
 
   // --- Scene references ---------------------------------------------------------------------
   // The ball template: a rigid body, a sphere collider, the tag "BALL" and a Ball_Collide_Check.

@@ -16,6 +16,7 @@
 #include "game/ballmode/goal_and_water.h"
 #include "game/ballmode/score_board.h"
 #include "game/cameras/camera_follow.h"
+#include "game/context.h"
 #include "game/flow/flow_links.h"
 #include "game/frontend/sound_manager.h"
 
@@ -81,7 +82,7 @@ void BallModeDirector::Enter() {
   rs.fogStartDistance = 400.0f;
   rs.fogEndDistance = 3200.0f;
 
-  const bool started = fieldRoot->activeSelf() || Ball_Generate_Manager::instance;
+  const bool started = fieldRoot->activeSelf() || game::Ctx().station.get();
   fieldRoot->SetActive(true);
   if (cameraRoot) cameraRoot->SetActive(true);
   Show(hudCanvas.get(), true);
@@ -123,7 +124,7 @@ int BallModeDirector::goals() const {
 
 void BallModeDirector::Update() {
   if (!active_ || !flow::Present()) return;
-  Ball_Generate_Manager* st = Ball_Generate_Manager::instance;
+  Ball_Generate_Manager* st = game::Ctx().station.get();
   ScoreBoard* scores = flow::BallScoreBoard();
 
   const bool boardShown = Shown(boardCanvas.get());
@@ -131,7 +132,7 @@ void BallModeDirector::Update() {
       flow::BonusSpinShown() || Shown(scores ? scores->Level_UP_Dialog : nullptr);
   eng::Input* in = eng::engine().GetSubsystem<eng::Input>();
   if (in && in->BackKeyUp() && !boardShown && !dialogShown) {
-    if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
+    if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
     EndMode();
     return;
   }

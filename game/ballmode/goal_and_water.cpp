@@ -7,6 +7,7 @@
 #include "game/ballmode/ball_collide_check.h"
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/ball_links.h"
+#include "game/context.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -14,7 +15,7 @@ namespace game {
 
 namespace {
 Sound_Manager* Sound() {
-  return Sound_Manager::instance;
+  return game::Ctx().sound.get();
 }
 // An effect by resource name, removed after 5 s.
 void Effect(const char* resource, eng::Vec3 at) {
@@ -48,7 +49,7 @@ void Golf_Detect::OnTriggerEnter(eng::Collider& other) {
 
 eng::Routine Golf_Detect::WaitFor_Goal_Reset() {
   co_await eng::Seconds(0.3f);
-  const float d = Ball_Generate_Manager::instance ? Ball_Generate_Manager::instance->_Distance : 0;
+  const float d = game::Ctx().station.get() ? game::Ctx().station.get()->_Distance : 0;
   const float bonus = d * 0.5f;
   // Truncated, saturating: a runaway distance must not wrap into a debit.
   ball_links::DiamondPopup(std::isfinite(bonus) && bonus < 1e9f ? static_cast<int>(bonus) : 0);

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/context.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ void plane_trigger::OnTriggerEnter(eng::Collider& other) {
   eng::GameObject* o = other.gameObject();
   if (!o || !o->CompareTag("BALL")) return;
   eng::log::Dev("DEtect...");
-  if (Ball_Generate_Manager::instance) Ball_Generate_Manager::instance->Player_Bat_Hit_Anim();
+  if (game::Ctx().station.get()) game::Ctx().station.get()->Player_Bat_Hit_Anim();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ballmode/ball_generate_manager.h"
+#include "game/context.h"
 #include "game/flow/flow_links.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
@@ -24,7 +25,7 @@ namespace game {
 namespace {
 
 Sound_Manager* Sound() {
-  return Sound_Manager::instance;
+  return game::Ctx().sound.get();
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ void ScoreBoard::Update() {
 }
 
 float ScoreBoard::BoardDistance() {
-  const Ball_Generate_Manager* st = Ball_Generate_Manager::instance;
+  const Ball_Generate_Manager* st = game::Ctx().station.get();
   float d = st ? st->_Distance : 100.0f;
   // A distance no throw can give (a broken flight) is shown and stored as nothing.
   if (!std::isfinite(d) || d < 0.0f) d = 0.0f;

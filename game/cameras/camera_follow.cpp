@@ -2,15 +2,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "game/context.h"
 
 namespace game {
 
 void CameraFollow::Start() {
-  instance = this;
+  Ctx().chase = this;
 }
 
 void CameraFollow::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (Ctx().chase == this) Ctx().chase.reset();
 }
 
 void CameraFollow::FixedUpdate() {

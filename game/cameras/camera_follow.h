@@ -11,8 +11,7 @@ namespace game {
 
 class CameraFollow : public eng::Behaviour {
  public:
-  // The live chase camera; set when it first runs, cleared when it is destroyed.
-  static inline CameraFollow* instance = nullptr;
+  // Registered in the game context (game/context.h, Ctx().chase) when it first runs.
 
   TargetRef target;             // the object chased
   float smoothSpeed = 0.125f;   // rate of the position, height and turn easing, per second

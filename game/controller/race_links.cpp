@@ -4,6 +4,7 @@
 #include "game/race/balloon_gas.h"
 #include "game/race/distance_tracker.h"
 
+#include "game/context.h"
 #include "game/flow/flow_links.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -77,7 +78,7 @@ int Rank(const eng::GameObject* character) {
 }
 
 void Cue(SoundCue cue) {
-  Sound_Manager* s = Sound_Manager::instance;
+  Sound_Manager* s = game::Ctx().sound.get();
   if (!s) return;
   switch (cue) {
     case SoundCue::Walk:

@@ -1,6 +1,7 @@
 #include "game/flow/flow_links.h"
 
 #include "engine/render/particles.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/optional_refs.h"
 
@@ -9,7 +10,7 @@ namespace game::flow {
 namespace {
 
 playArea* Area() {
-  return playArea::instance;
+  return game::Ctx().area.get();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/ballmode/score_board.h"
 #include "game/cameras/camera_controller.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/counters.h"
 #include "game/flow/diamond_journal.h"
@@ -38,7 +39,7 @@ namespace game {
 namespace {
 
 Sound_Manager* Sound() {
-  return Sound_Manager::instance;
+  return game::Ctx().sound.get();
 }
 
 // The nearest whole number, as the results table shows it.
@@ -162,7 +163,7 @@ void playArea::RegisterRewardRoutes() {
 }
 
 void playArea::Start() {
-  instance = this;
+  Ctx().area = this;
   RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
   if (std::int32_t late = diamond_journal::Settle(); late != 0) {
@@ -177,7 +178,7 @@ void playArea::Start() {
   int env = Get(keys::SELECTED_ENVIRONMENT);
   Set(keys::SELECTED_ENVIRONMENT, env < 3 ? env + 1 : 1);
 
-  if (FBAds::instance) FBAds::instance->Show_Banner_ADS();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->Show_Banner_ADS();
 
   std::string name = Get(keys::Player_NAME);
   if (Player_Name_Input) Player_Name_Input->text = name;
@@ -203,7 +204,7 @@ void playArea::Start() {
 
 void playArea::OnDestroy() {
   rewardRoutes_.clear();
-  if (instance == this) instance = nullptr;
+  if (Ctx().area == this) Ctx().area.reset();
 }
 
 void playArea::Update() {
@@ -444,7 +445,7 @@ eng::Routine playArea::Wait_Swipe_Info_End() {
 }
 
 void playArea::FB_INS_ADS_Show() {
-  if (FBAds::instance) FBAds::instance->ShowInterstitial();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowInterstitial();
 }
 
 // ============================================================================================
@@ -541,7 +542,7 @@ void playArea::RateRule() {
 
 void playArea::WatchVideo_To_2X_Reward() {
   StoreRewardRoute(RewardRoute::DoubleReward);
-  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void playArea::BT_Collect_Reward_2X_Double() {
@@ -551,7 +552,7 @@ void playArea::BT_Collect_Reward_2X_Double() {
 
 void playArea::WatchVideo_To_REVIVE_CALL() {
   StoreRewardRoute(RewardRoute::Revive);
-  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void playArea::Diamond_Anim(int val) {

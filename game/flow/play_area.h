@@ -44,8 +44,7 @@ class ScoreBoard;
 
 class playArea : public eng::Behaviour {
  public:
-  // The live race controller; set when it first runs, cleared when it is destroyed.
-  static inline playArea* instance = nullptr;
+  // Registered in the game context (game/context.h, Ctx().area) when it first runs.
 
   // --- Scene references ---------------------------------------------------------------------
   std::vector<eng::Material*> All_SkyBox;  // sky looks; one picked at each level reset

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/store.h"
 #include "engine/ui/image.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -25,7 +26,7 @@ void HomeScreen::Start() {
 }
 
 void HomeScreen::BT_Button_Click_Sound() {
-  if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
 }
 
 void HomeScreen::BT_Setting() {
@@ -62,7 +63,7 @@ void HomeScreen::Vibrate_Call() {
 }
 
 void HomeScreen::Check_Sound_Music() {
-  Sound_Manager* audio = Sound_Manager::instance;
+  Sound_Manager* audio = game::Ctx().sound.get();
   if (Get(keys::MusicOnOff) != 0) {
     SetPicture(Music_BT, Music_OFF_IMG);
     if (audio) audio->Game_PlaySound_Stop();

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/storage/store.h"
 #include "engine/ui/image.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
 
@@ -29,7 +30,7 @@ eng::Routine Loading_Fill::Wait_Fill() {
 
 eng::Routine Loading_Fill::Wait_Audio() {
   co_await eng::Seconds(0.05f);
-  if (Sound_Manager* audio = Sound_Manager::instance) {
+  if (Sound_Manager* audio = game::Ctx().sound.get()) {
     if (Get(keys::MusicOnOff) != 0) {
       audio->Game_PlaySound_Stop();
     } else {

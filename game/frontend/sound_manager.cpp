@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 
 namespace game {
@@ -17,17 +18,17 @@ bool MusicOn() {
 }  // namespace
 
 void Sound_Manager::Awake() {
-  if (!instance) {
-    instance = this;
+  if (!Ctx().sound) {
+    Ctx().sound = this;
     eng::engine().DontDestroyOnLoad(gameObject());
-  } else if (instance != this) {
+  } else if (Ctx().sound != this) {
     // The first audio component wins; a copy in a reloaded scene removes itself.
     eng::Destroy(gameObject());
   }
 }
 
 void Sound_Manager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (Ctx().sound == this) Ctx().sound.reset();
 }
 
 void Sound_Manager::Game_PlaySound_Start() {

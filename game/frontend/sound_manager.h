@@ -15,8 +15,7 @@ namespace game {
 
 class Sound_Manager : public eng::Behaviour {
  public:
-  // The live audio component, or nullptr; callers skip their cue when it is absent.
-  static inline Sound_Manager* instance = nullptr;
+  // Registered in the game context (game/context.h, Ctx().sound) when it first runs.
 
   // One player per sound, wired by the scene (any of them may be missing: its cue is skipped).
   // The manager outlives scene loads, its players may not: a player destroyed reads as missing.

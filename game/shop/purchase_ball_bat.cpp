@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/context.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -115,7 +116,7 @@ const keys::IntKey& ShopTab::ItemKey(int n) const {
 }
 
 void Purchase_Ball_Bat::Start() {
-  instance = this;
+  Ctx().shop = this;
   freeItemRoute_ = FBAds::OnCompleted(RewardRoute::FreeItem, [this] { FREE_Unlock_Item(); });
   SeedFirstRun();
   Show(_BTN_Disable_Obj, false);
@@ -125,7 +126,7 @@ void Purchase_Ball_Bat::Start() {
 
 void Purchase_Ball_Bat::OnDestroy() {
   freeItemRoute_.reset();
-  if (instance == this) instance = nullptr;
+  if (Ctx().shop == this) Ctx().shop.reset();
 }
 
 const std::vector<int>& Purchase_Ball_Bat::PriceList(int tab) const {
@@ -384,25 +385,25 @@ void Purchase_Ball_Bat::WatchVideo_To_Free_Item() {
     return;
   }
   StoreRewardRoute(RewardRoute::FreeItem);
-  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void Purchase_Ball_Bat::WatchVideo_To_Free_Diamond() {
   StoreRewardRoute(RewardRoute::FreeDiamonds);
-  if (FBAds::instance) FBAds::instance->ShowRewardedVideo();
+  if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 void Purchase_Ball_Bat::BT_Button_Click_Sound() {
-  if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
 }
 
 void Purchase_Ball_Bat::BT_BUY_Done_Sound() {
-  if (Sound_Manager::instance) Sound_Manager::instance->BT_BUY_CLICK_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_BUY_CLICK_Sound();
   haptics::Success();
 }
 
 void Purchase_Ball_Bat::BT_Upgrade_Sound() {
-  if (Sound_Manager::instance) Sound_Manager::instance->BT_upgrade_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_upgrade_Sound();
   haptics::Success();
 }
 

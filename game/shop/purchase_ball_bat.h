@@ -46,8 +46,7 @@ struct ShopTab {
 
 class Purchase_Ball_Bat : public eng::Behaviour {
  public:
-  // The shop once it has run for the first time; nullptr before that and after it is destroyed.
-  static inline Purchase_Ball_Bat* instance = nullptr;
+  // Registered in the game context (game/context.h, Ctx().shop) when it first runs.
 
   // --- Item shop: scene references (lists are by slot, item n in slot n - 1) ------------------
   eng::Ref<eng::ui::RawImage> Selected_BT_;              // tab header

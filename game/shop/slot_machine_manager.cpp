@@ -6,6 +6,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/context.h"
 #include "game/flow/flow_links.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
@@ -28,7 +29,7 @@ void SlotMachine_Manager::OnEnable() {
 
 void SlotMachine_Manager::startOnClick() {
   startClicked = true;
-  if (Sound_Manager::instance) Sound_Manager::instance->SlotMachineStart_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->SlotMachineStart_Sound();
 }
 
 void SlotMachine_Manager::Update() {
@@ -45,7 +46,7 @@ void SlotMachine_Manager::Update() {
 void SlotMachine_Manager::StopOnClick() {
   startClicked = false;
   haptics::Vibrate();
-  if (Sound_Manager::instance) Sound_Manager::instance->SlotMachineStop_Sound();
+  if (game::Ctx().sound.get()) game::Ctx().sound.get()->SlotMachineStop_Sound();
   if (DigitOf(get_1) <= 4) {
     get_1 = "5";
     if (!txtFields.empty() && txtFields[0]) txtFields[0]->SetText("5");
@@ -87,9 +88,9 @@ void Bonanza_Video_Link::OnDestroy() {
 }
 
 void Bonanza_Video_Link::BT_Watch_Bonanza_Video() {
-  if (!FBAds::instance || !flow::RequestBonusSpin()) return;
+  if (!game::Ctx().ads.get() || !flow::RequestBonusSpin()) return;
   waiting_ = true;
-  FBAds::instance->ShowRewardedVideo();
+  game::Ctx().ads.get()->ShowRewardedVideo();
 }
 
 }  // namespace game

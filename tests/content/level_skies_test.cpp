@@ -15,6 +15,7 @@
 #include "engine/platform/test_host.h"
 #include "engine/render/components.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 
@@ -65,7 +66,7 @@ class PlaySceneSkies : public ::testing::Test {
     host.Step(2);
     levels = content::levels::LoadGameLevels(21);
   }
-  game::playArea* area() { return game::playArea::instance; }
+  game::playArea* area() { return game::Ctx().area.get(); }
   // The sky shown after resets on a level.
   std::vector<eng::Material*> SkiesOver(int level, int resets) {
     host.store().SetInt(game::keys::GAME_LEVEL, level);

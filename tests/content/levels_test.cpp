@@ -28,6 +28,7 @@
 #include "engine/physics/world.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/distance_tracker.h"
@@ -701,7 +702,7 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   game::playArea area;
   area.ALL_AI_PlayerName = {"Ava", "Bo"};
   area.AI_PlayerName.assign(6, "");
-  game::playArea::instance = &area;
+  game::Ctx().area = &area;
   auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
   ASSERT_FALSE(r.levels.empty());
   std::vector<content::OpponentRig> rigs;
@@ -737,7 +738,7 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
     EXPECT_LT(glm::distance(rigs[k].root->transform()->position(), end), 8.0f) << k;
     EXPECT_GE(rigs[k].tracker->RANK_NUMBER, 0);
   }
-  game::playArea::instance = nullptr;
+  game::Ctx().area = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/platform/test_host.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace {
@@ -77,16 +78,16 @@ TEST(SharedLooks, ReloadingThePlaySceneMakesNoNewMaterialsOrTextures) {
   eng::platform::TestHost host([](eng::Engine& e) { content::RegisterScenes(e); });
   host.LoadScene(content::kPlaySceneIndex);
   host.Step(3);
-  ASSERT_NE(game::playArea::instance, nullptr);
+  ASSERT_NE(game::Ctx().area.get(), nullptr);
   const std::size_t materials = eng::Material::Count();
   const std::size_t textures = eng::render::TextureCount();
   const std::size_t renderers = eng::FindObjectsOfType<eng::MeshRenderer>().size();
   ASSERT_GT(renderers, 50u);
   for (int i = 0; i < 3; ++i) {
     // What the restart button does after a race.
-    game::playArea::instance->BT_Restart_Game();
+    game::Ctx().area.get()->BT_Restart_Game();
     host.Step(3);
-    ASSERT_NE(game::playArea::instance, nullptr);
+    ASSERT_NE(game::Ctx().area.get(), nullptr);
     EXPECT_EQ(eng::Material::Count(), materials) << "reload " << i + 1;
     EXPECT_EQ(eng::render::TextureCount(), textures) << "reload " << i + 1;
     EXPECT_EQ(eng::FindObjectsOfType<eng::MeshRenderer>().size(), renderers) << "reload " << i + 1;

@@ -9,6 +9,7 @@
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/world.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(OpponentField, BunchedOpponentsMeetTheBottleAndThePlayerButNotEachOther) {
   eng::PhysicsWorld* world = eng::InstallPhysics(h.engine());
   game::playArea area;
   area.AI_PlayerName.assign(6, "");
-  game::playArea::instance = &area;
+  game::Ctx().area = &area;
   std::vector<Listener*> listeners;
   const int n = 2 * content::kMaxOpponents;
   h.Build([&] {
@@ -64,7 +65,7 @@ TEST(OpponentField, BunchedOpponentsMeetTheBottleAndThePlayerButNotEachOther) {
   // Each opponent with the bottle and the player, and the player with the bottle: no pairs in
   // Bullet among the field.
   EXPECT_EQ(world->broadphasePairCount(), 2 * n + 1);
-  game::playArea::instance = nullptr;
+  game::Ctx().area = nullptr;
 }
 
 }  // namespace

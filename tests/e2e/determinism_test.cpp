@@ -19,6 +19,7 @@
 #include "engine/platform/test_host.h"
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/distance_tracker.h"
@@ -113,7 +114,7 @@ bool Play(const Case& c, eng::platform::TestHost& host, content::AutopilotButton
     host.Step(1);
     pilot.OnFrame(host.engine());
     if (c.run != Run::Bonus || bonus == Bonus::Collected) continue;
-    game::playArea* area = game::playArea::instance;
+    game::playArea* area = game::Ctx().area.get();
     if (!area || !area->ScoreBord_Can || !area->ScoreBord_Can->activeInHierarchy()) continue;
     if (eng::ads::CurrentScreen() != eng::ads::Screen::None) continue;  // the pilot closes it
     if (++reaction < 30) continue;

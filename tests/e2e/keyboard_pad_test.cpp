@@ -19,6 +19,7 @@
 #include "engine/services/ads.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/key_navigation.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct KeyGame {
   KeyGame() : host([](eng::Engine& e) { content::RegisterScenes(e); }) {
     eng::ads::ResetSettings();
   }
-  game::playArea* area() const { return game::playArea::instance; }
+  game::playArea* area() const { return game::Ctx().area.get(); }
   eng::ui::KeyNavigation* nav() { return host.engine().GetSubsystem<eng::ui::KeyNavigation>(); }
   std::string focusedName() {
     eng::ui::Button* b = nav()->focused();

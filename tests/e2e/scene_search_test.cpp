@@ -14,6 +14,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
@@ -60,8 +61,8 @@ TEST(SceneSearchTest, TheGameScenesSearchAsAWalkWouldThroughARaceAndALevelChange
   ASSERT_TRUE(runUntil(Phase::Done));
   ASSERT_EQ(host->store().GetInt(game::keys::GAME_LEVEL), 4) << "the race is won";
   ASSERT_EQ(Differences(), "") << "home screen with the next level shown";
-  ASSERT_NE(game::playArea::instance, nullptr);
-  game::playArea::instance->BT_Restart_Game();
+  ASSERT_NE(game::Ctx().area.get(), nullptr);
+  game::Ctx().area.get()->BT_Restart_Game();
   host->Step(2);
   ASSERT_EQ(Differences(), "") << "play scene reloaded";
 }

@@ -19,6 +19,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
@@ -43,7 +44,7 @@ struct Game {
   }
   eng::Store& st() { return host->store(); }
   eng::Engine& engine() { return host->engine(); }
-  game::playArea* area() const { return game::playArea::instance; }
+  game::playArea* area() const { return game::Ctx().area.get(); }
 
   // Runs until the play scene's home screen is up (the loading bar takes 98 steps).
   bool ReachHome() {
@@ -58,14 +59,14 @@ struct Game {
 TEST(ScenesTest, LoadingSceneHandsOverToThePlaySceneOnAFreshInstall) {
   Game g;
   EXPECT_EQ(g.engine().activeSceneName(), "Loading");
-  ASSERT_NE(game::Sound_Manager::instance, nullptr);
-  game::Sound_Manager* audio = game::Sound_Manager::instance;
-  game::FBAds* ads = game::FBAds::instance;
+  ASSERT_NE(game::Ctx().sound.get(), nullptr);
+  game::Sound_Manager* audio = game::Ctx().sound.get();
+  game::FBAds* ads = game::Ctx().ads.get();
   ASSERT_TRUE(g.ReachHome());
   EXPECT_EQ(g.engine().activeSceneName(), "PlayArea");
   // The loading scene's copies live on; the play scene's own copies removed themselves.
-  EXPECT_EQ(game::Sound_Manager::instance, audio);
-  EXPECT_EQ(game::FBAds::instance, ads);
+  EXPECT_EQ(game::Ctx().sound.get(), audio);
+  EXPECT_EQ(game::Ctx().ads.get(), ads);
   g.host->Step(2);
   EXPECT_EQ(eng::FindObjectsOfType<game::Sound_Manager>().size(), 1u);
   EXPECT_EQ(eng::FindObjectsOfType<game::FBAds>().size(), 1u);

@@ -97,7 +97,7 @@ const std::vector<Direction>& Directions() {
   static const std::vector<Direction> rules = {
       {"game/ads/",
        "the ad manager knows no feature",
-       {"game/ads/", "game/flow/saved_keys.h", "game/flow/saved_store.h"},
+       {"game/ads/", "game/flow/saved_keys.h", "game/flow/saved_store.h", "game/context.h"},
        {}},
       {"game/flow/",
        "flow knows no screen",
@@ -271,6 +271,7 @@ TEST(IncludeRulesTest, KeepsTheEnginesOrderAndTheGamesDirections) {
       {"game/ads/ad_manager.cpp", "game/frontend/sound_manager.h", true},
       {"game/ads/ad_manager.cpp", "game/ads/reward_route.h", false},
       {"game/ads/ad_manager.cpp", "game/flow/saved_keys.h", false},
+      {"game/ads/ad_manager.cpp", "game/context.h", false},  // names only, no feature
       {"game/shop/purchase_ball_bat.cpp", "game/ads/ad_manager.h", false},
       // Flow knows no screen.
       {"game/flow/play_area.cpp", "game/shop/purchase_ball_bat.h", true},

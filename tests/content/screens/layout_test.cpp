@@ -18,6 +18,7 @@
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/race_phase.h"
 #include "game/flow/saved_keys.h"
@@ -146,7 +147,7 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
   }
   ~LayoutTest() override { eng::ads::ResetSettings(); }
 
-  game::playArea* area() { return game::playArea::instance; }
+  game::playArea* area() { return game::Ctx().area.get(); }
 
   // Presses PLAY and runs until the place badge shows (the countdown is over).
   void StartRace() {

@@ -12,6 +12,7 @@
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/fill_circle.h"
@@ -106,7 +107,7 @@ TEST_F(ScreensTest, SettingsPanelSwitchesTheThreeSettings) {
 
   ASSERT_TRUE(Click(buttons::kMusic));
   EXPECT_EQ(host.store().GetInt(keys::MusicOnOff), 1);
-  EXPECT_FLOAT_EQ(game::Sound_Manager::instance->Playarea_BG->volume, 0.0f);
+  EXPECT_FLOAT_EQ(game::Ctx().sound.get()->Playarea_BG->volume, 0.0f);
   ASSERT_TRUE(Click(buttons::kSound));
   EXPECT_EQ(host.store().GetInt(keys::SoundOnOff), 1);
   EXPECT_FLOAT_EQ(eng::audio::GetMasterVolume(), 0.0f);
@@ -172,7 +173,7 @@ class PlaySceneScreensTest : public ::testing::Test {
     host.LoadScene(content::kPlaySceneIndex);
     host.Step(2);
   }
-  game::playArea* area() { return game::playArea::instance; }
+  game::playArea* area() { return game::Ctx().area.get(); }
   eng::platform::TestHost host;
 };
 

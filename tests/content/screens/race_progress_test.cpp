@@ -14,6 +14,7 @@
 #include "engine/platform/test_host.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/distance_tracker.h"
@@ -30,7 +31,7 @@ class RaceProgressTest : public ::testing::Test {
     host.Step(2);
     ASSERT_TRUE(host.ClickByName(content::buttons::kPlay));
     ASSERT_TRUE(host.StepUntil(
-        [] { return game::playArea::instance->PlayerRANK_TXT->gameObject()->activeSelf(); }, 600));
+        [] { return game::Ctx().area->PlayerRANK_TXT->gameObject()->activeSelf(); }, 600));
   }
   eng::platform::TestHost host;
 };

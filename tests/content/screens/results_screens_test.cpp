@@ -15,6 +15,7 @@
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/ai_path_follower.h"
@@ -35,7 +36,7 @@ class ResultsScreenTest : public ::testing::Test {
   }
   ~ResultsScreenTest() override { eng::ads::ResetSettings(); }
 
-  game::playArea* area() { return game::playArea::instance; }
+  game::playArea* area() { return game::Ctx().area.get(); }
   int Diamonds() { return host.store().GetInt(keys::TOTAL_DIAMOND); }
   eng::GameObject* Slot() { return area()->Bonanza_Reward_Slot_Dialog; }
   eng::ui::Button* Bonus() {

@@ -12,6 +12,7 @@
 #include "engine/platform/test_host.h"
 #include "engine/render/draw2d.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/shop/purchase_ball_bat.h"
@@ -33,14 +34,14 @@ class ShopScreens : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
   bool Click(const char* name) { return host.ClickByName(name); }
-  eng::GameObject* Home() { return game::playArea::instance->HomeScren_Can; }
-  eng::GameObject* Quit() { return game::playArea::instance->Quit_Dialog; }
+  eng::GameObject* Home() { return game::Ctx().area.get()->HomeScren_Can; }
+  eng::GameObject* Quit() { return game::Ctx().area.get()->Quit_Dialog; }
 
   eng::platform::TestHost host;
 };
 
 TEST_F(ShopScreens, OpenAndLeaveByButtonAndByTheBackKey) {
-  ASSERT_NE(game::playArea::instance, nullptr);
+  ASSERT_NE(game::Ctx().area.get(), nullptr);
   ASSERT_TRUE(Home()->activeSelf());
   struct Case {
     const char* open;
@@ -82,14 +83,14 @@ TEST_F(ShopScreens, TheBackKeyWaitsForTheSweepAndClosesTheNotEnoughPanelFirst) {
   ASSERT_TRUE(Click("BT_Shop"));
   ASSERT_TRUE(Click("BT_Unlock_Random"));  // skins tab, 400 of the 500 diamonds
   host.Step(2);
-  ASSERT_TRUE(Purchase_Ball_Bat::instance->sweeping());
+  ASSERT_TRUE(game::Ctx().shop.get()->sweeping());
   host.PressBack();
   host.Step(2);
   EXPECT_TRUE(Shown("Shop_Can"));
   Click("BT_Shop_Back");  // a finger meets the blocker; a press that gets there changes nothing
   host.Step(2);
   EXPECT_TRUE(Shown("Shop_Can"));
-  ASSERT_TRUE(host.StepUntil([] { return !Purchase_Ball_Bat::instance->sweeping(); }, 60 * 10));
+  ASSERT_TRUE(host.StepUntil([] { return !game::Ctx().shop.get()->sweeping(); }, 60 * 10));
   EXPECT_EQ(host.store().GetInt(keys::SKIN_BUY_SLOT), 1);
 
   ASSERT_TRUE(Click("BT_Unlock_Random"));  // 100 left: not enough
@@ -107,7 +108,7 @@ TEST_F(ShopScreens, TheBackKeyWaitsForTheSweepAndClosesTheNotEnoughPanelFirst) {
 TEST_F(ShopScreens, SlotPicturesAreRenderedFromTheModelsAndTellThemApart) {
   ASSERT_TRUE(Click("BT_Shop"));
   host.Step(2);
-  Purchase_Ball_Bat* shop = Purchase_Ball_Bat::instance;
+  Purchase_Ball_Bat* shop = game::Ctx().shop.get();
   for (const std::vector<eng::render::TextureId>* tab :
        {&shop->All_Bat_Img, &shop->All_Ball_Img, &shop->All_Skin_Img}) {
     ASSERT_EQ(tab->size(), 10u);

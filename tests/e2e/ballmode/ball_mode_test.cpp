@@ -15,6 +15,7 @@
 #include "engine/storage/store.h"
 #include "game/ballmode/ball_generate_manager.h"
 #include "game/ballmode/score_board.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 
@@ -29,13 +30,13 @@ struct Game {
     host = std::make_unique<eng::platform::TestHost>(
         [](eng::Engine& e) { content::RegisterScenes(e); });
   }
-  game::playArea* area() const { return game::playArea::instance; }
+  game::playArea* area() const { return game::Ctx().area.get(); }
   bool Shown(const eng::GameObject* o) const { return o && o->activeInHierarchy(); }
   bool ReachHome() {
     return host->StepUntil([&] { return area() && Shown(area()->HomeScren_Can); }, 600);
   }
   content::BallModeDirector* mode() const { return content::FindBallMode(); }
-  game::Ball_Generate_Manager* station() const { return game::Ball_Generate_Manager::instance; }
+  game::Ball_Generate_Manager* station() const { return game::Ctx().station.get(); }
   // Enters from the home screen and taps to hit; runs until the ball is out.
   bool EnterAndHit() {
     if (!host->ClickByName(content::buttons::kBallMode)) return false;

@@ -9,6 +9,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/test_host.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/balloon_gas.h"
@@ -58,7 +59,7 @@ RaceOutcome RunLevel(int level) {
   out.seconds = std::atof(Field(s, "race_seconds").c_str());
   out.place = std::atoi(Field(s, "place").c_str());
   if (out.result != "\"win\"") {
-    if (auto* area = game::playArea::instance; area && area->Main_Player) {
+    if (auto* area = game::Ctx().area.get(); area && area->Main_Player) {
       eng::Vec3 p = area->Main_Player->transform()->position();
       auto* npc = area->Main_Player->GetComponent<game::NewPlayerController>();
       std::printf("level %d stuck at (%.1f, %.1f, %.1f) gas %.2f, autopilot phase %d: %s\n", level,

@@ -12,6 +12,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/test_host.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 #include "game/modes/game_mode.h"
@@ -51,7 +52,7 @@ Trial RunTrial(float storedBest) {
   bool started = false;
   for (int f = 0; f < 30 * 170 && !pilot.done(); ++f) {
     host.Step(1);
-    game::playArea* area = game::playArea::instance;
+    game::playArea* area = game::Ctx().area.get();
     if (!area) continue;
     if (!started && area->phase() == game::RacePhase::Home) {
       t.diamondsBefore = game::Get(game::keys::TOTAL_DIAMOND);

@@ -11,6 +11,7 @@
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
 #include "game/ads/ad_manager.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/race/balloon_gas.h"
@@ -39,7 +40,7 @@ class Ads : public ::testing::Test {
   }
   void TearDown() override {
     eng::ads::ResetSettings();
-    FBAds::instance = nullptr;
+    game::Ctx().ads = nullptr;
   }
 
   void MakeAds(bool test = false, std::string banner = "bn", std::string inter = "in",
@@ -254,12 +255,12 @@ TEST_F(Ads, ASecondManagerRemovesItselfAndTheButtonsNeedOne) {
   game::Call_FB_ADS buttons;
   buttons.BT_Show_Int_ADS();  // no manager: nothing happens
   buttons.BT_Show_Banner_ADS();
-  EXPECT_EQ(FBAds::instance, nullptr);
+  EXPECT_EQ(game::Ctx().ads.get(), nullptr);
   MakeAds();
   FBAds* first = ads;
   MakeAds();
   h.Step(2);
-  EXPECT_EQ(FBAds::instance, first);
+  EXPECT_EQ(game::Ctx().ads.get(), first);
   EXPECT_TRUE(first->gameObject()->persistent());
   game::ToastExample toast;
   toast.Toast();

@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/race/balloon_gas.h"
 #include "tests/game/flow/flow_scene.h"
@@ -38,7 +39,7 @@ TEST_P(StartSequence, SeedsLevelKeysAndShowsTheLevel) {
   f.Build();
   f.Step(1);
 
-  EXPECT_EQ(game::playArea::instance, f.area);
+  EXPECT_EQ(game::Ctx().area.get(), f.area);
   EXPECT_EQ(f.st().GetInt(keys::GAME_LEVEL), c.wantLevel);
   EXPECT_EQ(f.st().GetInt(keys::DISPLAY_LVL_NUMBER), c.wantDisplay);
   EXPECT_EQ(f.st().GetInt(keys::NEXT_TARGET_DISTANCE), c.wantTarget);

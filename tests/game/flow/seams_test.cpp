@@ -330,4 +330,39 @@ TEST(Seams, TheStoreIsReachedOnlyThroughTypedKeys) {
                              << Joined(found);
 }
 
+// A static pointer named instance, the singleton the game context replaces.
+bool StaticInstance(const std::string& line) {
+  const std::string code = line.substr(0, line.find("//"));
+  if (code.find("static") == std::string::npos) return false;
+  for (size_t at = code.find("instance"); at != std::string::npos;
+       at = code.find("instance", at + 1)) {
+    const bool startsWord = at == 0 || !IdChar(code[at - 1]);
+    const bool endsWord = at + 8 >= code.size() || !IdChar(code[at + 8]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+TEST(Seams, NoStaticInstanceSingletonsInTheGame) {
+  struct Case {
+    const char* line;
+    bool bad;
+  };
+  const Case cases[] = {
+      {"  static inline playArea* instance = nullptr;", true},
+      {"  static Sound_Manager* instance;", true},
+      {"static FBAds *instance = nullptr;", true},
+      {"  // static instance singletons are gone", false},
+      {"  static std::uint64_t instanceId();", false},
+      {"  static constexpr int kInstances = 3;", false},
+      {"  game::Ctx().area = this;", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StaticInstance(c.line), c.bad) << c.line;
+  std::vector<fs::path> files = Sources("game");
+  ASSERT_FALSE(files.empty());
+  const std::vector<std::string> found = Offenders(files, StaticInstance);
+  EXPECT_TRUE(found.empty()) << "register in the game context (game/context.h) instead:\n"
+                             << Joined(found);
+}
+
 }  // namespace

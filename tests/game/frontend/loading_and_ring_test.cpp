@@ -6,6 +6,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/context.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/loading_fill.h"
@@ -56,9 +57,9 @@ TEST(LoadingTest, BarTakesNinetyEightStepsOfAtLeastAFrameEach) {
     EXPECT_EQ(r.h.engine().activeSceneName(), "PlayArea");
     EXPECT_GE(frames, 98);
     EXPECT_LE(frames, 100);
-    EXPECT_EQ(game::Sound_Manager::instance, r.sm) << "the audio component survives the load";
+    EXPECT_EQ(game::Ctx().sound.get(), r.sm) << "the audio component survives the load";
   }
-  EXPECT_EQ(game::Sound_Manager::instance, nullptr);
+  EXPECT_EQ(game::Ctx().sound.get(), nullptr);
 }
 
 TEST(LoadingTest, SavedSettingsAreAppliedAfterAShortWait) {

@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/harness.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/saved_keys.h"
 
 namespace {
@@ -19,12 +20,12 @@ class SoundManagerTest : public ::testing::Test {
   void SetUp() override {
     eng::audio::InstallAudio(h.engine(), {.silent = true});
     h.Build([&] { sm = content::BuildSoundManager(); });
-    ASSERT_EQ(Sound_Manager::instance, sm);
+    ASSERT_EQ(game::Ctx().sound.get(), sm);
   }
   void TearDown() override {
     // The component survives scene loads; end it with the test.
     h.engine().DestroyImmediate(sm->gameObject());
-    EXPECT_EQ(Sound_Manager::instance, nullptr);
+    EXPECT_EQ(game::Ctx().sound.get(), nullptr);
   }
   void SetSound(bool on) { store.get().SetInt(game::keys::SoundOnOff, on ? 0 : 1); }
   void SetMusic(bool on) { store.get().SetInt(game::keys::MusicOnOff, on ? 0 : 1); }
@@ -185,12 +186,12 @@ TEST_F(SoundManagerTest, ASecondCopyRemovesItselfAndTheFirstSurvivesALoad) {
   h.engine().LoadSceneNow(1);
   h.Step();
   EXPECT_EQ(built, 1);
-  EXPECT_EQ(Sound_Manager::instance, sm);
+  EXPECT_EQ(game::Ctx().sound.get(), sm);
   EXPECT_EQ(h.engine().FindObjectsOfType<Sound_Manager>().size(), 1u);
 
   h.engine().LoadSceneNow(1);
   h.Step();
-  EXPECT_EQ(Sound_Manager::instance, sm);
+  EXPECT_EQ(game::Ctx().sound.get(), sm);
   EXPECT_EQ(h.engine().FindObjectsOfType<Sound_Manager>().size(), 1u);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/world.h"
 #include "engine/render/components.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/race/ai_path_follower.h"
 #include "game/race/distance_tracker.h"
@@ -34,7 +35,7 @@ class Opponents : public ::testing::Test {
     h.engine().SetLayerName(8, "Ground");
     area.ALL_AI_PlayerName = {"Ava", "Bo", "Cy"};
     area.AI_PlayerName.assign(6, "");
-    game::playArea::instance = &area;
+    game::Ctx().area = &area;
     h.engine().RegisterPrefab("MagicExplosionFire_Collect", [this] {
       ++bursts;
       return eng::CreateGameObject("Burst");
@@ -70,7 +71,7 @@ class Opponents : public ::testing::Test {
     });
     h.Step(1);
   }
-  void TearDown() override { game::playArea::instance = nullptr; }
+  void TearDown() override { game::Ctx().area = nullptr; }
 
   void Restart() {
     ai->SetActive(false);

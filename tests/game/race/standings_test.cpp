@@ -5,6 +5,7 @@
 
 #include "engine/core/harness.h"
 #include "engine/physics/physics.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/race/distance_tracker.h"
 #include "game/race/rank_manager.h"
@@ -15,7 +16,7 @@ namespace {
 class Standings : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::playArea::instance = &area;
+    game::Ctx().area = &area;
     h.Build([&] {
       for (int i = 0; i < 20; ++i) {
         eng::GameObject* w = eng::CreateGameObject("WP_" + std::to_string(i));
@@ -25,7 +26,7 @@ class Standings : public ::testing::Test {
       manager = eng::CreateGameObject("Rank_Manager")->AddComponent<game::Rank_Manager>();
     });
   }
-  void TearDown() override { game::playArea::instance = nullptr; }
+  void TearDown() override { game::Ctx().area = nullptr; }
 
   game::TEST_Dist* Racer(const char* name, eng::Vec3 at, bool player = false) {
     game::TEST_Dist* t = nullptr;
@@ -217,7 +218,7 @@ TEST(WinMarkers, FirstFlagSetGivesTheMultiplier) {
   };
   eng::Harness h;
   game::playArea area;
-  game::playArea::instance = &area;
+  game::Ctx().area = &area;
   eng::GameObject* other = nullptr;
   game::Win_Reward_Check* check = nullptr;
   h.Build([&] {
@@ -236,7 +237,7 @@ TEST(WinMarkers, FirstFlagSetGivesTheMultiplier) {
     check->OnTriggerEnter(*other->GetComponent<eng::Collider>());
     EXPECT_EQ(area.Cur_Reward_Multiply, c.m == 0 ? 7 : c.m);
   }
-  game::playArea::instance = nullptr;
+  game::Ctx().area = nullptr;
 }
 
 }  // namespace

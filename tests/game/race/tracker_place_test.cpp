@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/harness.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/race/distance_tracker.h"
 
@@ -84,7 +85,7 @@ TEST(TrackerKeepsItsPlace, MatchesTheWholeWalkEveryFrame) {
     SCOPED_TRACE(c.name);
     eng::Harness h;
     game::playArea area;  // the player's win goes to a race controller
-    game::playArea::instance = &area;
+    game::Ctx().area = &area;
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> jitter(-6.0f, 6.0f);
     const eng::Vec3 dir = glm::normalize(c.along);
@@ -158,7 +159,7 @@ TEST(TrackerKeepsItsPlace, MatchesTheWholeWalkEveryFrame) {
         gone[i] = true;
       }
     }
-    game::playArea::instance = nullptr;
+    game::Ctx().area = nullptr;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/context.h"
 #include "game/flow/saved_keys.h"
 #include "game/shop/purchase_ball_bat.h"
 #include "game/shop/selected_apply.h"
@@ -391,7 +392,7 @@ TEST_F(ItemShop, CompletedFreeItemVideoRunsTheFreeUnlock) {
   EXPECT_EQ(S().GetInt(keys::SKIN_BUY_SLOT), 1);
   EXPECT_EQ(Diamonds(), 500);
   EXPECT_EQ(S().GetInt(keys::REWARD_ADS_CALL), 0);
-  game::FBAds::instance = nullptr;
+  game::Ctx().ads = nullptr;
   eng::ads::ResetSettings();
 }
 

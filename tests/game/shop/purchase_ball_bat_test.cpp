@@ -4,6 +4,7 @@
 
 #include "engine/core/harness.h"
 #include "engine/storage/store.h"
+#include "game/context.h"
 #include "game/flow/saved_keys.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST(ShopSeedingTest, SeedingRunsOnceAndNeverOverwritesProgress) {
   eng::Harness h;
   h.Build([] { eng::CreateGameObject("Shop")->AddComponent<Purchase_Ball_Bat>(); });
   h.Step();
-  ASSERT_NE(Purchase_Ball_Bat::instance, nullptr);
+  ASSERT_NE(game::Ctx().shop.get(), nullptr);
   EXPECT_EQ(store.get().GetInt(keys::TOTAL_DIAMOND), 500);
 
   // Progress made since, then the play scene starts again.
@@ -129,7 +130,7 @@ TEST(ShopSeedingTest, InstanceIsClearedWithTheShop) {
   h.Step();
   EXPECT_FALSE(blocker->activeSelf());
   h.engine().DestroyImmediate(shop);
-  EXPECT_EQ(Purchase_Ball_Bat::instance, nullptr);
+  EXPECT_EQ(game::Ctx().shop.get(), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/shop/slot_machine_manager.h"
@@ -20,7 +21,7 @@ class SlotMachine : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::services::InstallServices(h.engine());
-    game::playArea::instance = &area;
+    game::Ctx().area = &area;
     h.Build([&] {
       dialog = eng::CreateGameObject("Bonanza_Reward_Slot_Dialog");
       dialog->SetActive(false);
@@ -35,7 +36,7 @@ class SlotMachine : public ::testing::Test {
       slot->Collect = collect;
     });
   }
-  void TearDown() override { game::playArea::instance = nullptr; }
+  void TearDown() override { game::Ctx().area = nullptr; }
 
   int Vibrations() const { return eng::services::haptics()->vibrateCount(); }
 
