@@ -13,6 +13,7 @@
 #include "game/ballmode/ball_mode.h"
 #include "game/ballmode/score_board.h"
 #include "game/behaviours/camera_shake.h"
+#include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 
@@ -185,9 +186,9 @@ void BallShow::FrameBatting() {
   if (std::fabs(aspect - framedAspect_) < 1e-3f) return;
   framedAspect_ = aspect;
   const Pose pose = BattingPose(aspect, 60.0f);
-  eng::Transform* field = field.root->transform();
-  camObj->transform()->SetPosition(field->TransformPoint(pose.position));
-  camObj->transform()->LookAt(field->TransformPoint(pose.lookAt));
+  eng::Transform* ground = field.root->transform();
+  camObj->transform()->SetPosition(ground->TransformPoint(pose.position));
+  camObj->transform()->LookAt(ground->TransformPoint(pose.lookAt));
 }
 
 void BallShow::FlashAtHit(float dt) {
@@ -270,7 +271,7 @@ void BallShow::WatchSettling(float dt) {
   const auto* check = ball ? ball->GetComponent<game::Ball_Collide_Check>() : nullptr;
   auto* cam = settleCamera_ ? settleCamera_->GetComponent<eng::Camera>() : nullptr;
   eng::GameObject* from = field.ballCamera;
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   const bool settling = check && check->Animal_Ground && !Shown(board.ScoreBord_Can) &&
                         !(area && area->scoreBoard() && area->scoreBoard()->IS_Water_IN_BALL);
   if (!cam || !from) return;
@@ -320,7 +321,7 @@ void BallShow::Banners(float dt) {
 
 void BallShow::Board(float dt) {
   const BallScoreBoardObjects& b = board;
-  game::playArea* area = game::playArea::instance;
+  game::playArea* area = game::Ctx().area.get();
   game::ScoreBoard* sb = area ? area->scoreBoard() : nullptr;
   game::Ball_Generate_Manager* st = field.station;
   const int target = game::Get(game::keys::NEXT_TARGET_DISTANCE);

@@ -311,7 +311,7 @@ class PreviewStage : public eng::Behaviour {
 
   // The unlock: the sweep ends with an item unlocked (or not, when it could not pay).
   void Reveal(float dt) {
-    Purchase_Ball_Bat* shop = Purchase_Ball_Bat::instance;
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
     const bool sweeping = shop && shop->sweeping();
     if (wasSweeping_ && !sweeping) StartReveal();
     wasSweeping_ = sweeping;
@@ -432,7 +432,7 @@ class ShopStates : public eng::Behaviour {
   eng::Ref<eng::ui::Button> buy;
   eng::Ref<eng::ui::Text> price;
   void Update() override {
-    Purchase_Ball_Bat* shop = Purchase_Ball_Bat::instance;
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
     if (!shop) return;
     for (int t = 0; t < kTabs; ++t) {
       eng::ui::Button* b = tabs[static_cast<size_t>(t)].get();
@@ -462,7 +462,7 @@ class UpgradeStates : public eng::Behaviour {
   };
   std::vector<Row> rows;
   void Update() override {
-    Purchase_Ball_Bat* shop = Purchase_Ball_Bat::instance;
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
     if (!shop) return;
     const Purchase_Ball_Bat::UpgradePrices& pr = shop->prices();
     const int prices[] = {pr.power, pr.speed, pr.bounce, pr.balloons, pr.coinCount};
