@@ -212,18 +212,19 @@ BallScoreBoardObjects BuildBallScoreBoard() {
       Label("Distance_TXT", p, kTop, Vec2(0, -150), Vec2(600, 150), "0", 120, color::kYellow);
   o.Distance_TXT->style.bold = true;
   o.Distance_TXT->gameObject()->SetActive(false);
-  o.Count_TXT = Label("Ball_Distance_Count", p, kTop, Vec2(0, -145), Vec2(600, 140), "0 m", 120,
+  // Its glyphs end above the result line under it (the hidden line's overlapped it).
+  o.Count_TXT = Label("Ball_Distance_Count", p, kTop, Vec2(0, -100), Vec2(600, 132), "0 m", 110,
                       color::kYellow);
   o.Count_TXT->style.bold = true;
   o.Count_TXT->style.bestFit = true;
   o.Count_TXT->style.minSize = 60;
   o.Count_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   // One line under the distance says how the throw ended: the splash or the goal bonus.
-  o.WaterNote = Label("Ball_Water_TXT", p, kTop, Vec2(0, -242), Vec2(560, 44),
+  o.WaterNote = Label("Ball_Water_TXT", p, kTop, Vec2(0, -248), Vec2(560, 44),
                       "Splash! The ball sank.", 32, Vec4(0.25f, 0.55f, 0.95f, 1), false)
                     ->gameObject();
   o.WaterNote->SetActive(false);
-  auto* goal = Panel("Ball_Goal_Note", p, kTop, Vec2(0, -242), Vec2(420, 56), color::kGreen, 28,
+  auto* goal = Panel("Ball_Goal_Note", p, kTop, Vec2(0, -246), Vec2(420, 56), color::kGreen, 28,
                      color::kWhite);
   goal->gradient = true;
   goal->gradientBottom = color::kGreenBottom;
@@ -276,7 +277,7 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   o.Best_Score_Slider->interactable = false;
   o.Best_Score_Slider->showHandle = false;
   o.Best_Score_Slider->raycastTarget = false;
-  o.Target_TXT = Label("Ball_Board_Target_TXT", p, kTop, Vec2(150, -500), Vec2(300, 44), "", 30,
+  o.Target_TXT = Label("Ball_Board_Target_TXT", p, kTop, Vec2(120, -500), Vec2(300, 44), "", 30,
                        color::kHeaderBottom, false);
   o.Target_TXT->style.alignment = eng::ui::TextAnchor::MiddleRight;
 

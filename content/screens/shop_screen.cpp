@@ -300,10 +300,11 @@ class PreviewStage : public eng::Behaviour {
     const float aspect = std::max(camera->aspect(), 0.2f);
     const float tanV = std::tan(kPreviewFov * 0.5f * eng::math::kDeg2Rad);
     const float radius = std::max(e->radius, kPedestalRadius * 1.25f);
-    const float halfH = e->height * 0.5f + 0.25f;  // with the pedestal and some air
+    // With the pedestal, some air, and room for the reveal's overshoot and its banner above.
+    const float halfH = e->height * 0.55f + 0.35f;
     const float d = std::max(halfH / tanV, radius / (tanV * aspect)) * 1.12f + radius;
     distance_ = distance_ <= 0 ? d : distance_ + (d - distance_) * eng::math::Clamp01(8 * dt);
-    const float centreY = e->height * 0.5f - 0.12f;
+    const float centreY = e->height * 0.56f;
     eng::Transform* t = camera->transform();
     t->SetLocalPosition(Vec3(0, centreY + distance_ * 0.07f, distance_));
     t->SetLocalEulerAngles(Vec3(4, 180, 0));
@@ -321,8 +322,8 @@ class PreviewStage : public eng::Behaviour {
     if (shownModel_) {
       // Pops up from small with an overshoot, then settles.
       const float pop = k < 0.35f
-                            ? eng::math::Lerp(0.2f, 1.15f, k / 0.35f)
-                            : eng::math::Lerp(1.15f, 1.0f, eng::math::Clamp01((k - 0.35f) / 0.3f));
+                            ? eng::math::Lerp(0.2f, 1.08f, k / 0.35f)
+                            : eng::math::Lerp(1.08f, 1.0f, eng::math::Clamp01((k - 0.35f) / 0.3f));
       if (eng::GameObject* g = shownModel_->transform()->parent()->gameObject()) {
         g->transform()->SetLocalScale(Vec3(pop));
       }
@@ -559,7 +560,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
       Label("Preview_Name", body->transform(), kTop, Vec2(0, 36), Vec2(400, 60), "", 40);
   // Over the stage while an unlock is revealed.
   auto* reveal = Label("Unlock_Reveal", window->transform(), kTop, Vec2(0, -18), Vec2(560, 90),
-                       "UNLOCKED!", 64, color::kYellow);
+                       "UNLOCKED!", 54, color::kYellow);
   reveal->style.bold = true;
   reveal->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   reveal->gameObject()->SetActive(false);
