@@ -14,11 +14,13 @@
 #include "engine/ui/ui.h"
 #include "game/behaviours/item_rotation.h"
 #include "game/behaviours/stamp_anim.h"
+#include "game/flow/flow_links.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/fill_circle.h"
 #include "game/frontend/text_update_label.h"
+#include "game/modes/game_mode.h"
 #include "game/race/opponent_lineup.h"
 #include "game/shop/slot_machine_manager.h"
 
@@ -28,6 +30,33 @@ namespace {
 using namespace kit;
 using eng::Vec2;
 using eng::Vec4;
+
+// Hides the parts of the results screen that show diamonds while the current mode pays none,
+// and shows them again once a paying mode's screen opens.
+class PaidPartsView : public eng::Behaviour {
+ public:
+  std::vector<eng::Ref<eng::GameObject>> parts;
+  void OnEnable() override { Update(); }  // before the screen's first frame is drawn
+  void Update() override {
+    const bool pays = game::ModeOf(game::flow::CurrentMode()).paysDiamonds();
+    if (!pays) {
+      for (const eng::Ref<eng::GameObject>& p : parts) {
+        if (p && p->activeSelf()) {
+          p->SetActive(false);
+          hidden_.push_back(p);
+        }
+      }
+    } else if (!hidden_.empty()) {
+      for (const eng::Ref<eng::GameObject>& p : hidden_) {
+        if (p) p->SetActive(true);
+      }
+      hidden_.clear();
+    }
+  }
+
+ private:
+  std::vector<eng::Ref<eng::GameObject>> hidden_;
+};
 
 // Results panel layout, from the panel's top: ribbon, table, reward with the trophy, then the
 // buttons along the bottom.
@@ -108,6 +137,7 @@ ResultsObjects BuildResults(int places) {
   Ribbon(panel->transform(), "RACE RESULTS", 500);
   o.panel = panel->gameObject();
 
+  std::vector<eng::GameObject*> rowDiamonds;
   for (int i = 0; i < places; ++i) {
     const std::string n = std::to_string(i + 1);
     auto* row =
@@ -130,8 +160,9 @@ ResultsObjects BuildResults(int places) {
     name->style.bestFit = true;
     name->style.minSize = 20;
     name->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-    Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-136, 0), Vec2(44, 44),
-         "diamond");
+    rowDiamonds.push_back(Icon("Result_Diamond_" + n, row->transform(), Vec2(1, 0.5f),
+                               Vec2(-136, 0), Vec2(44, 44), "diamond")
+                              ->gameObject());
     auto* reward = Label("Win_Reward_TXT_" + n, row->transform(), Vec2(1, 0.5f), Vec2(-18, 0),
                          Vec2(112, 64), "0", 36, color::kInk, false);
     reward->style.alignment = eng::ui::TextAnchor::MiddleRight;
@@ -190,6 +221,11 @@ ResultsObjects BuildResults(int places) {
   offer->button = o.BonusVideo;
   offer->label = ButtonLabel(o.BonusVideo);
   offer->icon = o.BonusVideo->gameObject()->GetComponentInChildren<eng::ui::RawImage>();
+
+  // A mode that pays nothing (the time trial) shows its table and COLLECT only.
+  auto* paid = panel->gameObject()->AddComponent<PaidPartsView>();
+  paid->parts = {o.rewardBlock, o.DoubleVideo->gameObject(), o.BonusVideo->gameObject()};
+  paid->parts.insert(paid->parts.end(), rowDiamonds.begin(), rowDiamonds.end());
 
   o.ScoreBord_Can->SetActive(false);
   return o;

@@ -28,6 +28,9 @@ class Mode {
   virtual const char* name() const = 0;
   // Whether the AI opponents ride while it runs.
   virtual bool opponents() const = 0;
+  // Whether its end pays diamonds: the results screen shows its reward, its doubling video and
+  // its bonus spin only then.
+  virtual bool paysDiamonds() const { return true; }
   // Whether the steering hint may show at its start (the first few races).
   virtual bool swipeHint() const { return false; }
   // The mode's own bookkeeping when its round is won, before Pay (a best time kept, ...); may

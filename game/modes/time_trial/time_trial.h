@@ -14,6 +14,7 @@ class TimeTrialMode : public Mode {
   GameMode id() const override { return GameMode::TimeTrial; }
   const char* name() const override { return "time-trial"; }
   bool opponents() const override { return false; }
+  bool paysDiamonds() const override { return false; }
   bool swipeHint() const override { return true; }
   // Keeps the time as the best when it beats the stored one (or none is stored yet).
   void Finish(PayoutInput& in) const override;

@@ -18,6 +18,7 @@
 #include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
+#include "game/modes/game_mode.h"
 #include "game/race/ai_path_follower.h"
 
 namespace {
@@ -205,6 +206,32 @@ TEST_F(ResultsScreenTest, TableHasOneRowPerRacerOfTheLevelAndNoNamesOfEarlierRac
   // The reward closes up under a shorter table.
   EXPECT_GT(blockYByRacers[4], blockYByRacers[5]);
   EXPECT_GT(blockYByRacers[5], blockYByRacers[6]);
+}
+
+// A time trial's results show the table and COLLECT only; the next race's show its reward again.
+TEST_F(ResultsScreenTest, AModeThatPaysNothingShowsNoRewardDoublingOrBonus) {
+  auto shown = [](const char* name) {
+    eng::GameObject* o = eng::Find(name);
+    return o && o->activeInHierarchy();
+  };
+  struct Case {
+    game::GameMode mode;
+    bool paid;
+  };
+  for (const Case& c : {Case{game::GameMode::TimeTrial, false}, Case{game::GameMode::Race, true}}) {
+    game::StartMode(c.mode);
+    WinAndOpenResults();
+    host.Step(1);
+    const char* mode = game::ModeOf(c.mode).name();
+    EXPECT_EQ(shown(buttons::kCollect2x), c.paid) << mode;
+    EXPECT_EQ(shown(buttons::kBonusSpin), c.paid) << mode;
+    EXPECT_EQ(shown("Reward_Block"), c.paid) << mode;
+    EXPECT_EQ(shown("Result_Diamond_1"), c.paid) << mode;
+    EXPECT_TRUE(shown(buttons::kCollect)) << mode;
+    ASSERT_TRUE(host.ClickByName(buttons::kCollect)) << mode;
+    host.AdvanceSeconds(2.0);
+    EXPECT_EQ(area()->mode(), game::GameMode::Race) << "the collect ends the mode";
+  }
 }
 
 TEST(ResultsTable, FitKeepsTheTableWithinItsRows) {

@@ -71,7 +71,7 @@ class Opponents : public ::testing::Test {
     });
     h.Step(1);
   }
-  void TearDown() override { game::Ctx().area = nullptr; }
+  game::ScopedContext context;  // the test's own game context, gone with the test
 
   void Restart() {
     ai->SetActive(false);

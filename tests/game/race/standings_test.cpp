@@ -26,7 +26,7 @@ class Standings : public ::testing::Test {
       manager = eng::CreateGameObject("Rank_Manager")->AddComponent<game::Rank_Manager>();
     });
   }
-  void TearDown() override { game::Ctx().area = nullptr; }
+  game::ScopedContext context;  // the test's own game context, gone with the test
 
   game::TEST_Dist* Racer(const char* name, eng::Vec3 at, bool player = false) {
     game::TEST_Dist* t = nullptr;

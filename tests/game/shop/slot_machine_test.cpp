@@ -36,7 +36,7 @@ class SlotMachine : public ::testing::Test {
       slot->Collect = collect;
     });
   }
-  void TearDown() override { game::Ctx().area = nullptr; }
+  game::ScopedContext context;  // the test's own game context, gone with the test
 
   int Vibrations() const { return eng::services::haptics()->vibrateCount(); }
 
