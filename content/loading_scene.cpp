@@ -106,10 +106,10 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
     cloud->shadowSize = 0;
   }
 
-  auto* title = Label("Loading_Title", root, kCenter, Vec2(0, 330), Vec2(680, 130), "BALLOON RACE",
-                      80, color::kYellow);
+  auto* title = Label("Loading_Title", root, kCenter, Vec2(0, 330), Vec2(700, 130), "BALLOON RACE",
+                      76, color::kYellow);
   title->style.outlineWidth = 8;
-  Label("Loading_Subtitle", root, kCenter, Vec2(0, 230), Vec2(600, 70), "3D", 70, color::kWhite);
+  Label("Loading_Subtitle", root, kCenter, Vec2(0, 226), Vec2(600, 86), "3D", 70, color::kWhite);
 
   auto* balloonHolder =
       eng::ui::CreateUIObject("Loading_Balloon_Holder", root, kCenter, Vec2(0, 10), Vec2(220, 300));
@@ -130,8 +130,8 @@ LoadingSceneObjects BuildLoadingSceneObjects() {
   o.Loading_FillBar->fillAmount = 0;
   o.percent =
       Label("Loading_TXT", root, kCenter, Vec2(0, -330), Vec2(500, 60), "LOADING... 0%", 40);
-  Label("Loading_Tip", root, kBottom, Vec2(0, 120), Vec2(640, 50),
-        "Tip: grab gas bottles to float over the water!", 26, color::kWhite);
+  Label("Loading_Tip", root, kBottom, Vec2(0, 120), Vec2(680, 50),
+        "Tip: grab gas bottles to float over the water!", 25, color::kWhite);
 
   eng::GameObject* logic = eng::CreateGameObject("Loading_Fill");
   o.loader = logic->AddComponent<game::Loading_Fill>();

@@ -6,6 +6,7 @@
 #include "content/loading_scene.h"
 #include "content/play_scene.h"
 #include "engine/core/engine.h"
+#include "engine/core/wiring.h"
 #include "game/ads/ad_manager.h"
 
 namespace content {
@@ -31,8 +32,15 @@ void RegisterScenes(eng::Engine& e) {
   RegisterGameAssets();
   RegisterRaceEffects(e);
   RegisterBallModeTemplates(e);
-  e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] { BuildLoadingScene(); });
-  e.RegisterScene(kPlaySceneIndex, kPlaySceneName, [] { BuildPlayScene(); });
+  // Each scene, once built, says every reference its components need and did not get.
+  e.RegisterScene(kLoadingSceneIndex, kLoadingSceneName, [] {
+    BuildLoadingScene();
+    eng::LogWiringFaults(kLoadingSceneName);
+  });
+  e.RegisterScene(kPlaySceneIndex, kPlaySceneName, [] {
+    BuildPlayScene();
+    eng::LogWiringFaults(kPlaySceneName);
+  });
 }
 
 }  // namespace content

@@ -18,6 +18,7 @@
 #include "content/autopilot_buttons.h"
 #include "content/ballmode/ball_autopilot.h"
 #include "content/button_presser.h"
+#include "content/explorer.h"
 #include "content/gallery/gallery.h"
 #include "content/levels/level_loader.h"
 #include "content/play_scene.h"
@@ -65,7 +66,31 @@ struct GameRun {
   double rssFirst = 0.0, rssLast = 0.0;
   std::unique_ptr<ButtonPresser> presser;
   bool storeJson = false;
+  bool screenshot = false;  // the run ends when its picture is taken
+  // The explorer: seconds of a fresh exploration (0: none), or a trace to replay.
+  double exploreSeconds = 0.0;
+  std::string replayPath, tracePath;
+  std::unique_ptr<Explorer> explorer;
 };
+
+// Where an exploration's trace goes when --explore-trace does not say.
+std::string DefaultTracePath(std::uint64_t seed) {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = ".";
+  return (dir / ("balloon_race-explore-" + std::to_string(seed) + ".trace")).string();
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
 
 // Resident memory now, in MiB (0 where /proc is not there).
 double ResidentMb() {
@@ -247,6 +272,35 @@ eng::platform::GameHooks GameHostHooks() {
                              run->presser = std::make_unique<ButtonPresser>(std::move(names));
                              return true;
                            }});
+  hooks.options.push_back(
+      {"--explore", "SECONDS", false,
+       "a seeded monkey player taps, drags, goes back, pauses and leaves the app\n"
+       "for SECONDS of run time, checking the game's invariants every frame\n"
+       "(a failure exits 1 naming it and how to replay); its inputs go to a trace",
+       [run](const std::string& v, std::string* error) {
+         char* end = nullptr;
+         errno = 0;
+         const double s = std::strtod(v.c_str(), &end);
+         if (v.empty() || errno != 0 || !end || *end != '\0' || !(s > 0.0 && s <= 86400.0)) {
+           *error = "--explore needs seconds of run time, more than 0, not '" + v + "'";
+           return false;
+         }
+         run->exploreSeconds = s;
+         return true;
+       }});
+  hooks.options.push_back({"--explore-replay", "TRACE", false,
+                           "gives the inputs of an exploration's trace again, at the same frames\n"
+                           "on the same seed and store, with the same checks",
+                           [run](const std::string& v, std::string*) {
+                             run->replayPath = v;
+                             return true;
+                           }});
+  hooks.options.push_back({"--explore-trace", "FILE", false,
+                           "with --explore: where the trace goes (default: the temporary folder)",
+                           [run](const std::string& v, std::string*) {
+                             run->tracePath = v;
+                             return true;
+                           }});
   hooks.options.push_back({"--store-json", "", false,
                            "add the whole settings store to the exit summary as \"store\"",
                            [run](const std::string&, std::string*) {
@@ -267,6 +321,39 @@ eng::platform::GameHooks GameHostHooks() {
       return false;
     }
     if (run->presser) o.scripted = true;
+    run->screenshot = !o.screenshot.empty();
+    if (run->exploreSeconds > 0.0 || !run->replayPath.empty()) {
+      if (run->autoplay || run->presser || run->gallery) {
+        *error =
+            "--explore and --explore-replay play on their own (no --autoplay, --press, --gallery)";
+        return false;
+      }
+      if (run->exploreSeconds > 0.0 && !run->replayPath.empty()) {
+        *error = "--explore and --explore-replay exclude each other";
+        return false;
+      }
+      o.scripted = true;
+      if (!run->replayPath.empty()) {
+        std::string text, why;
+        ExploreTrace trace;
+        if (!ReadFile(run->replayPath, &text)) {
+          *error = "--explore-replay: cannot read '" + run->replayPath + "'";
+          return false;
+        }
+        if (!ExploreTrace::Decode(text, &trace, &why)) {
+          *error = "--explore-replay: " + why;
+          return false;
+        }
+        o.seed = trace.seed;
+        if (o.seconds <= 0.0) o.seconds = trace.seconds;
+        run->explorer = std::make_unique<Explorer>(std::move(trace), run->replayPath);
+      } else {
+        if (o.seconds <= 0.0) o.seconds = run->exploreSeconds;
+        if (run->tracePath.empty()) run->tracePath = DefaultTracePath(o.seed);
+        run->explorer = std::make_unique<Explorer>(o.seed, run->exploreSeconds, run->tracePath);
+      }
+      return true;
+    }
     if (!run->autoplay) return true;
     o.scripted = true;
     if (o.seconds <= 0.0) o.seconds = kAutoplaySeconds * run->races;
@@ -296,6 +383,7 @@ eng::platform::GameHooks GameHostHooks() {
       game::Set(game::keys::GAME_LEVEL, run->level);
       game::Set(game::keys::DISPLAY_LVL_NUMBER, run->level);
     }
+    if (run->explorer) run->explorer->Setup();
   };
 
   hooks.onFrame = [run](eng::Engine& e) {
@@ -330,6 +418,7 @@ eng::platform::GameHooks GameHostHooks() {
       run->ball->OnFrame(e);
       if (run->ball->done()) e.Quit();
     }
+    if (run->explorer) run->explorer->OnFrame(e);
   };
 
   hooks.onLeave = [](eng::Engine&) { PauseKeys::PauseRunningRace(); };
@@ -385,9 +474,23 @@ eng::platform::GameHooks GameHostHooks() {
       s.Add("pressed", run->presser->pressed());
       if (run->presser->failed()) s.Add("press_error", run->presser->error());
     }
+    if (run->explorer) {
+      run->explorer->Finish();
+      run->explorer->AddSummary(s);
+    }
     if (run->storeJson) s.AddRaw("store", StoreJson(eng::store()));
   };
-  hooks.exitCode = [run] { return run->presser && run->presser->failed() ? 1 : 0; };
+  hooks.exitCode = [run] {
+    if (run->presser && run->presser->failed()) return 1;
+    if (run->explorer && run->explorer->failed()) return 1;
+    // An autopilot that did not finish what it was asked for is a failed run, not a quiet one
+    // (the screen tours stop on their screen and end by run time on purpose, and a screenshot
+    // run ends at its picture).
+    if (run->screenshot) return 0;
+    if (run->ball && !run->ball->done()) return 1;
+    if (run->autopilot && !run->tour && run->racesDone < run->races) return 1;
+    return 0;
+  };
   return hooks;
 }
 

@@ -1,5 +1,6 @@
-// P and the pad's Start pause a running race and resume it, through the pause dialog's own
-// buttons, so that a keyboard or pad player pauses exactly as a tap on the pause button would.
+// P, the pad's Start and the back key pause a running race and resume it, through the pause
+// dialog's own buttons, so that a keyboard or pad player pauses exactly as a tap on the pause
+// button would.
 #pragma once
 
 namespace content {

@@ -1,5 +1,7 @@
 #include "content/ballmode/ball_autopilot.h"
 
+#include <cmath>
+
 #include "content/autopilot_buttons.h"
 #include "content/ballmode/ball_mode.h"
 #include "content/ballmode/ball_screens.h"
@@ -21,6 +23,9 @@ namespace content {
 namespace {
 // Frames a player's thumb takes to reach a button that has just appeared.
 constexpr int kReactionFrames = 30;
+// Degrees of aim short of the chosen one within which the arrow's turning point counts as
+// reaching it (the swing's end is sampled once a frame and may fall between two frames).
+constexpr float kTurnSlack = 1.0f;
 
 bool Shown(const eng::GameObject* o) {
   return o && o->activeInHierarchy();
@@ -57,7 +62,12 @@ void BallAutopilot::OnFrame(eng::Engine&) {
       // The aim the station will read at the next step, from the arrow as it stands now.
       const float a = game::Ball_Generate_Manager::AimFromYaw(
           st->Target_Arrow->transform()->localEulerAngles().y);
-      if (havePrev_ && (prevAim_ - aim_) * (a - aim_) <= 0.0f) {
+      // Crossing the chosen aim, or turning back short of it: an aim at or past the end of the
+      // swing is tapped where the arrow turns, as close to it as the arrow comes.
+      const bool crossed = havePrev_ && (prevAim_ - aim_) * (a - aim_) <= 0.0f;
+      const bool turnedShort = havePrev_ && std::abs(prevAim_ - aim_) < kTurnSlack &&
+                               std::abs(a - aim_) > std::abs(prevAim_ - aim_);
+      if (crossed || turnedShort) {
         if (PressButton(ball_buttons::kTapToHit)) {
           tappedAim_ = a;
           phase_ = Phase::Flying;

@@ -61,6 +61,19 @@ eng::ui::Button* SettingRow(const char* name, eng::Transform* panel, float y, co
 
 }  // namespace
 
+RowLayout HomeRowLayout(int count) {
+  constexpr float kWidest = 116.0f;  // pitch of a row that fits at full size
+  constexpr float kSpan = 700.0f;    // of the 720-unit reference width, the rest is margin
+  constexpr float kButton = 100.0f;
+  constexpr float kGap = 16.0f;  // between two buttons at least
+  RowLayout l;
+  const int n = count < 1 ? 1 : count;
+  l.pitch = kSpan / static_cast<float>(n) < kWidest ? kSpan / static_cast<float>(n) : kWidest;
+  l.button = l.pitch - kGap < kButton ? l.pitch - kGap : kButton;
+  l.first = -0.5f * l.pitch * static_cast<float>(n - 1);
+  return l;
+}
+
 HomeScreenObjects BuildHomeScreen() {
   HomeScreenObjects o;
   eng::GameObject* can = eng::ui::CreateCanvas("HomeScren_Can", 5);
@@ -92,9 +105,12 @@ HomeScreenObjects BuildHomeScreen() {
   auto* coins = Panel("Diamond_Counter", root, kTopRight, Vec2(-150, -80), Vec2(250, 84),
                       Vec4(0.08f, 0.12f, 0.32f, 0.72f), 42, Vec4(1, 1, 1, 0.9f));
   coins->shadowSize = 8;
-  Icon("Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(40, 0), Vec2(78, 78), "diamond");
-  o.Total_Coin_TXT =
-      Label("Total_Coin_TXT", coins->transform(), kCenter, Vec2(28, 2), Vec2(170, 70), "0", 44);
+  Icon("Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(10, 0), Vec2(70, 70), "diamond");
+  // Right of the icon, never over it; seven digits shrink to fit (0 to 9,999,999).
+  o.Total_Coin_TXT = Label("Total_Coin_TXT", coins->transform(), Vec2(0, 0.5f), Vec2(86, 2),
+                           Vec2(152, 70), "0", 44);
+  o.Total_Coin_TXT->style.bestFit = true;
+  o.Total_Coin_TXT->style.minSize = 22;
   o.Total_Coin_TXT->gameObject()->AddComponent<game::TEXT_Update_Label>();
 
   // "+N" pop-up under the balance.
@@ -160,12 +176,16 @@ HomeScreenObjects BuildHomeScreen() {
       {buttons::kRateUs, "star", "RATE", color::kHeader, color::kHeaderBottom, &o.Rate},
   };
   constexpr int kRound = static_cast<int>(sizeof(row) / sizeof(row[0]));
+  // The row's pitch follows its count, so every button stays on the 720-unit wide canvas however
+  // many there are: 116 apart (100 wide) while they fit, closer and smaller beyond.
+  const RowLayout rowLayout = HomeRowLayout(kRound);
   for (int i = 0; i < kRound; ++i) {
     const Round& r = row[i];
-    const float x = -290.0f + 116.0f * static_cast<float>(i);
-    *r.out = IconButton(r.name, root, kBottom, Vec2(x, 225), 100, r.icon, r.top, r.bottom);
+    const float x = rowLayout.first + rowLayout.pitch * static_cast<float>(i);
+    *r.out =
+        IconButton(r.name, root, kBottom, Vec2(x, 225), rowLayout.button, r.icon, r.top, r.bottom);
     auto* caption = Label(std::string(r.name) + "_Caption", root, kBottom, Vec2(x, 150),
-                          Vec2(108, 36), r.caption, 22);
+                          Vec2(rowLayout.pitch - 8.0f, 36), r.caption, 22);
     caption->style.bestFit = true;
     caption->style.minSize = 14;
     caption->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;

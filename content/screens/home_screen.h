@@ -44,6 +44,13 @@ struct HomeScreenObjects {
   game::RateUS_Share* rateShare = nullptr;
 };
 
+// Where the home screen's round buttons go for a row of `count`, in canvas units about the
+// bottom centre: the first one's x, the pitch between two, the buttons' size.
+struct RowLayout {
+  float first = 0.0f, pitch = 0.0f, button = 0.0f;
+};
+RowLayout HomeRowLayout(int count);
+
 // Builds the canvas (shown) with its HomeScreen and RateUS_Share components; the switches, the
 // settings, share, more-games and rate buttons are wired to them. Play, shop and ball mode are
 // wired by WirePlayScreens.

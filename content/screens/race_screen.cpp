@@ -146,7 +146,7 @@ RaceScreenObjects BuildRaceScreen() {
   // Countdown.
   // High in the view, over the track ahead rather than the runner.
   auto* count =
-      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 250), Vec2(420, 280));
+      eng::ui::CreateUIObject("Start_Counting_TXT", root, kCenter, Vec2(0, 250), Vec2(600, 280));
   o.Start_Counting_TXT = count->AddComponent<eng::ui::Text>();
   o.Start_Counting_TXT->text = "";
   o.Start_Counting_TXT->style.fontSize = 210;
@@ -209,7 +209,7 @@ RaceScreenObjects BuildRaceScreen() {
   Label("Swipe_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, 16), Vec2(380, 60),
         "DRAG TO STEER", 42);
   Label("Swipe_Sub_TXT", o.Swipe_Tutorial_Obj->transform(), kCenter, Vec2(0, -38), Vec2(380, 40),
-        "grab gas bottles to fly!", 30, Vec4(0.75f, 1.0f, 0.6f, 1));
+        "grab gas bottles to fly!", 28, Vec4(0.75f, 1.0f, 0.6f, 1));
   o.Swipe_Tutorial_Obj->SetActive(false);
 
   can->SetActive(false);

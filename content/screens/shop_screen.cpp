@@ -362,12 +362,15 @@ class BalanceLabel : public eng::Behaviour {
 };
 
 eng::ui::Text* Balance(eng::Transform* root) {
-  auto* coins = Panel("Shop_Diamonds", root, kTopRight, Vec2(-16, -28), Vec2(210, 80),
+  auto* coins = Panel("Shop_Diamonds", root, kTopRight, Vec2(-16, -28), Vec2(240, 80),
                       Vec4(0.08f, 0.12f, 0.32f, 0.85f), 42, Vec4(1, 1, 1, 0.9f));
-  Icon("Shop_Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(40, 0), Vec2(78, 78),
+  Icon("Shop_Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(10, 0), Vec2(66, 66),
        "diamond");
-  auto* t =
-      Label("Shop_Diamond_TXT", coins->transform(), kCenter, Vec2(28, 2), Vec2(140, 66), "0", 40);
+  // Right of the icon, never over it; seven digits shrink to fit (0 to 9,999,999).
+  auto* t = Label("Shop_Diamond_TXT", coins->transform(), Vec2(0, 0.5f), Vec2(80, 2), Vec2(148, 66),
+                  "0", 40);
+  t->style.bestFit = true;
+  t->style.minSize = 22;
   coins->gameObject()->AddComponent<BalanceLabel>()->text = t;
   return t;
 }
@@ -379,19 +382,30 @@ eng::GameObject* LockOverlay(eng::Transform* slot) {
   lock->raycastTarget = false;
   lock->shadowSize = 0;
   Icon("Lock_Icon", lock->transform(), kCenter, Vec2(0, 4), Vec2(56, 56), "lock");
-  Label("Lock_Mark", lock->transform(), kBottom, Vec2(0, 16), Vec2(110, 30), "?", 28);
+  Label("Lock_Mark", lock->transform(), kBottom, Vec2(0, 18), Vec2(110, 36), "?", 28);
   return lock->gameObject();
 }
 
-// Leaves the shop and the upgrades panel for the home screen, by the back key too.
+// Leaves the shop and the upgrades panel, by the back key too: the upgrades panel opened from the
+// shop goes back to the shop, everything else to the home screen.
 class ShopNavigation : public eng::Behaviour {
  public:
   eng::Ref<eng::GameObject> shopCan, upgradeCan, notEnough, home;
+  // The upgrades panel on screen was opened from the shop.
+  bool upgradesFromShop = false;
   void Close() {
     Purchase_Ball_Bat* shop = game::Ctx().shop.get();
     if (shop && shop->sweeping()) return;  // the sweep keeps the shop until it unlocks
     if (notEnough && notEnough->activeSelf()) {
       notEnough->SetActive(false);
+      return;
+    }
+    const bool backToShop = upgradesFromShop && upgradeCan && upgradeCan->activeSelf();
+    upgradesFromShop = false;
+    if (backToShop) {
+      upgradeCan->SetActive(false);
+      if (shopCan) shopCan->SetActive(true);
+      if (shop) shop->Main_Button_Select(shop->openTab());
       return;
     }
     if (shopCan) shopCan->SetActive(false);
@@ -556,6 +570,18 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
                               color::kRed, color::kRedBottom);
   Label("Shop_Title", root, kTop, Vec2(0, -22), Vec2(220, 90), "SHOP", 60, color::kYellow);
   Balance(root);
+  // "+N" under the balance: the free-diamond video's 500, paid at once in the shop.
+  auto* pop =
+      eng::ui::CreateUIObject("Diamond_Anim_Shop", root, kTopRight, Vec2(-16, -210), Vec2(230, 84));
+  auto* popBody =
+      eng::ui::CreateUIObject("Diamond_Pop", pop->transform(), kCenter, Vec2(0, 0), Vec2(230, 84));
+  Icon("Diamond_Pop_Icon", popBody->transform(), Vec2(0, 0.5f), Vec2(10, 0), Vec2(64, 64),
+       "diamond");
+  Label("Diamond_Pop_TXT", popBody->transform(), kCenter, Vec2(34, 0), Vec2(156, 76), "+0", 48,
+        color::kYellow);
+  AddRisePop(pop);
+  pop->SetActive(false);
+  shop.Diamond_Anim_Shop = pop;
   auto* nameLabel =
       Label("Preview_Name", body->transform(), kTop, Vec2(0, 36), Vec2(400, 60), "", 40);
   // Over the stage while an unlock is revealed.
@@ -936,9 +962,10 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     navigation->Close();
   });
   ShopScreens copy = out;
-  toUpgrades->onClick.AddListener([p, copy, home] {
+  toUpgrades->onClick.AddListener([p, copy, home, navigation] {
     p->BT_Button_Click_Sound();
     OpenUpgrades(copy, home);
+    navigation->upgradesFromShop = true;
   });
   return out;
 }

@@ -17,6 +17,7 @@ class Transform;
 class Collider;
 struct Collision;
 struct ControllerColliderHit;
+class Wiring;
 
 class Component : public Object {
  public:
@@ -51,6 +52,9 @@ class Component : public Object {
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
   virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+  // Names the references the scene must set on this component (engine/core/wiring.h); the scene
+  // builder checks them. None by default.
+  virtual void DeclareWiring(Wiring&) const {}
 
   // Timed sequences owned by this component. Starting one runs it to its first wait at once.
   // Returns an invalid handle (and logs) when the object is inactive.

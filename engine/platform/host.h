@@ -113,6 +113,10 @@ int Main(int argc, char** argv, GameHooks hooks);
 // as "home_ms", and a "progress is not being saved" toast waits for it.
 void MarkHomeShown();
 
+// The app goes to the background and comes back, as a phone's home button and a return to the
+// app would: both events reach the loop before its next frame (test players use it).
+void InjectAppAwayAndBack();
+
 // Installs the subsystems every host has (physics, input, renderer (GL or null), UI, audio,
 // services), in frame order. A second call on the same engine does nothing.
 void InstallSubsystems(Engine& e, bool glRenderer);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -67,6 +68,17 @@ HostLoop::HostLoop(const HostOptions& options, const GameHooks& hooks,
   FollowScreenSize(engine_);
   input_ = engine_.GetSubsystem<Input>();
   renderer_ = engine_.GetSubsystem<render::Renderer>();
+  // In a window the scene's resolution follows frame times; BR_RENDER_SCALE (0.5 to 1) fixes it
+  // instead. A screenshot is drawn at full scale unless a scale is fixed, and the browser's host
+  // sets its own.
+  if (renderer_ && window_) {
+    const char* fixed = std::getenv("BR_RENDER_SCALE");
+    if (fixed && *fixed) {
+      renderer_->set_renderScale(static_cast<float>(std::atof(fixed)));
+    } else if (!screenshot_ && !platform_.browserPaced) {
+      renderer_->set_autoRenderScale(true);
+    }
+  }
   if (hooks_.setup) hooks_.setup(engine_, options_);
   if (!engine_.HasScene(0)) RegisterDemoScene(engine_);
   engine_.LoadSceneNow(0);
@@ -142,6 +154,10 @@ bool HostLoop::Step() {
   last_ = t0;
   if (dt > kMaxDt) dt = kMaxDt;
   if (dt < 0.0) dt = 0.0;
+  // A still screen keeps its picture; one that a screenshot is waiting for is drawn.
+  still_ = StillNow();
+  if (renderer_) renderer_->set_holdPicture(still_ && !(screenshot_ && !shotDone_));
+  if (renderer_ && (ev.exposed || ev.resized)) renderer_->RequestRedraw();
   engine_.Frame(dt);
   if (hooks_.onFrame) hooks_.onFrame(engine_);
   if (notSavedToastDue_ &&
@@ -156,7 +172,17 @@ bool HostLoop::Step() {
     if (!render::WritePng(options_.screenshot, im)) code_ = 1;
     shotDone_ = true;
   }
-  if (window_) window_->Swap();
+  const bool drew = !renderer_ || renderer_->drewLastFrame();
+  if (drew) ++framesDrawn_;
+  // With vsync the swap waits for the display: the frame's own time ends before it.
+  const double beforeSwap = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (window_ && drew) window_->Swap();
+  if (renderer_ && window_ && drew) {
+    const double spent =
+        pacer_.vsync() ? beforeSwap : std::chrono::duration<double>(Clock::now() - t0).count();
+    const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;
+    renderer_->NoteFrameTime(spent, 1.0 / pacer_.TargetFps(limit, false));
+  }
   if (firstFrameMs_ < 0) firstFrameMs_ = MsSince(started_);
   frameMsSum_ += MsSince(t0);
   if (platform_.afterFrame) platform_.afterFrame(*this);
@@ -175,13 +201,17 @@ bool HostLoop::Step() {
 
 void HostLoop::WaitOutFrame(Clock::time_point frameStart) {
   if (!window_ || fixedStep_ || platform_.browserPaced) return;
-  const bool still =
-      hooks_.still && MsSince(lastInput_) > kStillAfterInputMs && hooks_.still(engine_);
+  const bool still = still_;
   const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;
   double wait = pacer_.SecondsToWait(
       std::chrono::duration<double>(Clock::now() - frameStart).count(), limit, still);
   // Waiting on events, so a key or a tap wakes a slow idle frame at once.
   if (wait > 0.0) window_->WaitEvent(wait);
+}
+
+bool HostLoop::StillNow() {
+  return window_ && hooks_.still && MsSince(lastInput_) > kStillAfterInputMs &&
+         hooks_.still(engine_);
 }
 
 Summary HostLoop::Finish() {
@@ -199,12 +229,21 @@ Summary HostLoop::Finish() {
   if (homeMs_ >= 0) s.Add("home_ms", homeMs_);
   s.Add("frame_ms_avg", frames_ > 0 ? frameMsSum_ / static_cast<double>(frames_) : 0.0);
   if (renderer_) s.Add("draw_calls", renderer_->stats().drawCalls);
+  if (window_) s.Add("frames_held", framesHeld());
   if (screenshot_) s.Add("screenshot", options_.screenshot);
   if (window_) s.Add("gl", window_->glVersion());
   if (platform_.summary) platform_.summary(*this, s);
   if (hooks_.onExit) hooks_.onExit(engine_, s);
   if (code_ == 0 && hooks_.exitCode) code_ = hooks_.exitCode();
   return s;
+}
+
+void InjectAppAwayAndBack() {
+  for (Uint32 type : {SDL_APP_DIDENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+    SDL_Event e{};
+    e.type = type;
+    if (SDL_PushEvent(&e) != 1) log::Warning("App event not queued: ", SDL_GetError());
+  }
 }
 
 void MarkHomeShown() {

@@ -86,6 +86,12 @@ class HostLoop {
   std::int64_t frames() const { return frames_; }
   // Milliseconds from the start of the run; -1 until it happened.
   double homeMs() const { return homeMs_; }
+  // True while the screen is still (the game's still hook, 3 s after the last input): frames
+  // then run at a few a second and draw nothing, keeping the last picture on screen.
+  bool still() const { return still_; }
+  // Frames that drew a picture, and frames that kept the last one.
+  std::int64_t framesDrawn() const { return framesDrawn_; }
+  std::int64_t framesHeld() const { return frames_ - framesDrawn_; }
 
   // The loop running now, or null (MarkHomeShown reaches it through this).
   static HostLoop* current();
@@ -96,6 +102,7 @@ class HostLoop {
   void Leave();
   void ComeBack();
   void WaitOutFrame(Clock::time_point frameStart);
+  bool StillNow();
 
   HostOptions options_;
   GameHooks hooks_;
@@ -105,6 +112,8 @@ class HostLoop {
   Engine engine_;
   Input* input_ = nullptr;
   render::Renderer* renderer_ = nullptr;
+  bool still_ = false;
+  std::int64_t framesDrawn_ = 0;
   FramePacer pacer_;
   Clock::time_point started_;
   Clock::time_point last_;

@@ -404,6 +404,9 @@ WindowEvents Window::Poll(Input* in) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focusGained = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          out.exposed = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED) {
           RefreshSize();

@@ -22,7 +22,8 @@ struct WindowEvents {
   bool background = false;  // the app was sent to the background (a phone's home button)
   bool foreground = false;  // and came back
   bool resized = false;
-  bool input = false;  // a key, pointer, touch or pad event came in
+  bool exposed = false;  // the window's picture was lost (uncovered, restored): draw again
+  bool input = false;    // a key, pointer, touch or pad event came in
 };
 
 // For a run without a window: the SDL events that still matter (quit, app background and

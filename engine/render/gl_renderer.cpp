@@ -424,6 +424,9 @@ class GLRenderer : public Renderer {
   void DrawText(detail::CameraFrame& f);
   void DrawOverlay(int sw, int sh);
   void SetFrameUniforms(Program& p, detail::CameraFrame& f);
+  // The offscreen target the scene is drawn into below full scale, made or resized to w x h.
+  bool SceneTarget(int w, int h);
+  void ReleaseSceneTarget();
 
   bool ready_ = false, failed_ = false;
   std::string error_;
@@ -439,6 +442,9 @@ class GLRenderer : public Renderer {
   detail::CameraFrame frame_;
   int lastW_ = 0, lastH_ = 0;
   GLsync fence_ = nullptr;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  bool sceneTargetFailed_ = false;
   // Per-frame uniforms shared by the 3D programs.
   Vec4 fog_{0, 1, 0, 0};
   Vec3 fogColor_{1.0f};
@@ -535,6 +541,7 @@ void GLRenderer::Release() {
   GLuint vaos[] = {skyVao_, spriteVao_, textVao_, uiVao_};
   glDeleteVertexArrays(4, vaos);
   for (Program* p : {&lit_, &sky_, &sprite_, &text_, &ui_}) glDeleteProgram(p->id);
+  ReleaseSceneTarget();
   ready_ = false;
 }
 
@@ -667,16 +674,69 @@ void GLRenderer::Draw() {
     // Distance melts into the sky's horizon rather than a colour that fights it.
     fogColor_ = glm::mix(Vec3(rs.skybox->GetColor("_HorizonColor")), Vec3(rs.fogColor), 0.25f);
   }
+  // Below full scale the scene goes to a smaller target, stretched to the window before the UI.
+  const float scale = renderScale();
+  const int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(sw) * scale)));
+  const int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(sh) * scale)));
+  const bool scaled = !cams.empty() && (rw < sw || rh < sh) && SceneTarget(rw, rh);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, rw, rh);
+  }
   for (Camera* c : cams) {
     builder_.Build(engine_, c, frame_, true, true);
     stats_.cameras++;
     stats_.visibleRenderers += frame_.visible;
     stats_.culledRenderers += frame_.culled;
-    DrawCamera(frame_, light, sw, sh);
+    DrawCamera(frame_, light, scaled ? rw : sw, scaled ? rh : sh);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, sw, sh);
   }
   DrawOverlay(sw, sh);
   glBindVertexArray(0);
   fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool GLRenderer::SceneTarget(int w, int h) {
+  if (sceneTargetFailed_) return false;
+  if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+  ReleaseSceneTarget();
+  glGenFramebuffers(1, &sceneFbo_);
+  glGenRenderbuffers(1, &sceneColor_);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    // Drawn at full scale from then on.
+    log::Warning("The GL driver cannot draw the scene offscreen; drawing it at full resolution");
+    ReleaseSceneTarget();
+    sceneTargetFailed_ = true;
+    return false;
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  return true;
+}
+
+void GLRenderer::ReleaseSceneTarget() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneW_ = sceneH_ = 0;
 }
 
 void GLRenderer::DrawCamera(detail::CameraFrame& f, const detail::SceneLight& light, int sw,

@@ -276,6 +276,12 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
 Renderer::~Renderer() = default;
 
 void Renderer::Render() {
+  drewLast_ = !hold_ || redraw_;
+  redraw_ = false;
+  if (!drewLast_) {
+    debugLines_.clear();
+    return;
+  }
   stats_ = FrameStats{};
   statsPending_ = false;
   overlayList_.Clear();

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/render_scale.h"
 
 namespace eng::render {
 
@@ -67,6 +68,32 @@ class Renderer : public Subsystem {
   virtual bool ok() const { return true; }
   virtual std::string error() const { return {}; }
 
+  // While held, frames draw nothing (no scene, no UI) and the window keeps the last picture: a
+  // screen on which nothing changes costs no drawing. A redraw asked for (the window was
+  // uncovered or resized) draws one frame all the same. drewLastFrame() tells the host whether
+  // there is a new picture to show.
+  void set_holdPicture(bool hold) { hold_ = hold; }
+  bool holdPicture() const { return hold_; }
+  void RequestRedraw() { redraw_ = true; }
+  bool drewLastFrame() const { return drewLast_; }
+
+  // The share of the window's width and height the 3D scene is drawn at (kMinRenderScale to 1),
+  // stretched to the window afterwards; the UI is always drawn at the window's resolution.
+  // Setting it turns the automatic scale off.
+  void set_renderScale(float scale) {
+    autoScale_ = false;
+    governor_.Reset(scale);
+  }
+  float renderScale() const { return governor_.scale(); }
+  // Automatic: the scale steps down while frames miss their time and back up once they have
+  // room (see RenderScaleGovernor), fed by NoteFrameTime.
+  void set_autoRenderScale(bool on) { autoScale_ = on; }
+  bool autoRenderScale() const { return autoScale_; }
+  // A drawn frame took `spent` seconds of the `budget` it had (the host's frame time).
+  void NoteFrameTime(double spent, double budget) {
+    if (autoScale_) governor_.Note(spent, budget);
+  }
+
   void Render() override;
 
  protected:
@@ -83,6 +110,11 @@ class Renderer : public Subsystem {
   mutable bool statsPending_ = false;
   DrawList2D overlayList_;
   std::vector<DebugLine> debugLines_;
+  RenderScaleGovernor governor_;
+  bool autoScale_ = false;
+  bool hold_ = false;
+  bool redraw_ = false;
+  bool drewLast_ = false;
 };
 
 // Adds a renderer to e (GL when gl is set, else the null one) and returns it.

@@ -530,4 +530,13 @@ bool OnPointer(const ui::PointerEvent& e) {
 }
 
 }  // namespace detail
+
+Vec2 CloseButtonPixel() {
+  Network& n = Net();
+  if (n.screen.kind == Screen::None) return Vec2(-1.0f);
+  ui::CanvasFrame f;
+  if (ui::UISystem* s = ui::System()) f = s->frame();
+  return f.ToWindow(detail::CloseRect(f, n.screen.kind == Screen::Rewarded).center());
+}
+
 }  // namespace eng::ads

@@ -151,6 +151,9 @@ float RewardedSecondsLeft();
 bool CloseButtonShown();
 // Presses the full-screen ad's close button (nothing when it is not shown yet).
 bool PressClose();
+// The middle of the full-screen ad's close button in window pixels, where a finger would tap
+// it; (-1, -1) while no full-screen ad is up.
+Vec2 CloseButtonPixel();
 // A press on the ad itself (a click event).
 bool PressAd();
 // The rewarded video's screen is destroyed without a close.

@@ -1,5 +1,6 @@
 #include "engine/storage/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -590,6 +591,66 @@ struct StoreOpener {
     return said;
   }
 
+  // A store that does not exist yet is made whole beside its place without a journal or a
+  // single sync (nothing is in it to lose), synced once and linked into place, then its folder
+  // synced: two syncs, where making it in place takes a rollback journal's and a write-ahead
+  // log's rounds (ten). A kill at any moment leaves no store or a whole empty one; a link that
+  // loses to another copy of the game starting at the same moment leaves that one's store.
+  // Any failure leaves the making to the usual open.
+  static void CreateFresh(const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)) || HasLogs(path)) return;
+    // What an earlier start killed while making its store left.
+    const fs::path folder = fs::path(path).parent_path();
+    const std::string leftover = fs::path(path).filename().string() + ".new-";
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+      if (it->path().filename().string().rfind(leftover, 0) == 0) stale.push_back(it->path());
+    }
+    for (const fs::path& f : stale) fs::remove(f, ec);
+    const std::string tmp = path + ".new-" + std::to_string(::getpid());
+    auto dropTmp = [&] {
+      for (const char* suffix : {"", "-journal", "-wal"}) fs::remove(tmp + suffix, ec);
+    };
+    dropTmp();
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(tmp.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::string mode;
+    if (rc == SQLITE_OK) {
+      const std::string sql =
+          std::string("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN; ") + kCreateSchema +
+          "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+          "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
+      rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+      rc = Query(db, "PRAGMA journal_mode=WAL", [&](std::string m) { mode = std::move(m); });
+    const bool closed = sqlite3_close(db) == SQLITE_OK;
+    if (rc != SQLITE_OK || mode != "wal" || !closed || !SyncPath(tmp, false)) {
+      if (!closed) sqlite3_close_v2(db);
+      dropTmp();
+      return;
+    }
+    if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+      // A file system without hard links: a rename, unless a store appeared meanwhile.
+      if (!fs::exists(fs::symlink_status(path, ec))) fs::rename(tmp, path, ec);
+    }
+    dropTmp();
+    SyncPath(folder.empty() ? std::string(".") : folder.string(), true);
+  }
+
+  // Makes a file's data, or a folder's entries, durable.
+  static bool SyncPath(const std::string& path, bool folder) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool ok = (folder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    ::close(fd);
+    return ok;
+  }
+
   // Companion log files with something in them.
   static bool HasLogs(const std::string& path) {
     std::error_code ec;
@@ -635,6 +696,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);  // failures show below
   StoreOpener::FinishLeftoverSalvage(path);
   const std::string movedLogs = StoreOpener::MoveForeignLogs(path);
+  StoreOpener::CreateFresh(path);
 
   StoreOpener::Attempt a;
   fs::file_status st = fs::status(p, ec);

@@ -12,6 +12,7 @@
 #include "game/cameras/rcc_camera_orbit.h"
 #include "game/context.h"
 #include "game/flow/saved_store.h"
+#include "game/flow/stored_values.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -200,7 +201,7 @@ void Ball_Generate_Manager::Ball_Generate() {
   haptics::Vibrate();
   eng::log::Dev("Generate");
 
-  const float power = Get(keys::UPG_POWER);
+  const float power = stored::UpgradeValue(keys::UPG_POWER);
   const float factor = ForceFactor(Ball_Dir_Angle, Perfect_Angle);
   lastPerfect_ = factor == 1.0f;
   Ball_Force = power * factor;
@@ -259,6 +260,11 @@ eng::Routine Ball_Generate_Manager::Follow_Distance_Change() {
 void Ball_Generate_Manager::BT_TAP_TO_Bounce() {
   eng::GameObject* ball = TEMP_BALL.get();
   if (!ball || MAX_Bounce <= 0) return;
+  // While its collider is still off (the first 2 s, so it clears the batter) the ball cannot meet
+  // the ground: a dive then would carry it through the field, and the throw would never end.
+  if (auto* sphere = ball->GetComponent<eng::SphereCollider>(); sphere && !sphere->enabled()) {
+    return;
+  }
   auto* check = ball->GetComponent<Ball_Collide_Check>();
   auto* rb = ball->GetComponent<eng::Rigidbody>();
   const eng::Vec3 up = eng::math::kUp, forward = eng::math::kForward;
@@ -332,8 +338,8 @@ void Ball_Generate_Manager::Reset_Player() {
     fp->SetLocalEulerAngles(eng::Vec3(e.x, kYaws[r], e.z));
   }
 
-  MAX_Bounce = MaxBounceFor(Get(keys::UPG_BOUNCE_LVL));
-  Bounce = BounceFor(Get(keys::UPG_BOUNCE));
+  MAX_Bounce = MaxBounceFor(stored::UpgradeLevel(keys::UPG_BOUNCE_LVL));
+  Bounce = BounceFor(stored::UpgradeValue(keys::UPG_BOUNCE));
 
   IS_Slow_Motion = false;
   if (_Slow_Effect_Obj) _Slow_Effect_Obj->SetActive(false);
@@ -348,7 +354,8 @@ void Ball_Generate_Manager::Reset_Player() {
 }
 
 void Ball_Generate_Manager::Check_Upgrade_Status() {
-  Dist_Multiply = DistMultiplyFor(Get(keys::UPG_POWER_LVL), Get(keys::UPG_SPEED_LVL));
+  Dist_Multiply = DistMultiplyFor(stored::UpgradeLevel(keys::UPG_POWER_LVL),
+                                  stored::UpgradeLevel(keys::UPG_SPEED_LVL));
 }
 
 eng::Routine Ball_Generate_Manager::Wait_Distance_reset() {

@@ -1,5 +1,6 @@
 // ScoreBoard, the ball mode's score board and level-up panel.
 #include "game/ballmode/score_board.h"
+#include "engine/core/wiring.h"
 
 #include <cmath>
 #include <string>
@@ -111,7 +112,7 @@ void ScoreBoard::BT_Collect_Reward() {
     flow::CollectOnHomeScreen(100.0f);
   } else if (Bonanza_reward) {
     Bonanza_reward = false;
-    diamonds::Credit(50);
+    diamonds::Credit(50, diamond_ledger::Cause::Bonus);
     flow::CollectOnHomeScreen(flow::SlotReward());
   } else {
     flow::CollectOnHomeScreen(50.0f);
@@ -170,6 +171,14 @@ eng::Routine ScoreBoard::Wait_For_LevelUP_Dialog() {
     LVL_UPG_Tips_TXT->SetText(All_Tips_String[static_cast<size_t>(t)]);
   }
   if (LVL_UPG_Icon && t < icons) LVL_UPG_Icon->texture = LVL_UPG_All_Img[static_cast<size_t>(t)];
+}
+
+void ScoreBoard::DeclareWiring(eng::Wiring& w) const {
+  w.Required("Level_UP_Dialog", Level_UP_Dialog);
+  w.Required("LVL_UPG_Icon", LVL_UPG_Icon);
+  w.Required("LVL_UPG_Tips_TXT", LVL_UPG_Tips_TXT);
+  w.RequiredList("All_Tips_String", All_Tips_String);
+  w.RequiredList("LVL_UPG_All_Img", LVL_UPG_All_Img);
 }
 
 }  // namespace game

@@ -61,6 +61,8 @@ class ScoreBoard : public eng::Behaviour {
   void StartWithRace();
   // Best distance and next-target labels.
   void Update() override;
+  // The level-up panel and its tips: the texts and the icons.
+  void DeclareWiring(eng::Wiring& w) const override;
 
   // Score board with the batting station's measured distance (100 without a station).
   void Show_ScoreBoard();

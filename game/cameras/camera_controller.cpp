@@ -1,4 +1,5 @@
 #include "game/cameras/camera_controller.h"
+#include "engine/core/wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +348,11 @@ void CameraController::FixedUpdate() {
     playerPos = t->position();
     lookAt = player->position();
   }
+}
+
+void CameraController::DeclareWiring(eng::Wiring& w) const {
+  w.Required("player", player);
+  w.Required("vj", vj);
 }
 
 }  // namespace game

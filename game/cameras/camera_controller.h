@@ -186,6 +186,8 @@ class CameraController : public eng::Behaviour {
   void CompensateForWalls(eng::Vec3 f, eng::Vec3& p);
 
   void Start() override;
+  // The character it follows and the stick that turns it.
+  void DeclareWiring(eng::Wiring& w) const override;
   void Update() override;
   void FixedUpdate() override;
 

@@ -1,6 +1,7 @@
 // The controller's lifecycle: first run, enable/disable, the frame update, the physics step
 // in order, the late update, and the body and water bookkeeping around them.
 #include "game/controller/player_controller.h"
+#include "engine/core/wiring.h"
 
 #include <cmath>
 
@@ -331,6 +332,11 @@ void PlayerController::GroundedCleanUp() {
       state_.body.animator->CrossFade("Crouching", 0.0f);
     }
   }
+}
+
+void PlayerController::DeclareWiring(eng::Wiring& w) const {
+  w.Required("vj", vj);
+  w.Required("playerCamera", playerCamera);
 }
 
 }  // namespace game

@@ -203,6 +203,8 @@ class PlayerController : public eng::Behaviour {
 
   // Lifecycle.
   void Start() override;
+  // The stick it reads and the camera it steers by.
+  void DeclareWiring(eng::Wiring& w) const override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_store.h"
 
 namespace game::diamond_journal {
@@ -31,7 +32,7 @@ std::int32_t AddSaturated(std::int32_t a, std::int32_t b) {
 }
 
 // Pays entries[i] and removes it, in the three writes described in the header.
-std::int32_t PayAt(std::vector<Entry>& entries, size_t i) {
+std::int32_t PayAt(std::vector<Entry>& entries, size_t i, diamond_ledger::Cause cause) {
   Entry& e = entries[i];
   std::int32_t balance = Get(keys::TOTAL_DIAMOND);
   std::int32_t paid = 0;
@@ -42,7 +43,9 @@ std::int32_t PayAt(std::vector<Entry>& entries, size_t i) {
   }
   // A marked entry whose balance still reads its base was not paid before the stop.
   if (balance == e.base) {
-    Set(keys::TOTAL_DIAMOND, AddSaturated(balance, e.amount));
+    const std::int32_t after = AddSaturated(balance, e.amount);
+    Set(keys::TOTAL_DIAMOND, after);
+    diamond_ledger::Record(cause, static_cast<std::int64_t>(after) - balance);
     paid = e.amount;
   }
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
@@ -143,7 +146,7 @@ int Add(std::int32_t amount) {
 std::int32_t Pay(int id) {
   std::vector<Entry> entries = Read();
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].id == id) return PayAt(entries, i);
+    if (entries[i].id == id) return PayAt(entries, i, diamond_ledger::Cause::Reward);
   }
   return 0;
 }
@@ -151,7 +154,8 @@ std::int32_t Pay(int id) {
 std::int32_t Settle() {
   std::vector<Entry> entries = Read();
   std::int32_t total = 0;
-  while (!entries.empty()) total = AddSaturated(total, PayAt(entries, 0));
+  while (!entries.empty())
+    total = AddSaturated(total, PayAt(entries, 0, diamond_ledger::Cause::Settled));
   return total;
 }
 

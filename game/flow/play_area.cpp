@@ -8,6 +8,7 @@
 #include "engine/anim/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/wiring.h"
 #include "engine/input/input.h"
 #include "engine/render/components.h"
 #include "engine/render/material.h"
@@ -27,6 +28,7 @@
 #include "game/flow/diamond_journal.h"
 #include "game/flow/payout.h"
 #include "game/flow/saved_store.h"
+#include "game/flow/stored_values.h"
 #include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/optional_refs.h"
@@ -142,6 +144,39 @@ void playArea::LeftWin() {
   if (phase_ == RacePhase::Won) SetPhase(RacePhase::Racing);
 }
 
+void playArea::DeclareWiring(eng::Wiring& w) const {
+  w.Required("PlayArea_Can", PlayArea_Can);
+  w.Required("HomeScren_Can", HomeScren_Can);
+  w.Required("ScoreBord_Can", ScoreBord_Can);
+  w.Required("LevelFail_Dialog", LevelFail_Dialog);
+  w.Required("Quit_Dialog", Quit_Dialog);
+  w.Required("Pause_Dialog", Pause_Dialog);
+  w.Required("RateUS_Dialog", RateUS_Dialog);
+  w.Required("Diamond_Anim_Obj", Diamond_Anim_Obj);
+  w.Required("Diamond_Anim_Obj_Home_SC", Diamond_Anim_Obj_Home_SC);
+  w.Required("Bonanza_Reward_Slot_Dialog", Bonanza_Reward_Slot_Dialog);
+  w.Required("Swipe_Tutorial_Obj", Swipe_Tutorial_Obj);
+  w.Required("LevelUP_Effect", LevelUP_Effect);
+  w.Required("Player_Name_Input", Player_Name_Input);
+  w.Required("Player_Name_3D", Player_Name_3D);
+  w.Required("Current_LEVEL_TXT_Home_SC", Current_LEVEL_TXT_Home_SC);
+  w.Required("TEST_LVL_No_TXT", TEST_LVL_No_TXT);
+  w.RequiredList("Win_Reward_Value_Default", Win_Reward_Value_Default);
+  w.RequiredList("Win_PlayerName_TXT", Win_PlayerName_TXT);
+  w.RequiredList("Win_Reward_TXT", Win_Reward_TXT);
+  w.Required("Collect_Reward_TXT", Collect_Reward_TXT);
+  w.Required("CollectBonus_2x_TXT", CollectBonus_2x_TXT);
+  w.RequiredList("Rank_STR", Rank_STR);
+  w.Required("Main_Player", Main_Player);
+  w.Required("Revive_Option_Obj", Revive_Option_Obj);
+  w.Required("Retry_Button", Retry_Button);
+  w.Required("Start_Counting_TXT", Start_Counting_TXT);
+  w.RequiredList("ALL_AI_PlayerName", ALL_AI_PlayerName);
+  w.Required("ALL_GAS_POINT_OBJ", ALL_GAS_POINT_OBJ);
+  w.RequiredList("All_Environment_Obj", All_Environment_Obj);
+  w.RequiredList("LEVEL_GAS_PATH_OBJ", LEVEL_GAS_PATH_OBJ);
+}
+
 void playArea::DecideResult() {
   if (phase_ == RacePhase::Racing || phase_ == RacePhase::Won) SetPhase(RacePhase::Finished);
 }
@@ -151,9 +186,7 @@ bool playArea::countdownRunning() const {
 }
 
 void playArea::RegisterRewardRoutes() {
-  // The shop asks for the free diamonds; the home screen's pop-up that pays them is ours.
-  rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::FreeDiamonds,
-                                             [this] { Collect_Diamond_Anim_HomeScreen(500); }));
+  // The free diamonds are the shop's: it pays them at once, over its own balance.
   rewardRoutes_.push_back(FBAds::OnCompleted(RewardRoute::DoubleReward, [this] {
     double_reward = true;
     BT_Balloon_Collect_Reward();
@@ -475,7 +508,7 @@ void playArea::WIN_Dialog_Calculation_Display() {
   for (size_t i = 0; i < in.baseByPlace.size(); ++i) {
     in.baseByPlace[i] = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
   }
-  in.coinUpgrade = Get(keys::UPG_COINCOUNT);
+  in.coinUpgrade = stored::UpgradeValue(keys::UPG_COINCOUNT);
   in.level = Get(keys::GAME_LEVEL);
   in.levelCount = static_cast<int>(All_Environment_Obj.size());
   in.rows = static_cast<int>(Win_PlayerName_TXT.size());
@@ -556,7 +589,7 @@ void playArea::WatchVideo_To_REVIVE_CALL() {
 }
 
 void playArea::Diamond_Anim(int val) {
-  diamonds::Credit(val);
+  diamonds::Credit(val, diamond_ledger::Cause::Reward);
   diamonds::ShowPopup(Diamond_Anim_Obj, diamonds::PopupText(val));
 }
 

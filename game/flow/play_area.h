@@ -118,6 +118,8 @@ class playArea : public eng::Behaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The screens, the character and its name label, the level lists and the results table.
+  void DeclareWiring(eng::Wiring& w) const override;
 
   // --- Race start, reset and pause ----------------------------------------------------------
   // Play button: tightens the camera and starts the countdown.

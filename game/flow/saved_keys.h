@@ -128,6 +128,22 @@ inline constexpr FloatKey UPG_COINCOUNT{"UPG_COINCOUNT"};
 inline constexpr FloatKey UPG_COINCOUNT_MIN{"UPG_COINCOUNT_MIN"};
 inline constexpr FloatKey UPG_COINCOUNT_MAX{"UPG_COINCOUNT_MAX"};
 
+// The ladders of the upgrade values and levels: a stored value outside them (a hand edit of the
+// store) is read as the nearest end, with one line (game/flow/stored_values.h). Levels have no top
+// where the ladder has none (0 below).
+struct StoredRange {
+  const char* key;
+  float lo, hi;
+};
+inline constexpr StoredRange kUpgradeValueRanges[] = {
+    {UPG_POWER, 100.0f, 300.0f},     {UPG_BOUNCE, 20.0f, 50.0f},  {UPG_BALLOON, 1.0f, 1.5f},
+    {UPG_BALLOON_POWER, 1.0f, 2.1f}, {UPG_COINCOUNT, 1.0f, 3.0f},
+};
+inline constexpr StoredRange kUpgradeLevelRanges[] = {
+    {UPG_POWER_LVL, 1, 0},    {UPG_SPEED_LVL, 1, 0},      {UPG_BOUNCE_LVL, 1, 0},
+    {UPG_BALLOON_LVL, 1, 25}, {UPG_COINCOUNT_LVL, 1, 25},
+};
+
 // --- Our own bookkeeping ------------------------------------------------------------------------
 // Diamond credits shown to the player but not yet added to "TOTAL_DIAMOND" (see
 // game/flow/diamond_journal.h). Settled at the next start if the game stopped before paying.

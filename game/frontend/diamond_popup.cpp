@@ -34,11 +34,13 @@ void ShowPopup(eng::GameObject* popup, const std::string& text) {
   PlayFromStart(popup);
 }
 
-void Credit(std::int32_t amount) {
-  std::int64_t total = static_cast<std::int64_t>(Get(keys::TOTAL_DIAMOND)) + amount;
+void Credit(std::int32_t amount, diamond_ledger::Cause cause) {
+  const std::int32_t before = Get(keys::TOTAL_DIAMOND);
+  std::int64_t total = static_cast<std::int64_t>(before) + amount;
   total = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
   Set(keys::TOTAL_DIAMOND, static_cast<std::int32_t>(total));
+  diamond_ledger::Record(cause, total - before);
 }
 
 }  // namespace game::diamonds

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/flow/diamond_ledger.h"
+
 namespace eng {
 class GameObject;
 }
@@ -18,7 +20,7 @@ std::string PopupText(long long amount);
 void ShowPopup(eng::GameObject* popup, const std::string& text);
 // Plays the object's animation from the start, or pops it in when it has none.
 void PlayFromStart(eng::GameObject* obj);
-// Adds to "TOTAL_DIAMOND" at once, saturating at the int range.
-void Credit(std::int32_t amount);
+// Adds to "TOTAL_DIAMOND" at once, saturating at the int range, and records why.
+void Credit(std::int32_t amount, diamond_ledger::Cause cause);
 
 }  // namespace game::diamonds

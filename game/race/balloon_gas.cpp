@@ -1,5 +1,6 @@
 // NewPlayerController, the player's balloon gas.
 #include "game/race/balloon_gas.h"
+#include "engine/core/wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "game/controller/player_controller.h"
 #include "game/flow/flow_links.h"
 #include "game/flow/saved_store.h"
+#include "game/flow/stored_values.h"
 
 namespace game {
 
@@ -67,7 +69,7 @@ void NewPlayerController::FixedUpdate() {
     if (flow::Present() && !flow::ResultDecided() && marker && pc) pc->OnTriggerEnter(*marker);
   }
   if (BalloonSize_Obj) {
-    float s = Get(keys::UPG_BALLOON);
+    float s = stored::UpgradeValue(keys::UPG_BALLOON);
     BalloonSize_Obj->transform()->SetLocalScale(eng::Vec3(s));
   }
   if (GAS_BalloonSize) {
@@ -84,7 +86,7 @@ void NewPlayerController::FixedUpdate() {
     PlayerController* pc = GetComponent<PlayerController>();
     if (!pc) pc = eng::FindObjectOfType<PlayerController>();
     if (!(pc && pc->IS_HIGH_JUMP)) {
-      const float drained = Get(keys::UPG_BALLOON_POWER) * eng::time().deltaTime;
+      const float drained = stored::UpgradeValue(keys::UPG_BALLOON_POWER) * eng::time().deltaTime;
       gas -= drained;
       gasUsed_ += drained;
       drainSeconds_ += eng::time().deltaTime;
@@ -101,6 +103,11 @@ void NewPlayerController::FixedUpdate() {
   } else {
     SetBalloonState(false);
   }
+}
+
+void NewPlayerController::DeclareWiring(eng::Wiring& w) const {
+  w.Required("gastext", gastext);
+  w.Required("BalloonSize_Obj", BalloonSize_Obj);
 }
 
 }  // namespace game

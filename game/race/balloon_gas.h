@@ -25,6 +25,8 @@ class NewPlayerController : public eng::Behaviour {
   bool WinGame_Done = false;                    // stopped on a win marker for good
 
   void Start() override;
+  // The gas label and the balloon objects it sizes.
+  void DeclareWiring(eng::Wiring& w) const override;
   void FixedUpdate() override;
 
   // Uniform balloon scale for a gas amount: 1 when empty, 1 + gas / 33 up to 10, 1.3 above.

@@ -12,7 +12,9 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
 #include "game/context.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_store.h"
+#include "game/frontend/diamond_popup.h"
 #include "game/frontend/haptics.h"
 #include "game/frontend/sound_manager.h"
 
@@ -93,7 +95,10 @@ const std::vector<Purchase_Ball_Bat::SeedWrite>& Purchase_Ball_Bat::FirstRunWrit
 
 bool Purchase_Ball_Bat::SeedFirstRun() {
   if (Get(keys::FirstTime_SHOP_DEFAULT_Value_NEW) != 0) return false;
+  const std::int32_t before = Get(keys::TOTAL_DIAMOND);
   for (const SeedWrite& w : FirstRunWrites()) Apply(w);
+  diamond_ledger::Record(diamond_ledger::Cause::FirstRun,
+                         static_cast<std::int64_t>(Get(keys::TOTAL_DIAMOND)) - before);
   eng::log::Info("Shop: first-run values written");
   return true;
 }
@@ -118,6 +123,8 @@ const keys::IntKey& ShopTab::ItemKey(int n) const {
 void Purchase_Ball_Bat::Start() {
   Ctx().shop = this;
   freeItemRoute_ = FBAds::OnCompleted(RewardRoute::FreeItem, [this] { FREE_Unlock_Item(); });
+  freeDiamondsRoute_ =
+      FBAds::OnCompleted(RewardRoute::FreeDiamonds, [this] { Free_Diamonds_Earned(); });
   SeedFirstRun();
   Show(_BTN_Disable_Obj, false);
   Main_Button_Select(3);
@@ -126,6 +133,7 @@ void Purchase_Ball_Bat::Start() {
 
 void Purchase_Ball_Bat::OnDestroy() {
   freeItemRoute_.reset();
+  freeDiamondsRoute_.reset();
   if (Ctx().shop == this) Ctx().shop.reset();
 }
 
@@ -165,11 +173,15 @@ std::optional<int> Purchase_Ball_Bat::NextPrice() const {
   return list[static_cast<size_t>(slot)];
 }
 
+bool Purchase_Ball_Bat::ForSale(int tab, int n) {
+  return tab != 3 || n <= kSkinsForSale;
+}
+
 bool Purchase_Ball_Bat::HasLockedItem() const {
   std::optional<ShopTab> tab = ShopTab::Of(BT_INDEX);
   if (!tab) return false;
   for (int n = 1; n <= ItemCount(BT_INDEX); ++n) {
-    if (Get(tab->ItemKey(n)) == 0) return true;
+    if (ForSale(BT_INDEX, n) && Get(tab->ItemKey(n)) == 0) return true;
   }
   return false;
 }
@@ -225,7 +237,7 @@ void Purchase_Ball_Bat::Check_Buy_Or_Not() {
     for (const auto& label : ComingSoon_TXT) Show(label, skins);
     // The tenth skin and beyond are not for sale yet, whatever their keys say.
     if (skins) {
-      for (size_t i = 9; i < BuyObj.size(); ++i) Show(BuyObj[i], true);
+      for (size_t i = kSkinsForSale; i < BuyObj.size(); ++i) Show(BuyObj[i], true);
     }
 
     const std::vector<int>& list = PriceList(BT_INDEX);
@@ -235,7 +247,8 @@ void Purchase_Ball_Bat::Check_Buy_Or_Not() {
       BuyPrice_TXT->SetText(price ? std::to_string(*price) : std::string("-"));
     }
     // A list of P prices allows P - 1 paid unlocks: its last entry is never charged.
-    Show(Buy_BTN_Obj, slotCount < static_cast<int>(list.size()) - 1);
+    // And only while something the tab sells is still locked.
+    Show(Buy_BTN_Obj, slotCount < static_cast<int>(list.size()) - 1 && HasLockedItem());
     // A free unlock is offered only while it can find something.
     if (_BTN_Free_Unlock_Button) {
       _BTN_Free_Unlock_Button->gameObject()->SetActive(HasLockedItem());
@@ -306,7 +319,10 @@ eng::Routine Purchase_Ball_Bat::Wait_Blink_Light() {
     co_return;
   }
   const int items = ItemCount(BT_INDEX);
-  auto locked = [&](int slot) { return Get(tab->ItemKey(slot + 1)) == 0; };
+  // Only what the shop sells is drawn: a skin still shown as coming soon stays locked.
+  auto locked = [&](int slot) {
+    return ForSale(BT_INDEX, slot + 1) && Get(tab->ItemKey(slot + 1)) == 0;
+  };
   // A blink: highlight on, scroll to it, click, 0.3 s, highlight off, counted.
   auto blinkOn = [this](int slot) {
     if (eng::GameObject* light = At(Random_Light_Obj, slot)) light->SetActive(true);
@@ -368,7 +384,10 @@ bool Purchase_Ball_Bat::Unlock(const ShopTab& tab, int n) {
     changes.push_back(Change(keys::TOTAL_DIAMOND, balance - *price));
   }
   // Item, selection, slot count and diamonds land together or not at all.
+  const std::int32_t before = Get(keys::TOTAL_DIAMOND);
   SetAll(changes);
+  diamond_ledger::Record(diamond_ledger::Cause::Purchase,
+                         static_cast<std::int64_t>(Get(keys::TOTAL_DIAMOND)) - before);
   Free_Unlock = false;
   if (Particle_Obj) Particle_Obj->Play();
   BT_BUY_Done_Sound();
@@ -391,6 +410,15 @@ void Purchase_Ball_Bat::WatchVideo_To_Free_Item() {
 void Purchase_Ball_Bat::WatchVideo_To_Free_Diamond() {
   StoreRewardRoute(RewardRoute::FreeDiamonds);
   if (game::Ctx().ads.get()) game::Ctx().ads.get()->ShowRewardedVideo();
+}
+
+void Purchase_Ball_Bat::Free_Diamonds_Earned() {
+  // Paid at once, where the player watched for them: a purchase tapped right after the video
+  // finds them there.
+  diamonds::Credit(kVideoDiamonds, diamond_ledger::Cause::Video);
+  diamonds::ShowPopup(Diamond_Anim_Shop.get(), diamonds::PopupText(kVideoDiamonds));
+  if (Ctx().sound.get()) Ctx().sound.get()->Coin_Collect_Button_Sound();
+  Check_Buy_Or_Not();
 }
 
 void Purchase_Ball_Bat::BT_Button_Click_Sound() {

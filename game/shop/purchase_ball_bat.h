@@ -67,9 +67,10 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   std::vector<eng::Ref<eng::GameObject>> Random_Light_Obj;  // sweep highlight per slot
   eng::Ref<eng::ui::Button> _BTN_BUY_Button;
   eng::Ref<eng::ui::Button> _BTN_Free_Unlock_Button;
-  eng::Ref<eng::GameObject> _BTN_Disable_Obj;  // optional overlay that blocks the shop
-  eng::Ref<eng::ParticleSystem> Particle_Obj;  // optional, played on an unlock
-  eng::Ref<eng::GameObject> Main_Player;       // optional character preview
+  eng::Ref<eng::GameObject> _BTN_Disable_Obj;   // optional overlay that blocks the shop
+  eng::Ref<eng::ParticleSystem> Particle_Obj;   // optional, played on an unlock
+  eng::Ref<eng::GameObject> Main_Player;        // optional character preview
+  eng::Ref<eng::GameObject> Diamond_Anim_Shop;  // optional "+N" pop-up over the shop's balance
 
   // --- Upgrades: scene references -------------------------------------------------------------
   eng::Ref<eng::ui::Text> UPG_Power_LVL_TXT, UPG_Speed_LVL_TXT, UPG_Bounce_LVL_TXT;
@@ -83,6 +84,8 @@ class Purchase_Ball_Bat : public eng::Behaviour {
 
   // Items per tab, and the value that marks the seeding as done.
   static constexpr int kItemsPerTab = 10;
+  // Skins the shop sells; the rest of the tab is coming soon.
+  static constexpr int kSkinsForSale = 9;
   static constexpr int kSeededMark = 100;
   static constexpr int kStartDiamonds = 500;
   static constexpr int kFirstTarget = 2000;
@@ -117,6 +120,8 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   void WatchVideo_To_Free_Item();
   // Asks for a rewarded video whose completion pays kVideoDiamonds.
   void WatchVideo_To_Free_Diamond();
+  // A completed free-diamond video: kVideoDiamonds credited at once, with the shop's pop-up.
+  void Free_Diamonds_Earned();
   void BT_Button_Click_Sound();
 
   // --- Upgrades ---------------------------------------------------------------------------------
@@ -133,8 +138,11 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   bool sweeping() const { return sweeping_; }
   // Blinks of the sweep so far (both passes).
   int blinks() const { return blinks_; }
-  // Whether the open tab has an item whose key reads 0.
+  // Whether the open tab has an item for sale whose key reads 0.
   bool HasLockedItem() const;
+  // Whether item n (from 1) of tab is for sale: the skins from the tenth on are shown as coming
+  // soon, locked whatever their keys say, and no unlock draws them.
+  static bool ForSale(int tab, int n);
   // The price of the open tab's next unlock; nullopt when its price list has no entry there.
   std::optional<int> NextPrice() const;
 
@@ -177,6 +185,7 @@ class Purchase_Ball_Bat : public eng::Behaviour {
   UpgradePrices prices_;
   // A completed free-item video runs the free unlock while this shop lives.
   RewardRegistration freeItemRoute_;
+  RewardRegistration freeDiamondsRoute_;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_store.h"
 #include "game/frontend/sound_manager.h"
 #include "game/shop/purchase_ball_bat.h"
@@ -110,6 +111,7 @@ bool Purchase_Ball_Bat::Charge(int price, Changes changes) {
   }
   changes.push_back(Change(keys::TOTAL_DIAMOND, balance - price));
   SetAll(changes);
+  diamond_ledger::Record(diamond_ledger::Cause::Upgrade, -static_cast<std::int64_t>(price));
   BT_Upgrade_Sound();
   return true;
 }

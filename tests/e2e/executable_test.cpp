@@ -280,6 +280,31 @@ TEST_F(ExecutableTest, BallModePerfectAimOutdrivesAnOffCentreAimAndTheStoreKeeps
   EXPECT_EQ(race.summary["mode"], "race");
 }
 
+TEST_F(ExecutableTest, AnAutoplayExitsZeroOnlyWhenItFinished) {
+  struct Case {
+    const char* args;
+    int exitCode;
+    bool done;
+  };
+  const Case cases[] = {
+      // The swing's ends: the arrow turns there, sampled once a frame, never quite at 21.
+      {"--autoplay ball --aim 21", 0, true},
+      {"--autoplay ball --aim -21", 0, true},
+      // Too little run time for a throw: a run that stopped short is a failed one.
+      {"--autoplay ball --seconds 3", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    GameRun r = RunGame(std::string("--headless --seed 7 ") + c.args + " --data-dir " +
+                        DataDir(std::to_string(&c - cases)));
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    ASSERT_TRUE(r.summary.is_object()) << r.output;
+    EXPECT_EQ(r.summary["autoplay_done"], c.done);
+  }
+  GameRun race = RunGame("--headless --autoplay --seconds 3 --seed 7 --data-dir " + DataDir("r"));
+  EXPECT_EQ(race.exitCode, 1) << "a race cut short by --seconds";
+}
+
 // The time trial behind its developer option: the autopilot races alone; nothing is paid, the
 // level stays and the best time is kept.
 TEST_F(ExecutableTest, TheTimeTrialPaysNothingAndKeepsABestTime) {

@@ -120,6 +120,14 @@ TEST(KeyboardAndPadTest, HomeScreenIntoARaceAndOutOfThePauseDialog) {
     g.Tap(c.pause);
     EXPECT_FALSE(Shown(g.area()->Pause_Dialog));
     EXPECT_TRUE(g.area()->IS_gameStart);
+
+    // The back key never does nothing in a race: it pauses, and on the pause dialog resumes.
+    g.Tap(c.back);
+    ASSERT_TRUE(Shown(g.area()->Pause_Dialog)) << "the back key paused the race";
+    EXPECT_EQ(eng::time().timeScale, 0.0f);
+    g.Tap(c.back);
+    EXPECT_FALSE(Shown(g.area()->Pause_Dialog)) << "the back key closed the pause dialog";
+    EXPECT_EQ(eng::time().timeScale, 1.0f);
   }
 }
 

@@ -300,6 +300,22 @@ TEST_P(LayoutTest, WidestReadoutsFitTheirBoxes) {
   }
 }
 
+TEST_P(LayoutTest, CountdownAndSwipeHintFitTheirBoxes) {
+  StartRace();
+  // The widest countdown step and the swipe hint, shown as a race start shows them.
+  area()->Start_Counting_TXT->gameObject()->SetActive(true);
+  for (const char* step : {"3", "2", "1", "GO !"}) {
+    SCOPED_TRACE(step);
+    area()->Start_Counting_TXT->text = step;
+    eng::ui::ForceLayout();
+    for (const std::string& f : TextsThatDoNotFit(area()->Start_Counting_TXT->gameObject()))
+      ADD_FAILURE() << f;
+  }
+  area()->Swipe_Tutorial_Obj->SetActive(true);
+  eng::ui::ForceLayout();
+  for (const std::string& f : TextsThatDoNotFit(area()->Swipe_Tutorial_Obj)) ADD_FAILURE() << f;
+}
+
 TEST_P(LayoutTest, ResultsScreenFits) {
   host.AdvanceSeconds(0.5);  // the ads have loaded
   area()->LevelComplete_Dialog();

@@ -68,15 +68,35 @@ TEST_F(ShopScreens, OpenAndLeaveByButtonAndByTheBackKey) {
     // The press that left the shop is not also the home screen's back key.
     EXPECT_FALSE(Quit()->activeSelf());
   }
-  // From the shop to the upgrades and home again.
-  ASSERT_TRUE(Click("BT_Shop"));
-  ASSERT_TRUE(Click("BT_Upgrades_From_Shop"));
-  host.Step(2);
-  EXPECT_TRUE(Shown("Upgrade_Can"));
-  EXPECT_FALSE(Shown("Shop_Can"));
-  host.PressBack();
-  host.Step(2);
-  EXPECT_TRUE(Home()->activeSelf());
+  // The upgrades opened from the shop go back to the shop, by button and by the back key; the
+  // shop then goes home. Opened from home again, they go home.
+  for (const char* back : {"BT_Upgrades_Back", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(back ? back : "the back key");
+    ASSERT_TRUE(Click("BT_Shop"));
+    ASSERT_TRUE(Click("BT_Upgrades_From_Shop"));
+    host.Step(2);
+    EXPECT_TRUE(Shown("Upgrade_Can"));
+    EXPECT_FALSE(Shown("Shop_Can"));
+    if (back) {
+      ASSERT_TRUE(Click(back));
+    } else {
+      host.PressBack();
+    }
+    host.Step(2);
+    EXPECT_FALSE(Shown("Upgrade_Can"));
+    EXPECT_TRUE(Shown("Shop_Can")) << "back to the shop it was opened from";
+    EXPECT_FALSE(Home()->activeSelf());
+    host.PressBack();
+    host.Step(2);
+    EXPECT_FALSE(Shown("Shop_Can"));
+    EXPECT_TRUE(Home()->activeSelf());
+    ASSERT_TRUE(Click("BT_Upgrades"));
+    host.Step(2);
+    host.PressBack();
+    host.Step(2);
+    EXPECT_TRUE(Home()->activeSelf()) << "opened from home, the upgrades go home";
+    EXPECT_FALSE(Shown("Shop_Can"));
+  }
 }
 
 TEST_F(ShopScreens, TheBackKeyWaitsForTheSweepAndClosesTheNotEnoughPanelFirst) {

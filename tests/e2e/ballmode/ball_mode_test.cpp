@@ -3,8 +3,12 @@
 // fast clock or the batting view behind, and a throw ends on the mode's own score board.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "content/ballmode/ball_field.h"
 #include "content/ballmode/ball_mode.h"
 #include "content/ballmode/ball_screens.h"
 #include "content/scenes.h"
@@ -103,6 +107,51 @@ TEST(BallMode, AThrowEndsOnTheModesOwnScoreBoardAndCollectGoesHome) {
   g.host->Step(2);
   EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
   EXPECT_FALSE(g.mode()->active());
+}
+
+TEST(BallMode, AThrowEndsOnItsBoardInsideTheFieldWhateverTheTapsAndTheStoredPower) {
+  struct Case {
+    const char* what;
+    float power;              // stored "UPG_POWER"; 0: as seeded
+    std::vector<int> bounce;  // frames after the hit at which TAP TO BOUNCE is tapped
+  };
+  const std::vector<Case> cases = {
+      {"two quick taps right after the hit", 0.0f, {2, 8}},
+      {"three eager taps", 0.0f, {1, 4, 7}},
+      {"a power hand-edited to 5000", 5000.0f, {}},
+      {"a power hand-edited to -100", -100.0f, {}},
+      {"5000 and two quick taps", 5000.0f, {3, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    ASSERT_TRUE(g.ReachHome());
+    if (c.power != 0.0f) g.host->store().SetFloat(game::keys::UPG_POWER, c.power);
+    ASSERT_TRUE(g.EnterAndHit());
+    game::ScoreBoard* board = g.area()->scoreBoard();
+    ASSERT_NE(board, nullptr);
+    bool ended = false;
+    std::string fault;
+    // A minute of run time is the most a throw may take.
+    for (int frame = 1; frame <= 60 * 60 && !ended && fault.empty(); ++frame) {
+      for (int at : c.bounce) {
+        if (frame == at) g.host->ClickByName(content::ball_buttons::kTapToBounce);
+      }
+      g.host->Step(1);
+      if (eng::GameObject* ball = g.station()->TEMP_BALL.get()) {
+        const eng::Vec3 p = ball->transform()->position();
+        if (p.y < -2.0f || p.z > content::kBallFieldLength + 120.0f || p.z < -120.0f ||
+            std::abs(p.x - content::kBallFieldX) > 105.0f) {
+          fault = "the ball left its field at frame " + std::to_string(frame) + ": (" +
+                  std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+                  ")";
+        }
+      }
+      ended = g.Shown(board->ScoreBord_Can);
+    }
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(ended) << "the throw never reached its score board";
+  }
 }
 
 }  // namespace

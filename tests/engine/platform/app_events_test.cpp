@@ -115,17 +115,21 @@ TEST(AppEventsTest, WindowFocusCountsForAPlayersRunOnly) {
       {"a scripted run ignores the window manager", true, true, 0},
       {"a scripted run still pauses in the background", true, false, 1},
   };
+  constexpr int kFrames = 10;
   for (const Case& c : cases) {
     GlLeakScope leaks;
     HostOptions o;
-    o.seconds = 0.3;  // run time; the frames count only in the checks below
+    // Ended by a frame count, not by run time: a player's run steps real time, and a loaded
+    // machine may give it only two or three frames in any fixed stretch of it.
+    o.seconds = 0;
     o.scripted = c.scripted;
     o.dataDir = testing::TempDir() + "/br_app_focus";
     int frames = 0, leaves = 0;
     eng::platform::GameHooks hooks;
     hooks.onLeave = [&](eng::Engine&) { ++leaves; };
-    hooks.onFrame = [&](eng::Engine&) {
-      if (++frames != 3) return;
+    hooks.onFrame = [&](eng::Engine& e) {
+      if (++frames == kFrames) e.Quit();
+      if (frames != 3) return;
       if (c.focusEvents) {
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -139,7 +143,7 @@ TEST(AppEventsTest, WindowFocusCountsForAPlayersRunOnly) {
     testing::internal::GetCapturedStdout();
     if (code == 1 && frames == 0) GTEST_SKIP() << "no offscreen GL window here";
     EXPECT_EQ(code, 0) << c.what;
-    EXPECT_GT(frames, 3) << c.what << ": frames go on after coming back";
+    EXPECT_EQ(frames, kFrames) << c.what << ": frames go on after coming back";
     EXPECT_EQ(leaves, c.leaves) << c.what;
   }
 }

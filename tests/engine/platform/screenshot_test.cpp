@@ -58,10 +58,11 @@ class ScreenshotTest : public ::testing::Test {
   std::unique_ptr<platform::Window> window;
 };
 
-void CheckKnownScene(platform::Window* window) {
+void CheckKnownScene(platform::Window* window, float renderScale = 1.0f) {
   Engine e;
   e.MakeCurrent();
   render::Renderer* r = render::InstallRenderer(e, true);
+  r->set_renderScale(renderScale);
   e.Build([] {
     render::ResetSettings();
     render::Settings().skybox = sky::Create(sky::Colors{});
@@ -110,6 +111,11 @@ TEST_F(ScreenshotTest, SkyAtTheTopAndALitRedBoxAtTheCentre) {
     ASSERT_EQ(window->driver(), "x11");
   }
   CheckKnownScene(window.get());
+}
+
+// The scene drawn smaller and stretched to the window: the same picture at the window's size.
+TEST_F(ScreenshotTest, SceneDrawnAtHalfScaleFillsTheWindow) {
+  CheckKnownScene(window.get(), 0.5f);
 }
 
 // The same scene through a real X server: this program runs that one test again under Xvfb.

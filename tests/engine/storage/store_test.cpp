@@ -262,6 +262,44 @@ TEST_F(StoreTest, OpenMakesMissingDirectories) {
   EXPECT_EQ(eng::StoreFileIn(""), "settings.db");
 }
 
+// A first start makes the store aside and moves it in whole: what lands is a store of ours in
+// write-ahead-log mode with nothing else left in the folder, also when an earlier start was
+// killed while making one.
+TEST_F(StoreTest, AStoreMadeOnAFirstStartIsWholeAndLeavesNothingBehind) {
+  const std::string path = eng::StoreFileIn((dir_ / "first").string());
+  fs::create_directories(dir_ / "first");
+  // What a start killed halfway through making its store leaves.
+  { std::ofstream(path + ".new-1") << "half"; }
+  {
+    auto s = Store::Open(path);
+    ASSERT_TRUE(s->persistent());
+    EXPECT_TRUE(s->Entries().empty());
+    s->SetInt("n", 1);
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_ / "first")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"settings.db"}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto one = [&](const char* sql) {
+    std::string out;
+    sqlite3_exec(
+        db, sql,
+        [](void* o, int, char** v, char**) {
+          *static_cast<std::string*>(o) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &out, nullptr);
+    return out;
+  };
+  EXPECT_EQ(one("PRAGMA journal_mode"), "wal");
+  EXPECT_NE(one("PRAGMA application_id"), "0");
+  EXPECT_EQ(one("SELECT value FROM prefs WHERE key = 'n'"), "1");
+  sqlite3_close(db);
+  EXPECT_EQ(Store::Open(path)->GetInt("n"), 1);
+}
+
 // Rows a person (or another tool) edited in by hand that do not fit their kind read as the
 // default, with one line for all of them; the well-formed rows still load.
 TEST_F(StoreTest, HandEditedRowsThatDoNotFitTheirKindReadAsDefault) {

@@ -143,8 +143,9 @@ TEST_F(Ads, CompletedVideoPaysTheStoredRequestAndClearsIt) {
     int diamonds;  // credited 1.2 s after the video
     bool revived;
   };
-  const Case cases[] = {{1, 500, false}, {3, 620, false}, {6, 0, true},
-                        {2, 0, false},   {4, 0, false},   {5, 0, false}};
+  // Code 1 (free diamonds) is the shop's to pay: there is no shop here (item_shop_test has it).
+  const Case cases[] = {{1, 0, false}, {3, 620, false}, {6, 0, true},
+                        {2, 0, false}, {4, 0, false},   {5, 0, false}};
   MakeRace();
   MakeAds();
   for (const Case& c : cases) {
@@ -190,6 +191,10 @@ TEST_F(Ads, AFreeDiamondRequestWithNoVideoPaysOnALaterVideoThroughTheButtons) {
   EXPECT_EQ(LastToast(), "Video Ad Not Available");
   EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 1);
 
+  // The shop pays the free diamonds; here a stand-in for it counts the payment.
+  int paid = 0;
+  game::RewardRegistration shop =
+      FBAds::OnCompleted(game::RewardRoute::FreeDiamonds, [&] { paid += 500; });
   eng::ads::settings().fillRate = 1.0f;
   ads->LoadRewardedVideo();
   h.AdvanceSeconds(0.5);
@@ -197,7 +202,7 @@ TEST_F(Ads, AFreeDiamondRequestWithNoVideoPaysOnALaterVideoThroughTheButtons) {
   h.AdvanceSeconds(1.3);
   eng::ads::PressClose();
   h.AdvanceSeconds(1.4);
-  EXPECT_EQ(Diamonds(), 500);
+  EXPECT_EQ(paid, 500);
 }
 
 TEST_F(Ads, TheBonusButtonOpensTheSlotMachineOnlyAfterItsVideo) {
@@ -346,11 +351,13 @@ TEST_F(Ads, AHandlerThatReleasesAnotherStopsItRunning) {
 TEST_F(Ads, TheRaceControllerRegistersItsRoutesWhileItLives) {
   using game::RewardRoute;
   MakeRace();
-  for (RewardRoute r : {RewardRoute::FreeDiamonds, RewardRoute::DoubleReward, RewardRoute::Revive})
+  for (RewardRoute r : {RewardRoute::DoubleReward, RewardRoute::Revive})
     EXPECT_EQ(FBAds::Registered(r), 1) << static_cast<int>(r);
+  // The free diamonds are the shop's (it pays them at once, in the shop).
+  EXPECT_EQ(FBAds::Registered(RewardRoute::FreeDiamonds), 0);
   eng::Destroy(area->gameObject());
   h.Step(1);
-  for (RewardRoute r : {RewardRoute::FreeDiamonds, RewardRoute::DoubleReward, RewardRoute::Revive})
+  for (RewardRoute r : {RewardRoute::DoubleReward, RewardRoute::Revive})
     EXPECT_EQ(FBAds::Registered(r), 0) << static_cast<int>(r);
 }
 

@@ -136,6 +136,21 @@ TEST_F(BallFlight, BounceTapRulesByHeightAndGround) {
   ASSERT_EQ(start, 3);
   EXPECT_FLOAT_EQ(station->bounceImpulse(), 20.0f);  // "UPG_BOUNCE" reads 0 here
 
+  // While the collider is still off the ball cannot meet the ground: taps do nothing, low or on
+  // the ground, and use no bounce (two quick dives there took it through the field for good).
+  for (float y : {59.9f, 5.0f}) {
+    b->transform()->SetPosition(Vec3(0, y, 100));
+    ball->isgrounded = y < 10.0f;
+    station->BT_TAP_TO_Bounce();
+    station->BT_TAP_TO_Bounce();
+    EXPECT_EQ(station->bouncesLeft(), start) << y;
+    EXPECT_EQ(ball->Bounce_Down_ID, 0) << y;
+  }
+  ball->isgrounded = false;
+  h.Step(125);  // past 2 s: the collider is on
+  ASSERT_TRUE(b->GetComponent<eng::SphereCollider>()->enabled());
+  ball->isgrounded = false;
+
   b->transform()->SetPosition(Vec3(0, 60, 100));  // at 60 in the air: nothing, nothing used
   station->BT_TAP_TO_Bounce();
   EXPECT_EQ(station->bouncesLeft(), start);

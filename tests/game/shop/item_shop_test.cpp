@@ -278,6 +278,56 @@ TEST_F(ItemShop, EveryLockedItemIsEquallyLikely) {
   EXPECT_EQ(total, kRuns);
 }
 
+TEST_F(ItemShop, UnlocksInTheSkinsTabNeverDrawTheComingSoonSkin) {
+  // Every draw of the sweep, with the tenth skin one of the locked ones: it is shown locked as
+  // coming soon, so an unlock landing there would take the diamonds for nothing to wear.
+  h.set_frameTime(0.1);
+  ShopScene s(h);
+  s.shop->Main_Button_Select(3);
+  struct Case {
+    const char* what;
+    std::vector<int> locked;  // skins locked before the unlock
+    bool free;
+  };
+  const std::vector<Case> cases = {
+      {"a paid unlock with all but the first locked", {2, 3, 4, 5, 6, 7, 8, 9, 10}, false},
+      {"a free unlock with two left", {9, 10}, true},
+      {"the last skin for sale", {9, 10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int draw = 0; draw < static_cast<int>(c.locked.size()); ++draw) {
+      for (int n = 2; n <= 10; ++n) S().SetInt("SKIN_" + std::to_string(n) + "_BUY", 1);
+      for (int n : c.locked) S().SetInt("SKIN_" + std::to_string(n) + "_BUY", 0);
+      S().SetInt(keys::SKIN_BUY_SLOT, 0);
+      S().SetInt(keys::TOTAL_DIAMOND, 500);
+      s.shop->Main_Button_Select(3);
+      // The sweep draws among the skins for sale only: one fewer than the locked ones.
+      h.engine().random.Seed(SeedDrawing(draw % (static_cast<int>(c.locked.size()) - 1),
+                                         static_cast<int>(c.locked.size()) - 1));
+      if (c.free) {
+        s.shop->FREE_Unlock_Item();
+      } else {
+        s.buy->Press();
+      }
+      ASSERT_TRUE(h.StepUntil([&] { return !s.shop->sweeping(); }, 300));
+      EXPECT_EQ(S().GetInt("SKIN_10_BUY"), 0) << "draw " << draw;
+      const int selected = S().GetInt(keys::PLAYER_SELECTED_SKIN);
+      EXPECT_EQ(S().GetInt("SKIN_" + std::to_string(selected) + "_BUY"), 1) << "draw " << draw;
+      EXPECT_LE(selected, Purchase_Ball_Bat::kSkinsForSale) << "draw " << draw;
+      EXPECT_FALSE(s.locks[static_cast<size_t>(selected - 1)]->activeSelf()) << "draw " << draw;
+    }
+  }
+  // With every skin for sale owned, neither a buy nor a free unlock is offered.
+  for (int n = 2; n <= 9; ++n) S().SetInt("SKIN_" + std::to_string(n) + "_BUY", 1);
+  S().SetInt("SKIN_10_BUY", 0);
+  S().SetInt(keys::SKIN_BUY_SLOT, 0);
+  s.shop->Main_Button_Select(3);
+  EXPECT_FALSE(s.shop->HasLockedItem());
+  EXPECT_FALSE(s.free->gameObject()->activeSelf());
+  EXPECT_FALSE(s.shop->Buy_BTN_Obj->activeSelf());
+}
+
 TEST_F(ItemShop, PriceListOfThreeAllowsTwoPaidUnlocksAndShowsTheThird) {
   h.set_frameTime(0.1);
   ShopScene s(h, {100, 200, 300});
@@ -392,6 +442,41 @@ TEST_F(ItemShop, CompletedFreeItemVideoRunsTheFreeUnlock) {
   EXPECT_EQ(S().GetInt(keys::SKIN_BUY_SLOT), 1);
   EXPECT_EQ(Diamonds(), 500);
   EXPECT_EQ(S().GetInt(keys::REWARD_ADS_CALL), 0);
+  game::Ctx().ads = nullptr;
+  eng::ads::ResetSettings();
+}
+
+TEST_F(ItemShop, CompletedFreeDiamondVideoPaysAtOnceWithThePopupSoABuyRightAfterGoesThrough) {
+  eng::ads::ResetSettings();
+  eng::ads::settings().rewardedDuration = 1.0f;
+  eng::services::InstallServices(h.engine());
+  h.set_frameTime(0.05);
+  game::FBAds* ads = nullptr;
+  h.Build([&] {
+    ads = eng::CreateGameObject("FBAds")->AddComponent<game::FBAds>();
+    ads->Rewardvideoid = "rv";
+  });
+  ShopScene s(h);
+  eng::GameObject* popup = eng::CreateGameObject("Diamond_Anim_Shop");
+  eng::CreateGameObject("Diamond_Pop_TXT", popup->transform())->AddComponent<eng::ui::Text>();
+  popup->SetActive(false);
+  s.shop->Diamond_Anim_Shop = popup;
+  S().SetInt(keys::TOTAL_DIAMOND, 0);
+  s.shop->Main_Button_Select(1);
+  h.AdvanceSeconds(1.0);  // the video loads
+  EXPECT_EQ(game::FBAds::Registered(game::RewardRoute::FreeDiamonds), 1);
+  s.shop->WatchVideo_To_Free_Diamond();
+  ASSERT_EQ(eng::ads::CurrentScreen(), eng::ads::Screen::Rewarded);
+  h.AdvanceSeconds(1.3);
+  eng::ads::PressClose();
+  h.Step(1);
+  EXPECT_EQ(Diamonds(), 500) << "paid at the close, not a moment later";
+  EXPECT_TRUE(popup->activeSelf());
+  EXPECT_EQ(popup->GetComponentInChildren<eng::ui::Text>()->text, "+500");
+  // The first bat costs 100: the buy tapped on the next frame goes through.
+  s.buy->Press();
+  EXPECT_FALSE(s.notEnough->activeSelf());
+  EXPECT_TRUE(s.shop->sweeping());
   game::Ctx().ads = nullptr;
   eng::ads::ResetSettings();
 }

@@ -1,0 +1,32 @@
+// Layout facts of what is on the screen, measured with the UI's own layout and text layout:
+// for the layout tests and for the explorer's per-frame checks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/canvas.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace content::layout {
+
+// Rectangles that share less than this (canvas units) in either direction only touch.
+inline constexpr float kTouch = 0.5f;
+
+std::string Str(const eng::ui::Rect& r);
+eng::ui::Rect Union(const eng::ui::Rect& a, const eng::ui::Rect& b);
+bool Overlap(const eng::ui::Rect& a, const eng::ui::Rect& b);
+bool Inside(const eng::ui::Rect& inner, const eng::ui::Rect& outer);
+// The canvas-space box of everything shown under root (root included).
+eng::ui::Rect ShownBounds(eng::GameObject* root);
+// One line per shown text under root that does not fit its own rectangle.
+std::vector<std::string> TextsThatDoNotFit(eng::GameObject* root);
+// The whole window in canvas units.
+eng::ui::Rect WindowInCanvas();
+// The ad banner's height in canvas units.
+float BannerHeight();
+
+}  // namespace content::layout
