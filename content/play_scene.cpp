@@ -29,6 +29,7 @@
 #include "engine/storage/store.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/icons.h"
+#include "game/ballmode/ball_tips.h"
 #include "game/ballmode/score_board.h"
 #include "game/behaviours/camera_shake.h"
 #include "game/cameras/camera_controller.h"
@@ -47,6 +48,25 @@
 namespace content {
 
 namespace {
+
+// On the home screen the runner turns to face the player at an angle; the moment the home screen
+// goes he faces down the track again, as the reset left him (the turn is the model's only).
+class HomePose : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> home, model, skins;  // the model and the skins that show it
+  void LateUpdate() override {
+    const bool on = home && home->activeInHierarchy();
+    if (!on && !turned_) return;
+    const eng::Quat q = on ? eng::math::Euler(0, 150, 0) : eng::Quat(1, 0, 0, 0);
+    for (eng::GameObject* g : {model.get(), skins.get()}) {
+      if (g) g->transform()->SetLocalRotation(q);
+    }
+    turned_ = on;
+  }
+
+ private:
+  bool turned_ = false;
+};
 
 eng::GameObject* BuildLight() {
   eng::GameObject* sun = eng::CreateGameObject("Directional Light");
@@ -135,6 +155,7 @@ PlayScene BuildPlayScene() {
       });
 
   PlayerRig player = BuildPlayer(start);
+
   // The controller's race animation step (and with it the fall-off check) needs an animator on
   // the character.
   if (!player.root->GetComponent<eng::Animator>()) player.root->AddComponent<eng::Animator>();
@@ -150,6 +171,12 @@ PlayScene BuildPlayScene() {
   const ShopScreens shopScreens =
       BuildShopScreens(*shopComp, screens.home.HomeScren_Can, player.skins);
   eng::GameObject* homeCan = screens.home.HomeScren_Can;
+  {
+    auto* pose = player.root->AddComponent<HomePose>();
+    pose->home = homeCan;
+    pose->model = player.modelObject;
+    pose->skins = player.skins;
+  }
   if (screens.home.Shop) {
     screens.home.Shop->onClick.AddListener(
         [shopScreens, homeCan] { OpenShop(shopScreens, homeCan); });
@@ -193,9 +220,9 @@ PlayScene BuildPlayScene() {
   area->AI_PlayerName.assign(static_cast<size_t>(places), "");
   area->Rank_STR = game::tuning::RankSuffixes();
   area->ALL_AI_PlayerName = game::tuning::OpponentNames();
-  board->All_Tips_String = game::tuning::TipTexts();
+  board->All_Tips_String = game::ballmode::TipTexts();
   board->LVL_UPG_All_Img.clear();
-  for (const std::string& icon : game::tuning::TipIconNames()) {
+  for (const std::string& icon : game::ballmode::TipIconNames()) {
     board->LVL_UPG_All_Img.push_back(eng::ui::Icons::Get(icon));
   }
   // Each level's environment brings its own sky list (and the level's opponent set its results

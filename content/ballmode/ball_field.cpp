@@ -409,14 +409,16 @@ BallField BuildBallField() {
   chaseCam->rect = Vec4(0.58f, 0.60f, 0.38f, 0.20f);
   chaseCam->set_enabled(false);
   f.chase = f.chaseCamera->AddComponent<game::CameraFollow>();
-  f.chase->smoothSpeed = 8.0f;
+  // Quick enough that the view keeps the ball in it as it climbs and falls.
+  f.chase->smoothSpeed = 40.0f;
 
-  // A ball on a plinth beside the batter that turns when dragged.
+  // A ball on a plinth left of the pitch that turns when dragged: it sits on the plinth's top.
+  const Vec3 plinthAt{-3.4f, 0.0f, 12.0f};
   eng::GameObject* plinth =
       Look(root, "Trophy_Plinth", eng::meshes::Cylinder(), Vec4(0.95f, 0.8f, 0.3f, 1),
-           Vec3(-5.0f, 0.6f, 3.0f), Vec3(1.6f, 0.6f, 1.6f));
+           plinthAt + Vec3(0, 0.6f, 0), Vec3(1.6f, 0.6f, 1.6f));
   (void)plinth;
-  eng::GameObject* king = Child(root, "KingRotate_Ball", Vec3(-7.0f, 2.1f, 10.0f));
+  eng::GameObject* king = Child(root, "KingRotate_Ball", plinthAt + Vec3(0, 1.2f + 0.9f, 0));
   king->AddComponent<eng::SphereCollider>()->set_radius(0.9f);
   Look(king->transform(), "King_Ball", eng::meshes::Sphere(), Vec4(0.88f, 0.12f, 0.12f, 1),
        Vec3(0.0f), Vec3(1.8f));

@@ -1,5 +1,7 @@
 #include "content/ballmode/ball_mode.h"
 
+#include "content/ballmode/ball_show.h"
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
@@ -45,6 +47,11 @@ BallModeDirector* BuildBallMode(game::playArea& area, eng::Camera* raceCamera) {
   d->waterNote = board.WaterNote;
   d->bestSlider = board.Best_Score_Slider;
   if (field.station) field.station->UI_Arrow_Obj = hud.UI_Arrow_Obj;
+  auto* show = obj->AddComponent<BallShow>();
+  show->director = d;
+  show->field = field;
+  show->hud = hud;
+  show->board = board;
   AssignBallScreens(area, hud, board);
   if (hud.TapToHit) {
     hud.TapToHit->onClick.AddListener([] {

@@ -9,7 +9,6 @@
 #include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/frontend/sound_manager.h"
-#include "game/frontend/text_update_label.h"
 #include "game/shop/slot_machine_manager.h"
 
 namespace content {
@@ -22,9 +21,9 @@ using eng::Vec4;
 constexpr Vec4 kPill{0.08f, 0.12f, 0.32f, 0.72f};
 
 // A banner across the screen: a ribbon-coloured pill with a big outlined word; starts hidden.
-eng::GameObject* Banner(const std::string& name, eng::Transform* root, Vec2 pos,
+eng::GameObject* Banner(const std::string& name, eng::Transform* root, Vec2 anchor, Vec2 pos,
                         const std::string& text, Vec4 top, Vec4 bottom, eng::ui::Text** label) {
-  auto* panel = Panel(name, root, kCenter, pos, Vec2(620, 150), top, 60, color::kWhite);
+  auto* panel = Panel(name, root, anchor, pos, Vec2(620, 150), top, 60, color::kWhite);
   panel->gradient = true;
   panel->gradientBottom = bottom;
   panel->borderWidth = 8;
@@ -64,8 +63,10 @@ BallHudObjects BuildBallHud() {
 
   // The aim dial: the arrow copy turns with the arrow in the field (mirrored, so that it turns
   // the way the field's arrow does as seen from behind the batter).
-  auto* dial = Panel("Aim_Dial", root, kBottom, Vec2(0, 310), Vec2(300, 160), kPill, 80,
+  // Beside the field's arrow (which the batting view keeps above the lower third), not over it.
+  auto* dial = Panel("Aim_Dial", root, kBottomLeft, Vec2(30, 250), Vec2(240, 150), kPill, 75,
                      Vec4(1, 1, 1, 0.9f));
+  dial->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0, 0);
   dial->raycastTarget = false;
   o.AimPanel = dial->gameObject();
   auto* perfect = Panel("Aim_Perfect_Zone", dial->transform(), kBottom, Vec2(0, 16), Vec2(22, 128),
@@ -94,8 +95,7 @@ BallHudObjects BuildBallHud() {
   pill->shadowSize = 8;
   o.Distance_Live_TXT = Label("Distance_TXT_M", pill->transform(), kCenter, Vec2(0, 2),
                               Vec2(320, 86), "0 m", 60, color::kYellow);
-  auto* target = Label("NXT_Target_TXT", root, kTop, Vec2(70, -150), Vec2(240, 50), "", 36);
-  target->gameObject()->AddComponent<game::TEXT_Update_Label>();
+  o.Target_TXT = Label("Ball_Target_TXT", root, kTop, Vec2(70, -150), Vec2(240, 50), "", 36);
   Label("NXT_Target_Caption", root, kTop, Vec2(-110, -150), Vec2(160, 50), "TARGET", 30,
         Vec4(0.75f, 1.0f, 0.6f, 1));
   auto* slider =
@@ -119,18 +119,66 @@ BallHudObjects BuildBallHud() {
   o.Home = IconButton(ball_buttons::kHome, root, kTopLeft, Vec2(80, -80), 108, "home",
                       color::kHeader, color::kHeaderBottom);
 
-  o.Perfect_Anim_Obj = Banner("Perfect_Anim_Obj", root, Vec2(0, 180), "PERFECT!", color::kYellow,
-                              color::kYellowBottom, nullptr);
-  o.Goal_Success_Anim = Banner("Goal_Success_Anim", root, Vec2(0, 180), "GOAL!", color::kGreen,
-                               color::kGreenBottom, nullptr);
-  o.Distance_Anim_Obj = Banner("Distance_Anim_Obj", root, Vec2(0, -140), "0 m", color::kBlue,
-                               color::kBlueBottom, &o.Distance_Anim_TXT);
-  o.Best_Dist_Obj = Banner("Best_Dist_Obj", root, Vec2(0, 20), "NEW BEST!", color::kPink,
-                           color::kPinkBottom, nullptr);
+  // The banners, in a column that never stacks two on one spot: PERFECT! and GOAL! high up,
+  // clear of the batter and of the ball's landing, NEW BEST! above the distance.
+  o.Banners = eng::ui::CreateUIObject("Ball_Banners", root);
+  o.Banners->GetComponent<eng::ui::RectTransform>()->Stretch();
+  o.Banners->AddComponent<eng::ui::CanvasGroup>();
+  eng::Transform* banners = o.Banners->transform();
+  o.Perfect_Anim_Obj = Banner("Perfect_Anim_Obj", banners, kTop, Vec2(0, -240), "PERFECT!",
+                              color::kYellow, color::kYellowBottom, nullptr);
+  o.Goal_Success_Anim = Banner("Goal_Success_Anim", banners, kTop, Vec2(0, -240), "GOAL!",
+                               color::kGreen, color::kGreenBottom, nullptr);
+  o.Distance_Anim_Obj = Banner("Distance_Anim_Obj", banners, kCenter, Vec2(0, -120), "0 m",
+                               color::kBlue, color::kBlueBottom, &o.Distance_Anim_TXT);
+  o.Best_Dist_Obj = Banner("Best_Dist_Obj", banners, kCenter, Vec2(0, 60), "NEW BEST!",
+                           color::kPink, color::kPinkBottom, nullptr);
+  o.Best_Dist_Obj->transform()->SetLocalScale(eng::Vec3(0.8f));
+
+  // The chase view's frame, top right; the chase camera draws into its window.
+  auto* frame = Panel("Chase_Frame", root, kTopRight, Vec2(-24, -250), Vec2(270, 330),
+                      Vec4(0, 0, 0, 0), 22, Vec4(1, 1, 1, 0));
+  frame->raycastTarget = false;
+  frame->shadowSize = 0;
+  o.ChaseFrame = frame->gameObject();
+  auto* windowObj = eng::ui::CreateUIObject("Chase_Window", frame->transform());
+  windowObj->GetComponent<eng::ui::RectTransform>()->Stretch(8, 8, 8, 44);
+  o.ChaseWindow = windowObj;
+  struct Edge {
+    Vec2 aMin, aMax, oMin, oMax;
+  };
+  // Lines, not a bordered panel: a border fills the inside with its colour.
+  const Edge edges[] = {{Vec2(0, 0), Vec2(0, 1), Vec2(0, 0), Vec2(8, 0)},
+                        {Vec2(1, 0), Vec2(1, 1), Vec2(-8, 0), Vec2(0, 0)},
+                        {Vec2(0, 0), Vec2(1, 0), Vec2(0, 0), Vec2(0, 8)},
+                        {Vec2(0, 1), Vec2(1, 1), Vec2(0, -44), Vec2(0, 0)}};
+  for (const Edge& e : edges) {
+    auto* line = eng::ui::CreateUIObject("Chase_Edge", frame->transform());
+    auto* rt = line->GetComponent<eng::ui::RectTransform>();
+    rt->SetAnchors(e.aMin, e.aMax);
+    rt->set_offsetMin(e.oMin);
+    rt->set_offsetMax(e.oMax);
+    auto* img = line->AddComponent<eng::ui::Image>();
+    img->color = Vec4(0.08f, 0.12f, 0.32f, 0.92f);
+    img->raycastTarget = false;
+  }
+  Label("Chase_Caption", frame->transform(), kTop, Vec2(0, -4), Vec2(250, 38), "BALL CAM", 26,
+        color::kYellow);
+  o.ChaseFrame->SetActive(false);
+
+  // The hit's flash: white over everything for a moment.
+  o.HitFlash = eng::ui::CreateUIObject("Hit_Flash", root);
+  o.HitFlash->GetComponent<eng::ui::RectTransform>()->Stretch();
+  auto* flash = o.HitFlash->AddComponent<eng::ui::Image>();
+  flash->color = Vec4(1, 1, 0.92f, 1);
+  flash->fullBleed = true;
+  flash->raycastTarget = false;
+  o.HitFlash->AddComponent<eng::ui::CanvasGroup>()->alpha = 0;
+  o.HitFlash->SetActive(false);
 
   // "+N" pop-up of the diamonds picked up in flight and the goal bonus.
   auto* pop =
-      eng::ui::CreateUIObject("Ball_Diamond_Anim_Obj", root, kTop, Vec2(0, -300), Vec2(260, 100));
+      eng::ui::CreateUIObject("Ball_Diamond_Anim_Obj", root, kTop, Vec2(0, -400), Vec2(260, 100));
   auto* body = eng::ui::CreateUIObject("Ball_Diamond_Pop", pop->transform(), kCenter, Vec2(0),
                                        Vec2(260, 100));
   Icon("Ball_Diamond_Pop_Icon", body->transform(), Vec2(0, 0.5f), Vec2(50, 0), Vec2(80, 80),
@@ -158,13 +206,39 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   eng::Transform* p = panel->transform();
   Ribbon(p, "DISTANCE", 440);
 
+  // The score board writes its distance line; the player reads the same distance counting up
+  // in the unit the whole mode uses, so the line stays hidden.
   o.Distance_TXT =
       Label("Distance_TXT", p, kTop, Vec2(0, -150), Vec2(600, 150), "0", 120, color::kYellow);
   o.Distance_TXT->style.bold = true;
-  o.WaterNote = Label("Ball_Water_TXT", p, kTop, Vec2(0, -250), Vec2(560, 50),
-                      "Splash! The ball sank.", 34, Vec4(0.45f, 0.75f, 1.0f, 1), false)
+  o.Distance_TXT->gameObject()->SetActive(false);
+  // Its glyphs end above the result line under it (the hidden line's overlapped it).
+  o.Count_TXT = Label("Ball_Distance_Count", p, kTop, Vec2(0, -100), Vec2(600, 132), "0 m", 110,
+                      color::kYellow);
+  o.Count_TXT->style.bold = true;
+  o.Count_TXT->style.bestFit = true;
+  o.Count_TXT->style.minSize = 60;
+  o.Count_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+  // One line under the distance says how the throw ended: the splash or the goal bonus.
+  o.WaterNote = Label("Ball_Water_TXT", p, kTop, Vec2(0, -248), Vec2(560, 44),
+                      "Splash! The ball sank.", 32, Vec4(0.25f, 0.55f, 0.95f, 1), false)
                     ->gameObject();
   o.WaterNote->SetActive(false);
+  auto* goal = Panel("Ball_Goal_Note", p, kTop, Vec2(0, -246), Vec2(420, 56), color::kGreen, 28,
+                     color::kWhite);
+  goal->gradient = true;
+  goal->gradientBottom = color::kGreenBottom;
+  goal->borderWidth = 4;
+  goal->shadowSize = 0;
+  goal->raycastTarget = false;
+  Icon("Ball_Goal_Diamond", goal->transform(), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(44, 44),
+       "diamond");
+  o.GoalNote_TXT = Label("Ball_Goal_Note_TXT", goal->transform(), kCenter, Vec2(-22, 2),
+                         Vec2(340, 48), "GOAL BONUS +0", 32);
+  o.GoalNote_TXT->style.bestFit = true;
+  o.GoalNote_TXT->style.minSize = 18;
+  o.GoalNote = goal->gameObject();
+  o.GoalNote->SetActive(false);
 
   // Best distance with its badge: the best badge shows on every board, the plain one never.
   auto* best = Panel("Best_Row", p, kTop, Vec2(0, -320), Vec2(560, 90), Vec4(0.92f, 0.95f, 1.0f, 1),
@@ -185,17 +259,27 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   Label("Best_Unit", best->transform(), Vec2(1, 0.5f), Vec2(-30, -4), Vec2(60, 50), "m", 32,
         color::kInk, false);
 
-  // The next target, with the best distance's progress toward it.
+  // The next target, with the best distance's progress toward it; once this throw reached it,
+  // the line says so and names the next one instead.
   o.Target_UP_TXT =
       Label("Target_UP_TXT", p, kTop, Vec2(0, -410), Vec2(580, 56), "", 32, color::kInk, false);
+  o.Target_UP_TXT->style.bestFit = true;
+  o.Target_UP_TXT->style.minSize = 18;
+  o.TargetReached_TXT = Label("Ball_Target_Reached", p, kTop, Vec2(0, -410), Vec2(580, 56),
+                              "TARGET REACHED!", 34, color::kGreenBottom, false);
+  o.TargetReached_TXT->style.bold = true;
+  o.TargetReached_TXT->style.bestFit = true;
+  o.TargetReached_TXT->style.minSize = 18;
+  o.TargetReached = o.TargetReached_TXT->gameObject();
+  o.TargetReached->SetActive(false);
   auto* bar = eng::ui::CreateUIObject("Best_Score_Slider", p, kTop, Vec2(0, -460), Vec2(500, 30));
   o.Best_Score_Slider = bar->AddComponent<eng::ui::Slider>();
   o.Best_Score_Slider->interactable = false;
   o.Best_Score_Slider->showHandle = false;
   o.Best_Score_Slider->raycastTarget = false;
-  auto* next = Label("NXT_Target_TXT", p, kTop, Vec2(180, -500), Vec2(240, 44), "", 30,
-                     color::kHeaderBottom, false);
-  next->gameObject()->AddComponent<game::TEXT_Update_Label>();
+  o.Target_TXT = Label("Ball_Board_Target_TXT", p, kTop, Vec2(120, -500), Vec2(300, 44), "", 30,
+                       color::kHeaderBottom, false);
+  o.Target_TXT->style.alignment = eng::ui::TextAnchor::MiddleRight;
 
   // Reward, with the stamp that lands on a new best.
   auto* reward =

@@ -36,6 +36,11 @@ struct BallHudObjects {
   eng::GameObject* UI_Arrow_Obj = nullptr;
   eng::GameObject* AimPanel = nullptr;  // the arrow's dial, shown while aiming
   eng::ui::Button* Home = nullptr;
+  eng::GameObject* Banners = nullptr;     // parent of the four banners (faded under the board)
+  eng::GameObject* HitFlash = nullptr;    // full-screen white flash at the hit, starts hidden
+  eng::GameObject* ChaseFrame = nullptr;  // the chase view's frame; its window is the camera's
+  eng::GameObject* ChaseWindow = nullptr;
+  eng::ui::Text* Target_TXT = nullptr;  // the target under the live distance ("2000 m")
 };
 
 struct BallScoreBoardObjects {
@@ -50,6 +55,14 @@ struct BallScoreBoardObjects {
   eng::GameObject* Stamp_Anim_Obj = nullptr;
   eng::GameObject* Cap_Best_Dist_Obj = nullptr;
   eng::GameObject* WaterNote = nullptr;  // "SPLASH!" line for a throw that ended in the water
+  // What the player reads: the distance counting up (the distance line itself stays hidden),
+  // the goal bonus, the target in the one unit and, once reached, the next one.
+  eng::ui::Text* Count_TXT = nullptr;
+  eng::GameObject* GoalNote = nullptr;
+  eng::ui::Text* GoalNote_TXT = nullptr;
+  eng::ui::Text* Target_TXT = nullptr;
+  eng::GameObject* TargetReached = nullptr;
+  eng::ui::Text* TargetReached_TXT = nullptr;
   eng::ui::Button* Collect = nullptr;
   eng::ui::Button* Retry = nullptr;
   eng::ui::Button* BonusVideo = nullptr;

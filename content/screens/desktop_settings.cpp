@@ -39,17 +39,20 @@ class StickLabel : public eng::Behaviour {
   }
 };
 
-// What each key and pad button does, one line each.
+// The touch gestures first (the phone's own way to play), then what each key and pad button does,
+// one line each.
 constexpr const char* kControlsText =
-    "<color=#e8590c>Race</color>\n"
+    "<color=#e8590c>Touch</color>\n"
+    "Drag below the runner: steer\n"
+    "Tap a button: press it\n"
+    "Batting: tap to hit, tap to bounce\n"
+    "<color=#e8590c>Keys and pad</color>\n"
     "Left / Right, A / D, stick: steer\n"
     "Space, pad A: jump\n"
     "P, pad Start: pause and resume\n"
-    "<color=#e8590c>Menus</color>\n"
-    "Arrows, d-pad, stick: choose\n"
+    "Arrows, d-pad: choose a button\n"
     "Return, Space, pad A: press it\n"
     "Escape, pad B or Back: back\n"
-    "<color=#e8590c>Window</color>\n"
     "F11, Alt+Enter: fullscreen";
 
 }  // namespace
@@ -71,7 +74,8 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
                     Vec2(620, 820));
   box->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(box->transform(), "CONTROLS", 420);
-  eng::ui::Text* list = Label("Controls_List", box->transform(), kCenter, Vec2(0, 10),
+  // Right under the ribbon: the list starts at the top of its box, not in its middle.
+  eng::ui::Text* list = Label("Controls_List", box->transform(), kTop, Vec2(0, -118),
                               Vec2(560, 560), kControlsText, 28, color::kInk, false);
   // Touch steering: the fixed stick, or one that appears under the thumb.
   eng::ui::Button* stick =
@@ -81,7 +85,7 @@ DesktopSettings AddDesktopSettings(eng::Transform* panel, float y, eng::Transfor
     game::Set(game::keys::FLOATING_STICK, game::Get(game::keys::FLOATING_STICK) == 1 ? 0 : 1);
   });
   stick->gameObject()->AddComponent<StickLabel>()->label = ButtonLabel(stick);
-  list->style.alignment = eng::ui::TextAnchor::MiddleLeft;
+  list->style.alignment = eng::ui::TextAnchor::UpperLeft;
   list->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
   list->style.lineSpacing = 1.25f;
   eng::ui::Button* close = IconButton(buttons::kControlsClose, box->transform(), kTopRight,

@@ -140,9 +140,9 @@ HomeScreenObjects BuildHomeScreen() {
                                       Vec2(0, 2), Vec2(320, 80), "LEVEL 1", 50);
 
   // The player's name.
-  // Under the level banner, so the runner on the start line shows between it and PLAY.
+  // Under the level banner, slim enough to stay clear of the runner's head below it.
   auto* nameObj =
-      eng::ui::CreateUIObject("Player_Name_Input", root, kTop, Vec2(0, -445), Vec2(400, 76));
+      eng::ui::CreateUIObject("Player_Name_Input", root, kTop, Vec2(0, -437), Vec2(360, 62));
   auto* nameBg = nameObj->AddComponent<eng::ui::Image>();
   nameBg->color = color::kWhite;
   nameBg->cornerRadius = 42;
@@ -152,7 +152,7 @@ HomeScreenObjects BuildHomeScreen() {
   o.Player_Name_Input = nameObj->AddComponent<eng::ui::InputField>();
   o.Player_Name_Input->placeholder = "Your name";
   o.Player_Name_Input->characterLimit = 14;
-  o.Player_Name_Input->fontSize = 38;
+  o.Player_Name_Input->fontSize = 34;
   o.Player_Name_Input->alignment = eng::ui::TextAnchor::MiddleCenter;
 
   // Play.
@@ -250,6 +250,8 @@ HomeScreenObjects BuildHomeScreen() {
     hs->BT_Button_Click_Sound();
     rate->User_RateUS_Click();
   });
+  // Drawn last, so the "+N" pop-up rises in front of the title rather than behind it.
+  pop->transform()->SetAsLastSibling();
   return o;
 }
 

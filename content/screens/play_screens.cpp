@@ -16,6 +16,23 @@ namespace {
 // What PLAY starts; a developer option of the whole run.
 game::GameMode playButtonMode = game::GameMode::Race;
 
+// Fades an object out while the dialog it sits on is open: the race's hint card would stick out
+// from under the pause dialog's panel.
+class FadeWhileOpen : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> target;
+  void OnEnable() override { SetAlpha(0.0f); }
+  void OnDisable() override { SetAlpha(1.0f); }
+
+ private:
+  void SetAlpha(float a) {
+    if (!target) return;
+    auto* g = target->GetComponent<eng::ui::CanvasGroup>();
+    if (!g) g = target->AddComponent<eng::ui::CanvasGroup>();
+    g->alpha = a;
+  }
+};
+
 void Click() {
   if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();
 }
@@ -142,6 +159,9 @@ void AssignScreens(game::playArea& a, game::ScoreBoard& board, const PlayScreens
   a.Diamond_Anim_Obj_Home_SC = s.home.Diamond_Anim_Obj_Home_SC;
   a.Bonanza_Reward_Slot_Dialog = s.ends.slot.Bonanza_Reward_Slot_Dialog;
   a.Swipe_Tutorial_Obj = s.race.Swipe_Tutorial_Obj;
+  if (s.dialogs.Pause_Dialog && s.race.Swipe_Tutorial_Obj) {
+    s.dialogs.Pause_Dialog->AddComponent<FadeWhileOpen>()->target = s.race.Swipe_Tutorial_Obj;
+  }
   a.Joystic_Can_Obj = s.race.Joystic_Can_Obj;
   board.LVL_UPG_Icon = s.ends.levelUp.LVL_UPG_Icon;
   board.LVL_UPG_Tips_TXT = s.ends.levelUp.LVL_UPG_Tips_TXT;

@@ -297,11 +297,15 @@ LevelUpObjects BuildLevelUp(eng::Transform* root) {
       Panel("Level_UP_Panel", o.Level_UP_Dialog->transform(), kCenter, Vec2(0, 30), Vec2(600, 760));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(panel->transform(), "LEVEL UP!", 400);
+  // The level number sits in the middle of the star, which pulses rather than turns: a turning
+  // star swept its points across the digits.
   auto* star =
-      Icon("LevelUp_Star", panel->transform(), kTop, Vec2(0, -120), Vec2(210, 210), "star");
-  star->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.4f);
-  o.LVLUP_TXT =
-      Label("LVLUP_TXT", panel->transform(), kTop, Vec2(0, -172), Vec2(160, 110), "1", 80);
+      Icon("LevelUp_Star", panel->transform(), kTop, Vec2(0, -100), Vec2(230, 230), "star");
+  eng::ui::Pulse(star->gameObject(), 0.05f, 1.2f);
+  o.LVLUP_TXT = Label("LVLUP_TXT", star->transform(), kCenter, Vec2(0, -8), Vec2(96, 70), "1", 60);
+  o.LVLUP_TXT->style.bestFit = true;
+  o.LVLUP_TXT->style.minSize = 28;
+  o.LVLUP_TXT->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   o.LVLUP_TXT->gameObject()->AddComponent<game::TEXT_Update_Label>();
   auto* reached = Label("You_Reached_LVL_x", panel->transform(), kTop, Vec2(0, -345), Vec2(520, 56),
                         "", 40, color::kInk, false);

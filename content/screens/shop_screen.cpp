@@ -1,6 +1,9 @@
 #include "content/screens/shop_screen.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +47,14 @@ constexpr int kTabs = 3;
 constexpr int kSlots = items::kItemsPerTab;
 // Far below every level, beyond the race camera's far plane.
 const Vec3 kPreviewSpot{0.0f, -5000.0f, 0.0f};
-// Canvas rectangle of the preview, from the top-left of the 720x1280 reference.
-constexpr float kPreviewTop = 140, kPreviewHeight = 340, kPreviewInset = 40;
+// The preview window lies between the top bar and the body below it (canvas units). The body
+// keeps its height at the window's foot, so a taller window gives the preview the extra height.
+constexpr float kPreviewTop = 140, kBodyHeight = 800, kPreviewInset = 40;
+// Reaches from a letterboxed canvas's edge to the window's.
+constexpr float kBleed = 4000;
+// Stage: the pedestal's top is at y = 0 of the preview; models stand on it.
+constexpr float kPedestalRadius = 0.75f;
+constexpr float kPreviewFov = 30;
 
 // Prices of the tabs' unlocks: the last entry of each list is shown but never charged.
 // The first unlock of each tab is within the starting diamonds.
@@ -106,78 +115,240 @@ void RenderPictures() {
   eng::Destroy(bench);
 }
 
-// Turns the preview camera on only while the shop shows.
-class PreviewSwitch : public eng::Behaviour {
- public:
-  eng::Ref<eng::Camera> camera;
-  void OnEnable() override {
-    if (camera) camera->set_enabled(true);
-  }
-  void OnDisable() override {
-    if (camera) camera->set_enabled(false);
-  }
+// How far a model reaches around its group's spin axis and up from its base (group space).
+struct ModelExtent {
+  float radius = 0.5f;
+  float height = 1.0f;
 };
+
+// Measures a model as it stands (group unrotated) and stands it on the pedestal.
+ModelExtent StandOnPedestal(eng::GameObject* model, eng::Transform* group) {
+  const Vec3 origin = group->position();
+  float lo = 1e9f, hi = -1e9f, r = 0.0f;
+  for (auto* mr : model->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+    const Vec3 c = mr->boundsCenter() - origin, e = mr->boundsExtents();
+    lo = std::min(lo, c.y - e.y);
+    hi = std::max(hi, c.y + e.y);
+    for (float sx : {-1.0f, 1.0f}) {
+      for (float sz : {-1.0f, 1.0f}) {
+        r = std::max(r, std::hypot(c.x + sx * e.x, c.z + sz * e.z));
+      }
+    }
+  }
+  if (lo > hi) return {};
+  eng::Transform* t = model->transform();
+  t->SetLocalPosition(t->localPosition() - Vec3(0, lo, 0));
+  return {r, hi - lo};
+}
 
 struct Preview {
   eng::GameObject* root = nullptr;
   eng::Camera* camera = nullptr;
+  eng::GameObject* spot = nullptr;  // the spotlight's beam and its pool on the floor
   std::array<eng::GameObject*, kTabs> groups{};
   std::array<std::vector<eng::Ref<eng::GameObject>>, kTabs> models;
+  std::array<std::vector<ModelExtent>, kTabs> extents;
 };
+
+// The stage behind the models: a floor, a back wall, a two-step pedestal and a spotlight beam
+// from above, shown while an unlock is revealed (additive looks draw over what stands in front).
+void BuildStage(Preview& p) {
+  eng::Transform* root = p.root->transform();
+  using eng::ShaderKind;
+  auto look = [root](const char* name, eng::Mesh* mesh, Vec4 colour, Vec3 pos, Vec3 scale,
+                     ShaderKind kind = ShaderKind::Lit) {
+    eng::GameObject* g = eng::CreateGameObject(name, root);
+    g->AddComponent<eng::MeshRenderer>(mesh, looks::Shared(colour, kind));
+    g->transform()->SetLocalPosition(pos);
+    g->transform()->SetLocalScale(scale);
+    return g;
+  };
+  look("Stage_Floor", eng::meshes::Cylinder(), Vec4(0.36f, 0.30f, 0.72f, 1), Vec3(0, -0.32f, 0),
+       Vec3(14, 0.1f, 14));
+  look("Stage_Wall", eng::meshes::Box(), Vec4(0.46f, 0.40f, 0.86f, 1), Vec3(0, 3, -4.5f),
+       Vec3(30, 12, 0.2f), ShaderKind::Unlit);
+  look("Preview_Stand_Base", eng::meshes::Cylinder(), Vec4(0.85f, 0.55f, 0.18f, 1),
+       Vec3(0, -0.19f, 0), Vec3(kPedestalRadius * 2.5f, 0.09f, kPedestalRadius * 2.5f));
+  look("Preview_Stand", eng::meshes::Cylinder(), Vec4(1.0f, 0.84f, 0.32f, 1), Vec3(0, -0.06f, 0),
+       Vec3(kPedestalRadius * 2, 0.06f, kPedestalRadius * 2));
+  eng::GameObject* spot = eng::CreateGameObject("Stage_Spotlight", root);
+  auto beam = [spot](const char* name, eng::Mesh* mesh, Vec4 colour, Vec3 pos, Vec3 scale) {
+    eng::GameObject* g = eng::CreateGameObject(name, spot->transform());
+    g->AddComponent<eng::MeshRenderer>(mesh, looks::Shared(colour, eng::ShaderKind::Additive));
+    g->transform()->SetLocalPosition(pos);
+    g->transform()->SetLocalScale(scale);
+  };
+  beam("Spot_Beam", eng::meshes::Cone(), Vec4(0.20f, 0.18f, 0.10f, 1), Vec3(0, 2.6f, 0),
+       Vec3(2.2f, 6.0f, 2.2f));
+  beam("Spot_Pool", eng::meshes::Cylinder(), Vec4(0.45f, 0.40f, 0.20f, 1), Vec3(0, -0.21f, 0),
+       Vec3(3.0f, 0.01f, 3.0f));
+  spot->SetActive(false);
+  p.spot = spot;
+}
 
 Preview BuildPreview() {
   Preview p;
   p.root = eng::CreateGameObject("Shop_Preview");
+  p.root->transform()->SetPosition(kPreviewSpot);
   eng::GameObject* camObj = eng::CreateGameObject("Shop_Preview_Camera", p.root->transform());
   camObj->transform()->SetLocalPosition(Vec3(0, 0.95f, 4.6f));
   camObj->transform()->SetLocalEulerAngles(Vec3(4, 180, 0));
   p.camera = camObj->AddComponent<eng::Camera>();
-  p.camera->fieldOfView = 30;
+  p.camera->fieldOfView = kPreviewFov;
   p.camera->nearClipPlane = 0.1f;
-  p.camera->farClipPlane = 20;
+  p.camera->farClipPlane = 40;
   p.camera->depth = 5;
   p.camera->clearFlags = eng::CameraClearFlags::SolidColor;
-  p.camera->backgroundColor = Vec4(0.80f, 0.90f, 1.0f, 1);
-  p.camera->rect = Vec4(kPreviewInset / 720.0f, 1.0f - (kPreviewTop + kPreviewHeight) / 1280.0f,
-                        1.0f - 2 * kPreviewInset / 720.0f, kPreviewHeight / 1280.0f);
+  p.camera->backgroundColor = Vec4(0.30f, 0.24f, 0.62f, 1);
   p.camera->set_enabled(false);
-
-  eng::GameObject* stand = eng::CreateGameObject("Preview_Stand", p.root->transform());
-  stand->AddComponent<eng::MeshRenderer>(eng::meshes::Cylinder(),
-                                         looks::Shared(Vec4(1.0f, 0.85f, 0.35f, 1)));
-  stand->transform()->SetLocalScale(Vec3(1.3f, 0.05f, 1.3f));
-  stand->transform()->SetLocalPosition(Vec3(0, -0.05f, 0));
+  BuildStage(p);
 
   const char* names[kTabs] = {"Preview_Bats", "Preview_Balls", "Preview_Skins"};
   for (int t = 0; t < kTabs; ++t) {
     eng::GameObject* g = eng::CreateGameObject(names[t], p.root->transform());
-    g->AddComponent<game::ItemRotation>()->direction = Vec3(0, 1.2f, 0);
-    g->SetActive(false);  // the refresh shows the open tab's group
     p.groups[static_cast<size_t>(t)] = g;
     for (int n = 1; n <= kSlots; ++n) {
       eng::GameObject* m = nullptr;
       if (t == 0) {
         m = items::BuildBatModel(n, g->transform());
         m->transform()->SetLocalScale(Vec3(2.0f));
-        m->transform()->SetLocalPosition(Vec3(0, 0.05f, 0));
         m->transform()->SetLocalEulerAngles(Vec3(0, 0, -20));
       } else if (t == 1) {
         m = items::BuildBallModel(n, g->transform());
         m->transform()->SetLocalScale(Vec3(4.0f));
-        m->transform()->SetLocalPosition(Vec3(0, 0.8f, 0));
       } else {
         m = items::BuildSkinModel(n, g->transform());
         if (auto* a = m->transform()->Find("Model")) {
           if (auto* anim = a->gameObject()->GetComponent<eng::Animation>()) anim->Play("idle");
         }
       }
+      p.extents[static_cast<size_t>(t)].push_back(StandOnPedestal(m, g->transform()));
       m->SetActive(false);
       p.models[static_cast<size_t>(t)].push_back(m);
     }
+    // Spins from here on: measured unrotated above.
+    g->AddComponent<game::ItemRotation>()->direction = Vec3(0, 1.2f, 0);
+    g->SetActive(false);  // the refresh shows the open tab's group
   }
-  p.root->transform()->SetPosition(kPreviewSpot);
   return p;
 }
+
+// Fits the preview camera into the window the shop's layout leaves for it, frames the shown model
+// on its pedestal at whatever shape that window has, and plays the reveal of an unlocked item.
+class PreviewStage : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Camera> camera;
+  eng::Ref<eng::ui::RectTransform> window;
+  eng::Ref<eng::GameObject> spot, banner;
+  std::array<eng::GameObject*, kTabs> groups{};
+  std::array<std::vector<eng::Ref<eng::GameObject>>, kTabs> models;
+  std::array<std::vector<ModelExtent>, kTabs> extents;
+  static constexpr float kRevealSeconds = 1.8f;
+
+  void OnEnable() override {
+    if (camera) camera->set_enabled(true);
+    distance_ = 0;  // jump to the first framing
+    Frame();
+  }
+  void OnDisable() override {
+    if (camera) camera->set_enabled(false);
+    EndReveal();
+  }
+  void LateUpdate() override { Frame(); }
+  float revealLeft() const { return reveal_; }
+
+ private:
+  void Frame() {
+    eng::ui::UISystem* ui = eng::engine().GetSubsystem<eng::ui::UISystem>();
+    if (!camera || !window || !ui || ui->screenWidth() <= 0 || ui->screenHeight() <= 0) return;
+    const eng::ui::CanvasFrame& f = ui->frame();
+    const eng::ui::Rect r = window->canvasBounds();
+    // Canvas units (y up) to window pixels (y down), then to the camera's normalised rectangle.
+    const Vec2 topLeft = f.ToWindow(Vec2(r.x, r.y + r.height));
+    const Vec2 bottomRight = f.ToWindow(Vec2(r.x + r.width, r.y));
+    const float w = static_cast<float>(ui->screenWidth()),
+                h = static_cast<float>(ui->screenHeight());
+    camera->rect = Vec4(topLeft.x / w, 1.0f - bottomRight.y / h, (bottomRight.x - topLeft.x) / w,
+                        (bottomRight.y - topLeft.y) / h);
+    Fit(eng::time().unscaledDeltaTime);
+    Reveal(eng::time().unscaledDeltaTime);
+  }
+
+  const ModelExtent* Shown(eng::GameObject** model) const {
+    for (size_t t = 0; t < groups.size(); ++t) {
+      if (!groups[t] || !groups[t]->activeSelf()) continue;
+      for (size_t i = 0; i < models[t].size(); ++i) {
+        if (models[t][i] && models[t][i]->activeSelf()) {
+          *model = models[t][i].get();
+          return &extents[t][i];
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  // Back far enough that the model spinning on its pedestal fits with a margin both ways.
+  void Fit(float dt) {
+    eng::GameObject* model = nullptr;
+    const ModelExtent* e = Shown(&model);
+    if (!e) return;
+    if (model != shownModel_) {
+      const bool swap = shownModel_ != nullptr;
+      shownModel_ = model;
+      if (swap && wasSweeping_) return;
+    }
+    const float aspect = std::max(camera->aspect(), 0.2f);
+    const float tanV = std::tan(kPreviewFov * 0.5f * eng::math::kDeg2Rad);
+    const float radius = std::max(e->radius, kPedestalRadius * 1.25f);
+    // With the pedestal, some air, and room for the reveal's overshoot and its banner above.
+    const float halfH = e->height * 0.55f + 0.35f;
+    const float d = std::max(halfH / tanV, radius / (tanV * aspect)) * 1.12f + radius;
+    distance_ = distance_ <= 0 ? d : distance_ + (d - distance_) * eng::math::Clamp01(8 * dt);
+    const float centreY = e->height * 0.56f;
+    eng::Transform* t = camera->transform();
+    t->SetLocalPosition(Vec3(0, centreY + distance_ * 0.07f, distance_));
+    t->SetLocalEulerAngles(Vec3(4, 180, 0));
+  }
+
+  // The unlock: the sweep ends with an item unlocked (or not, when it could not pay).
+  void Reveal(float dt) {
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
+    const bool sweeping = shop && shop->sweeping();
+    if (wasSweeping_ && !sweeping) StartReveal();
+    wasSweeping_ = sweeping;
+    if (reveal_ <= 0) return;
+    reveal_ = std::max(0.0f, reveal_ - dt);
+    const float k = 1.0f - reveal_ / kRevealSeconds;  // 0 ... 1
+    if (shownModel_) {
+      // Pops up from small with an overshoot, then settles.
+      const float pop = k < 0.35f
+                            ? eng::math::Lerp(0.2f, 1.08f, k / 0.35f)
+                            : eng::math::Lerp(1.08f, 1.0f, eng::math::Clamp01((k - 0.35f) / 0.3f));
+      if (eng::GameObject* g = shownModel_->transform()->parent()->gameObject()) {
+        g->transform()->SetLocalScale(Vec3(pop));
+      }
+    }
+    if (reveal_ <= 0) EndReveal();
+  }
+  void StartReveal() {
+    reveal_ = kRevealSeconds;
+    if (spot) spot->SetActive(true);
+    if (banner) banner->SetActive(true);
+  }
+  void EndReveal() {
+    reveal_ = 0;
+    if (spot) spot->SetActive(false);
+    if (banner) banner->SetActive(false);
+    for (eng::GameObject* g : groups) {
+      if (g) g->transform()->SetLocalScale(Vec3(1));
+    }
+  }
+
+  float distance_ = 0;
+  float reveal_ = 0;
+  bool wasSweeping_ = false;
+  eng::GameObject* shownModel_ = nullptr;
+};
 
 // [SECTION] shop screen ---------------------------------------------------------------------
 
@@ -254,6 +425,81 @@ class ShopNavigation : public eng::Behaviour {
   }
 };
 
+// The look of a button the balance can or cannot pay: a price out of reach is greyed, still
+// pressable (it opens the not-enough panel).
+void ShowAffordable(eng::ui::Button* b, eng::ui::Text* price, bool affordable) {
+  if (!b) return;
+  if (auto* img = dynamic_cast<eng::ui::Image*>(b->targetGraphic)) {
+    img->color = affordable ? color::kGreen : Vec4(0.66f, 0.70f, 0.78f, 1);
+    img->gradientBottom = affordable ? color::kGreenBottom : Vec4(0.46f, 0.50f, 0.60f, 1);
+  }
+  if (price) price->style.color = affordable ? color::kYellow : Vec4(1.0f, 0.62f, 0.62f, 1);
+}
+
+int Diamonds() {
+  return game::Get(game::keys::TOTAL_DIAMOND);
+}
+
+// The open tab stands out (gold, raised); the buy button greys when its price is out of reach.
+class ShopStates : public eng::Behaviour {
+ public:
+  std::array<eng::Ref<eng::ui::Button>, kTabs> tabs;
+  eng::Ref<eng::ui::Button> buy;
+  eng::Ref<eng::ui::Text> price;
+  void Update() override {
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
+    if (!shop) return;
+    for (int t = 0; t < kTabs; ++t) {
+      eng::ui::Button* b = tabs[static_cast<size_t>(t)].get();
+      auto* img = b ? dynamic_cast<eng::ui::Image*>(b->targetGraphic) : nullptr;
+      if (!img) continue;
+      const bool open = shop->openTab() == t + 1;
+      img->color = open ? color::kYellow : Vec4(0.52f, 0.40f, 0.86f, 1);
+      img->gradientBottom = open ? color::kYellowBottom : Vec4(0.34f, 0.22f, 0.68f, 1);
+      img->borderColor = open ? color::kWhite : Vec4(1, 1, 1, 0.45f);
+      b->transform()->SetLocalScale(Vec3(open ? 1.06f : 0.96f));
+    }
+    const std::optional<int> next = shop->NextPrice();
+    ShowAffordable(buy.get(), price.get(), !next || Diamonds() >= *next);
+  }
+};
+
+// Levels of an upgrade shown as pips: how far its value has come of the levels that raise it.
+constexpr int kPips = 10;
+class UpgradeStates : public eng::Behaviour {
+ public:
+  struct Row {
+    eng::Ref<eng::ui::Button> button;
+    eng::Ref<eng::ui::Text> price;
+    std::vector<eng::Ref<eng::ui::Image>> pips;
+    const game::keys::IntKey* levelKey = nullptr;
+    int lastRaisingLevel = 25;  // the level from which buying no longer changes the value
+  };
+  std::vector<Row> rows;
+  void Update() override {
+    Purchase_Ball_Bat* shop = game::Ctx().shop.get();
+    if (!shop) return;
+    const Purchase_Ball_Bat::UpgradePrices& pr = shop->prices();
+    const int prices[] = {pr.power, pr.speed, pr.bounce, pr.balloons, pr.coinCount};
+    for (size_t r = 0; r < rows.size() && r < 5; ++r) {
+      Row& row = rows[r];
+      ShowAffordable(row.button.get(), row.price.get(), Diamonds() >= prices[r]);
+      const int filled = PipsFor(game::Get(*row.levelKey), row.lastRaisingLevel);
+      for (size_t i = 0; i < row.pips.size(); ++i) {
+        if (!row.pips[i]) continue;
+        row.pips[i]->color =
+            static_cast<int>(i) < filled ? color::kYellow : Vec4(0.78f, 0.82f, 0.92f, 1);
+      }
+    }
+  }
+  // Pips lit at a level: 0 at level 1, all once the value has stopped rising.
+  static int PipsFor(int level, int lastRaisingLevel) {
+    if (lastRaisingLevel <= 1) return kPips;
+    const long long done = std::clamp<long long>(level - 1LL, 0, lastRaisingLevel - 1);
+    return static_cast<int>(done * kPips / (lastRaisingLevel - 1));
+  }
+};
+
 }  // namespace
 
 ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
@@ -267,28 +513,56 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   eng::GameObject* can = eng::ui::CreateCanvas("Shop_Can", 6);
   out.Shop_Can = can;
   eng::Transform* root = can->transform();
-  can->AddComponent<PreviewSwitch>()->camera = preview.camera;
 
-  // A frame around the preview window; the window itself is the preview camera's.
+  // The preview's window: what the top bar, the sides and the body leave open. The preview
+  // camera draws into it (the UI draws after the 3D scene, so the frame around it must not
+  // cover it); everything else reaches to the window's edges.
+  auto* window = eng::ui::CreateUIObject("Preview_Window", root);
+  auto* windowRt = window->GetComponent<eng::ui::RectTransform>();
+  windowRt->Stretch(kPreviewInset, kBodyHeight, kPreviewInset, kPreviewTop);
   auto* top = eng::ui::CreateUIObject("Shop_Top", root, kTop, Vec2(0, 0), Vec2(720, kPreviewTop));
   top->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 1);
   auto* topBg = top->AddComponent<eng::ui::Image>();
   topBg->color = color::kBlue;
+  topBg->fullBleed = true;
   topBg->gradient = true;
   topBg->gradientBottom = color::kBlueBottom;
   for (float x : {-1.0f, 1.0f}) {
-    auto* side =
-        eng::ui::CreateUIObject("Preview_Side", root, Vec2(x < 0 ? 0.0f : 1.0f, 1.0f),
-                                Vec2(0, -kPreviewTop), Vec2(kPreviewInset, kPreviewHeight));
-    auto* img = side->AddComponent<eng::ui::Image>();
-    img->color = color::kBlueBottom;
+    auto* side = eng::ui::CreateUIObject("Preview_Side", root);
+    auto* rt = side->GetComponent<eng::ui::RectTransform>();
+    const float edge = x < 0 ? 0.0f : 1.0f;
+    rt->SetAnchors(Vec2(edge, 0), Vec2(edge, 1));
+    rt->pivot = Vec2(0.5f, 0.5f);
+    rt->set_offsetMin(Vec2(x < 0 ? -kBleed : -kPreviewInset, kBodyHeight));
+    rt->set_offsetMax(Vec2(x < 0 ? kPreviewInset : kBleed, -kPreviewTop));
+    side->AddComponent<eng::ui::Image>()->color = color::kBlueBottom;
   }
-  // Hangs from the preview's lower edge and reaches past the screen's foot.
-  auto* body = eng::ui::CreateUIObject("Shop_Body", root, kTop,
-                                       Vec2(0, -kPreviewTop - kPreviewHeight), Vec2(720, 1100));
-  body->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 1);
+  // A thin light rim along the window's edges, so the stage reads as a framed box (a bordered
+  // panel would fill the window with its border colour).
+  struct Edge {
+    Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+  };
+  const Edge edges[] = {{Vec2(0, 0), Vec2(0, 1), Vec2(0, 0), Vec2(5, 0)},
+                        {Vec2(1, 0), Vec2(1, 1), Vec2(-5, 0), Vec2(0, 0)},
+                        {Vec2(0, 0), Vec2(1, 0), Vec2(0, 0), Vec2(0, 5)},
+                        {Vec2(0, 1), Vec2(1, 1), Vec2(0, -5), Vec2(0, 0)}};
+  for (const Edge& e : edges) {
+    auto* line = eng::ui::CreateUIObject("Preview_Rim", window->transform());
+    auto* rt = line->GetComponent<eng::ui::RectTransform>();
+    rt->SetAnchors(e.anchorMin, e.anchorMax);
+    rt->set_offsetMin(e.offsetMin);
+    rt->set_offsetMax(e.offsetMax);
+    auto* img = line->AddComponent<eng::ui::Image>();
+    img->color = Vec4(1, 1, 1, 0.8f);
+    img->raycastTarget = false;
+  }
+  // Stands at the window's foot and keeps its height: a taller window gives the preview more.
+  auto* body =
+      eng::ui::CreateUIObject("Shop_Body", root, kBottom, Vec2(0, 0), Vec2(720, kBodyHeight));
+  body->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 0);
   auto* bodyBg = body->AddComponent<eng::ui::Image>();
   bodyBg->color = color::kBlueBottom;
+  bodyBg->fullBleed = true;
   bodyBg->gradient = true;
   bodyBg->gradientBottom = Vec4(0.08f, 0.2f, 0.6f, 1);
 
@@ -308,11 +582,27 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   AddRisePop(pop);
   pop->SetActive(false);
   shop.Diamond_Anim_Shop = pop;
-  auto* nameLabel = Label("Preview_Name", root, kTop, Vec2(0, -kPreviewTop - kPreviewHeight + 36),
-                          Vec2(400, 60), "", 40);
+  auto* nameLabel =
+      Label("Preview_Name", body->transform(), kTop, Vec2(0, 36), Vec2(400, 60), "", 40);
+  // Over the stage while an unlock is revealed.
+  auto* reveal = Label("Unlock_Reveal", window->transform(), kTop, Vec2(0, -18), Vec2(560, 90),
+                       "UNLOCKED!", 54, color::kYellow);
+  reveal->style.bold = true;
+  reveal->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
+  reveal->gameObject()->SetActive(false);
+
+  auto* stage = can->AddComponent<PreviewStage>();
+  stage->camera = preview.camera;
+  stage->window = windowRt;
+  stage->spot = preview.spot;
+  stage->banner = reveal->gameObject();
+  stage->groups = preview.groups;
+  stage->models = preview.models;
+  stage->extents = preview.extents;
 
   // Tabs, each with the picture of its first item; the header shows the open tab's picture.
   const char* tabTitles[kTabs] = {"BATS", "BALLS", "SKINS"};
+  auto* states = can->AddComponent<ShopStates>();
   for (int t = 0; t < kTabs; ++t) {
     const float x = -230.0f + 230.0f * static_cast<float>(t);
     auto* b =
@@ -331,6 +621,7 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
       p->BT_Button_Click_Sound();
       p->Main_Button_Select(tab);
     });
+    states->tabs[static_cast<size_t>(t)] = b;
   }
   // The open tab's header picture, over the preview's corner.
   auto* badge = Panel("Tab_Badge", root, kTopLeft, Vec2(kPreviewInset + 62, -kPreviewTop - 62),
@@ -369,9 +660,13 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
                     ->AddComponent<eng::ui::RawImage>();
     pic->raycastTarget = false;
     eng::GameObject* lock = LockOverlay(slot->transform());
-    auto* light = Panel("Random_Light", slot->transform(), kCenter, Vec2(0, 0), Vec2(130, 130),
-                        Vec4(1.0f, 1.0f, 0.6f, 0.45f), 26, Vec4(1.0f, 0.95f, 0.3f, 1));
-    light->borderWidth = 7;
+    // A glowing ring: the slot stays readable under it.
+    auto* light = Panel("Random_Light", slot->transform(), kCenter, Vec2(0, 0), Vec2(136, 136),
+                        Vec4(1.0f, 0.95f, 0.55f, 0.16f), 28, Vec4(1.0f, 0.92f, 0.3f, 1));
+    light->borderWidth = 8;
+    light->shadowSize = 18;
+    light->shadowOffset = Vec2(0, 0);
+    light->shadowColor = Vec4(1.0f, 0.85f, 0.2f, 0.8f);
     light->raycastTarget = false;
     light->gameObject()->SetActive(false);
 
@@ -398,6 +693,8 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
                       44, color::kYellow);
   shop.BuyPrice_TXT = price;
   shop._BTN_BUY_Button = buy;
+  states->buy = buy;
+  states->price = price;
   buy->onClick.AddListener([p] { p->BT_Unlock_Random(); });
 
   auto* free = Button(buttons::kFreeUnlock, body->transform(), kTop, Vec2(170, -440),
@@ -486,14 +783,20 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     const char* name;
     const char* icon;
     const char* hint;
+    const game::keys::IntKey& levelKey;
+    int lastRaisingLevel;  // buying past this level no longer changes the value
   };
+  namespace k = game::keys;
   const Row rows[] = {
-      {buttons::kUpgPower, "POWER", "bat", "hit harder"},
-      {buttons::kUpgSpeed, "SPEED", "arrow_up", "swing faster"},
-      {buttons::kUpgBounce, "BOUNCE", "ball", "bounce higher"},
-      {buttons::kUpgBallons, "BALLOONS", "balloon", "bigger balloon, less gas"},
-      {buttons::kUpgCoinCounting, "COIN COUNTING", "diamond", "more diamonds a race"},
+      {buttons::kUpgPower, "POWER", "bat", "hit harder", k::UPG_POWER_LVL, 26},
+      {buttons::kUpgSpeed, "SPEED", "arrow_up", "swing faster", k::UPG_SPEED_LVL, 26},
+      {buttons::kUpgBounce, "BOUNCE", "ball", "bounce higher", k::UPG_BOUNCE_LVL, 29},
+      {buttons::kUpgBallons, "BALLOONS", "balloon", "bigger balloon, less gas", k::UPG_BALLOON_LVL,
+       25},
+      {buttons::kUpgCoinCounting, "COIN COUNTING", "diamond", "more diamonds a race",
+       k::UPG_COINCOUNT_LVL, 25},
   };
+  auto* upStates = up->AddComponent<UpgradeStates>();
   for (int r = 0; r < 5; ++r) {
     const Row& row = rows[r];
     const float y = -150.0f - 184.0f * static_cast<float>(r);
@@ -505,20 +808,32 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     disc->gradientBottom = color::kBlueBottom;
     disc->raycastTarget = false;
     Icon("Upgrade_Icon", disc->transform(), kCenter, Vec2(0, 0), Vec2(90, 90), row.icon);
-    auto* name = Label("Upgrade_Name", panel->transform(), Vec2(0, 0.5f), Vec2(170, 35),
-                       Vec2(270, 56), row.name, 36, color::kInk, false);
+    auto* name = Label("Upgrade_Name", panel->transform(), Vec2(0, 0.5f), Vec2(170, 46),
+                       Vec2(270, 50), row.name, 34, color::kInk, false);
     name->style.alignment = eng::ui::TextAnchor::MiddleLeft;
     name->style.bestFit = true;
     name->style.minSize = 22;
     name->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-    auto* hint = Label("Upgrade_Hint", panel->transform(), Vec2(0, 0.5f), Vec2(170, -12),
-                       Vec2(270, 36), row.hint, 22, Vec4(0.4f, 0.45f, 0.6f, 1), false);
+    auto* hint = Label("Upgrade_Hint", panel->transform(), Vec2(0, 0.5f), Vec2(170, 8),
+                       Vec2(270, 30), row.hint, 21, Vec4(0.4f, 0.45f, 0.6f, 1), false);
     hint->style.alignment = eng::ui::TextAnchor::MiddleLeft;
     hint->style.bestFit = true;
     hint->style.minSize = 14;
     hint->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
-    auto* level = Label("Upgrade_Level", panel->transform(), Vec2(0, 0.5f), Vec2(170, -52),
-                        Vec2(270, 44), "LVL 1", 32, color::kPurple, false);
+    // The level as pips under the hint, and as a number under them.
+    UpgradeStates::Row state;
+    for (int i = 0; i < kPips; ++i) {
+      auto* pip = Panel("Upgrade_Pip", panel->transform(), Vec2(0, 0.5f),
+                        Vec2(170 + 27.0f * static_cast<float>(i), -24), Vec2(23, 16),
+                        Vec4(0.78f, 0.82f, 0.92f, 1), 8, Vec4(0.55f, 0.60f, 0.78f, 1));
+      pip->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0, 0.5f);
+      pip->borderWidth = 2;
+      pip->shadowSize = 0;
+      pip->raycastTarget = false;
+      state.pips.push_back(pip);
+    }
+    auto* level = Label("Upgrade_Level", panel->transform(), Vec2(0, 0.5f), Vec2(170, -58),
+                        Vec2(270, 38), "LVL 1", 28, color::kPurple, false);
     level->style.alignment = eng::ui::TextAnchor::MiddleLeft;
 
     auto* buyUp = Button(row.op, panel->transform(), Vec2(1, 0.5f), Vec2(-20, 0), Vec2(190, 120),
@@ -533,6 +848,11 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
     auto* maxLabel = Label("Upgrade_Max", buyUp->transform(), kCenter, Vec2(0, 2), Vec2(170, 80),
                            "MAX", 50, color::kYellow);
     maxLabel->gameObject()->SetActive(false);
+    state.button = buyUp;
+    state.price = priceText;
+    state.levelKey = &row.levelKey;
+    state.lastRaisingLevel = row.lastRaisingLevel;
+    upStates->rows.push_back(state);
 
     switch (r) {
       case 0:
@@ -599,9 +919,17 @@ ShopScreens BuildShopScreens(Purchase_Ball_Bat& shop, eng::GameObject* home,
   nePanel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
   Ribbon(nePanel->transform(), "OOPS!", 360);
   Icon("Not_Enough_Icon", nePanel->transform(), kCenter, Vec2(0, 110), Vec2(120, 120), "diamond");
-  auto* msg = Label("Not_Enough_TXT", nePanel->transform(), kCenter, Vec2(0, -15), Vec2(480, 120),
-                    "Not enough diamonds!\nWin races or watch a video.", 34, color::kInk, false);
-  msg->style.horizontalOverflow = eng::ui::HorizontalWrap::Wrap;
+  // Two lines that never break on their own: each shrinks to its width instead.
+  auto* msg = Label("Not_Enough_TXT", nePanel->transform(), kCenter, Vec2(0, 2), Vec2(500, 54),
+                    "Not enough diamonds!", 38, color::kInk, false);
+  msg->style.bold = true;
+  auto* how = Label("Not_Enough_How", nePanel->transform(), kCenter, Vec2(0, -50), Vec2(500, 48),
+                    "Win races or watch a video.", 31, Vec4(0.35f, 0.40f, 0.60f, 1), false);
+  for (eng::ui::Text* t : {msg, how}) {
+    t->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
+    t->style.bestFit = true;
+    t->style.minSize = 18;
+  }
   auto* neVideo = Button(buttons::kNotEnoughVideo, nePanel->transform(), kBottom, Vec2(0, 40),
                          Vec2(320, 110), "+500", color::kYellow, color::kYellowBottom, "video", 44);
   auto* neClose = IconButton(buttons::kNotEnoughClose, nePanel->transform(), kTopRight,

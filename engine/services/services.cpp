@@ -284,6 +284,10 @@ void OpenURL(std::string url) {
   }
   S().urls.push_back(url);
   if (RealWindow() && !OpenQuietly(url)) log::Warning("Could not open ", url);
+#ifndef __EMSCRIPTEN__
+  // The browser opens beside the game window, which itself stays as it was: say so.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) ShowToast(kOpenedToast);
+#endif
 }
 
 const std::vector<std::string>& OpenedURLs() {

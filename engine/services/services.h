@@ -57,8 +57,10 @@ const std::vector<std::string>& ToastHistory();
 // Seconds each toast stays.
 inline constexpr float kToastSeconds = 2.0f;
 
-// Opens the address in the browser or store app (only recorded without a real window).
+// Opens the address in the browser or store app (only recorded without a real window); in a
+// desktop window it toasts that it did.
 void OpenURL(std::string url);
+inline constexpr const char* kOpenedToast = "Opened in your browser";
 const std::vector<std::string>& OpenedURLs();
 // The desktop stand-in for the share sheet: copies the text to the clipboard and toasts that it
 // was copied.

@@ -166,7 +166,10 @@ eng::Routine Ball_Generate_Manager::WaitFor_Throwing() {
 
 void Ball_Generate_Manager::Player_Bat_Hit_Anim() {
   if (Main_Player) Main_Player->Play("hit_ball");
-  if (PerfectBanner(Ball_Dir_Angle, Perfect_Angle)) StartSequence(WaitFor_PerfectShot_Slow());
+  // The trigger in front of the batter swings again as the pitch passes; once the ball is
+  // batted no slow motion starts.
+  if (!PerfectBanner(Ball_Dir_Angle, Perfect_Angle) || phase_ == Phase::Flying) return;
+  slowMotions_.push_back(StartSequence(WaitFor_PerfectShot_Slow()));
 }
 
 eng::Routine Ball_Generate_Manager::WaitFor_PerfectShot_Slow() {
@@ -209,6 +212,9 @@ void Ball_Generate_Manager::Ball_Generate() {
   }
 
   if (Sound()) Sound()->Bat_Hit_Sound();
+  // The slow motion ends at the hit: left running, its end would drop the flight to scale 1.
+  for (eng::SequenceHandle h : slowMotions_) StopSequence(h);
+  slowMotions_.clear();
   eng::time().timeScale = 2.8f;
 
   // The launch always goes straight down the field: the aim changes only the force.
@@ -340,6 +346,7 @@ void Ball_Generate_Manager::Reset_Player() {
 
   Check_Upgrade_Status();
   StopAllSequences();
+  slowMotions_.clear();
   phase_ = Phase::Ready;
   bouncesUsed_ = 0;
   lastPerfect_ = false;

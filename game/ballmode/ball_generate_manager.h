@@ -5,6 +5,8 @@
 // physics step. Reached through the game context (Ctx().station).
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -112,6 +114,8 @@ class Ball_Generate_Manager : public eng::Behaviour {
   Phase phase_ = Phase::Ready;
   int bouncesUsed_ = 0;
   bool lastPerfect_ = false;
+  // The perfect shot's slow motions under way (the swing and the trigger each start one).
+  std::vector<eng::SequenceHandle> slowMotions_;
 };
 
 }  // namespace game

@@ -149,8 +149,9 @@ void BallModeDirector::Update() {
   eng::GameObject* ball = st->TEMP_BALL.get();
   const auto* check = ball ? ball->GetComponent<Ball_Collide_Check>() : nullptr;
   const bool flying = phase == Phase::Flying && ball && check && !check->scored();
+  // Gone once the ball settles: a tap could no longer carry it on.
   Show(tapToBounce ? tapToBounce->gameObject() : nullptr,
-       flying && st->bouncesLeft() > 0 && !boardShown);
+       flying && st->bouncesLeft() > 0 && !boardShown && !check->Animal_Ground);
   if (bouncesLeftText) bouncesLeftText->SetText(std::to_string(st->bouncesLeft()));
 
   if (distanceLiveText) distanceLiveText->SetText(Metres(st->_Distance));

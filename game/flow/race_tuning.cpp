@@ -35,21 +35,4 @@ const std::vector<std::string>& OpponentNames() {
   return kNames;
 }
 
-const std::vector<std::string>& TipTexts() {
-  static const std::vector<std::string> kTips{
-      "Grab every gas bottle: more gas keeps you flying longer.",
-      "High-jump pads throw you up and add 2 gas.",
-      "Upgrade the balloon to burn gas more slowly.",
-      "Pass the far win markers for a bigger reward multiplier.",
-      "Coin counting multiplies every race reward.",
-      "Watch a video on the results screen to double your diamonds."};
-  return kTips;
-}
-
-const std::vector<std::string>& TipIconNames() {
-  static const std::vector<std::string> kIcons{"gas_bottle", "arrow_up", "balloon",
-                                               "trophy",     "coin",     "video"};
-  return kIcons;
-}
-
 }  // namespace game::tuning

@@ -1,5 +1,5 @@
 // Scene data of the race that the play scene wires into playArea: base rewards per finishing
-// place, the place suffixes, the opponent name pool and the level-up tips.
+// place, the place suffixes, and the opponent name pool.
 #pragma once
 
 #include <string>
@@ -13,8 +13,5 @@ const std::vector<float>& BaseRewardsByPlace();
 const std::vector<std::string>& RankSuffixes();
 // Opponent names the opponents draw from.
 const std::vector<std::string>& OpponentNames();
-// Tip texts of the level-up panel; TipIconNames() has one icon name per text, same order.
-const std::vector<std::string>& TipTexts();
-const std::vector<std::string>& TipIconNames();
 
 }  // namespace game::tuning

@@ -259,7 +259,11 @@ TEST_F(ExecutableTest, BallModePerfectAimOutdrivesAnOffCentreAimAndTheStoreKeeps
   EXPECT_EQ(c["mode"], "ball");
   EXPECT_EQ(c["autoplay_done"], true);
   EXPECT_EQ(c["perfect"], true);
-  EXPECT_EQ(c["bounces_used"], 1);
+  // The perfect flight runs on the flight's fast clock like any other (about 16 s from the tap to
+  // home, not 41): at seed 7 it ends in the first hole before the autopilot's one bounce.
+  EXPECT_EQ(c["goal"], true);
+  EXPECT_EQ(c["bounces_used"], 0);
+  EXPECT_LT(c["sim_seconds"].get<double>(), 25.0);
   const double best = c["distance"].get<double>();
   EXPECT_GT(best, 200.0);
   EXPECT_EQ(c["best_distance"], static_cast<int>(best));

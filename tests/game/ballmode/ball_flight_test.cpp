@@ -95,6 +95,26 @@ TEST_F(BallFlight, LaunchGoesStraightDownTheFieldWhateverTheAim) {
   EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);  // the reset ends the fast flight
 }
 
+// A perfect shot: the swing and the trigger's second swing each start a slow motion; the hit
+// ends them, so the flight runs at 2.8 as after any other hit, and a late swing slows nothing.
+TEST_F(BallFlight, PerfectHitEndsTheSlowMotionAndFliesFast) {
+  Aim(0.0f);
+  station->Player_Bat_Hit_Anim();
+  ASSERT_TRUE(h.StepUntil([] { return eng::time().timeScale == 0.3f; }, 30));
+  EXPECT_TRUE(station->IS_Slow_Motion);
+  h.Step(10);
+  station->Player_Bat_Hit_Anim();  // the pitch passes the trigger in front of the batter
+  h.Step(5);
+  station->Ball_Generate();
+  ASSERT_TRUE(station->lastLaunchPerfect());
+  for (int i = 0; i < 120; ++i) {
+    h.Step(1);
+    ASSERT_FLOAT_EQ(eng::time().timeScale, 2.8f) << "frame " << i << " after the hit";
+    if (i == 20) station->Player_Bat_Hit_Anim();
+  }
+  EXPECT_TRUE(station->IS_Slow_Motion);  // stays set until the next reset
+}
+
 TEST_F(BallFlight, ColliderStaysOffForTheFirstTwoSeconds) {
   station->Ball_Generate();
   auto* sphere = station->TEMP_BALL->GetComponent<eng::SphereCollider>();
