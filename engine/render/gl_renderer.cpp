@@ -759,6 +759,15 @@ void GLRenderer::Draw() {
 bool GLRenderer::SceneTarget(int w, int h) {
   if (sceneTargetFailed_) return false;
   if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+  // A blit into a multisampled window is not allowed (GL, GLES and WebGL alike): such a window
+  // is drawn at full scale.
+  GLint sampleBuffers = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  if (sampleBuffers > 0) {
+    sceneTargetFailed_ = true;
+    return false;
+  }
   ReleaseSceneTarget();
   glGenFramebuffers(1, &sceneFbo_);
   glGenRenderbuffers(1, &sceneColor_);
