@@ -53,6 +53,8 @@ const char* Name(Cause cause) {
       return "upgrade";
     case Cause::Settled:
       return "settled";
+    case Cause::Import:
+      return "import";
   }
   return "?";
 }

@@ -16,6 +16,7 @@ enum class Cause {
   Purchase,  // a shop unlock
   Upgrade,   // an upgrade level
   Settled,   // a credit an earlier session showed but did not pay
+  Import,    // a save file the player imported
 };
 
 struct Change {

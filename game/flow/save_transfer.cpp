@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_store.h"
 
 namespace game::save_transfer {
@@ -385,10 +386,12 @@ Outcome Import(std::string_view text) {
     return o;
   }
   // Every key and value was checked against the key table above.
+  const std::int64_t before = game::Get(keys::TOTAL_DIAMOND);
   if (!game::SetAll(changes)) {
     o.message = "Import refused, nothing changed: the store did not take the keys.";
     return o;
   }
+  diamond_ledger::Record(diamond_ledger::Cause::Import, game::Get(keys::TOTAL_DIAMOND) - before);
   o.ok = true;
   o.keys = static_cast<int>(changes.size());
   o.message = "Imported " + std::to_string(o.keys) + " keys (" + Describe(changes) + ")";

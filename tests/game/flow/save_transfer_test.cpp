@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/storage/store.h"
+#include "game/flow/diamond_ledger.h"
 #include "game/flow/saved_keys.h"
 #include "game/shop/purchase_ball_bat.h"
 
@@ -89,6 +90,25 @@ TEST(SaveTransferTest, ExportThenImportOnAFreshStoreGivesBackEveryKey) {
   EXPECT_NE(o.message.find("level 7, 1234 diamonds"), std::string::npos) << o.message;
   // What it wrote is what it reads: a second export is the same file.
   EXPECT_EQ(transfer::ExportText(*fresh), text);
+}
+
+// The balance an import brings is named as the import's, so a watcher of the store can tell it
+// from a change nothing accounts for; a refused import names nothing.
+TEST(SaveTransferTest, AnImportNamesTheDiamondsItBrings) {
+  namespace ledger = game::diamond_ledger;
+  auto played = PlayedStore();
+  const std::string text = transfer::ExportText(*played);
+  auto fresh = eng::Store::InMemory();
+  fresh->SetInt(keys::TOTAL_DIAMOND, 100);
+  ledger::Take();
+  ASSERT_TRUE(ImportInto(*fresh, text).ok);
+  const std::vector<ledger::Change> named = ledger::Take();
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].cause, ledger::Cause::Import);
+  EXPECT_EQ(named[0].amount, 1234 - 100);
+
+  EXPECT_FALSE(ImportInto(*fresh, text.substr(0, text.size() / 2)).ok);
+  EXPECT_TRUE(ledger::Take().empty());
 }
 
 TEST(SaveTransferTest, EveryKeyTheGameWritesIsKnown) {
