@@ -227,7 +227,10 @@ int HostLoop::TargetFps(int displayHz) {
 }
 
 void HostLoop::ContextLost() {
-  if (renderer_) renderer_->ContextLost();
+  if (!renderer_) return;
+  renderer_->ContextLost();
+  // A new context starts blank: a still screen's kept picture went with the old one.
+  renderer_->RequestRedraw();
 }
 
 void HostLoop::RecoverResetContext() {
