@@ -1,8 +1,8 @@
 // The game's one context: references to the components that other features call — the race
 // controller, the sound, the ad manager, the shop, the ball mode's batting station and its chase
-// camera. Each component registers itself when it first runs (as the spec's `instance` fields
-// are set) and reads as absent once it is destroyed; a caller that finds one absent skips its
-// call. Tests install a context of their own with ScopedContext.
+// camera. Each component registers itself here when it first runs and reads as absent once it is
+// destroyed; a caller that finds one absent skips its call. Tests install a context of their own
+// with ScopedContext.
 #pragma once
 
 #include "engine/core/object.h"
