@@ -8,15 +8,11 @@
 
 namespace game {
 
-namespace {
-
-// The nearest whole number, as the results table shows it.
 std::string Rounded(float v) {
   if (!std::isfinite(v)) return "0";
   return std::to_string(static_cast<long long>(std::llround(v)));
 }
 
-// Truncates towards zero into an int, saturating; NaN gives 0.
 std::int32_t Truncated(double v) {
   if (std::isnan(v)) return 0;
   if (v >= std::numeric_limits<std::int32_t>::max())
@@ -25,8 +21,6 @@ std::int32_t Truncated(double v) {
     return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);
 }
-
-}  // namespace
 
 float WinMarkerFactor(int multiply) {
   if (multiply < 2) return 1.0f;

@@ -45,5 +45,9 @@ Payout RacePayout(const PayoutInput& in);
 float WinMarkerFactor(int multiply);
 // The level stored after a win at `level` with `levelCount` environments.
 int LevelAfterWin(int level, int levelCount);
+// The nearest whole number of diamonds, as the results table shows it ("0" for a non-finite one).
+std::string Rounded(float v);
+// Diamonds truncated towards zero into an int, saturating; NaN gives 0.
+std::int32_t Truncated(double v);
 
 }  // namespace game

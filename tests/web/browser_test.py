@@ -43,6 +43,26 @@ LOAD_TIMEOUT = 120
 # Taps on a setting in the test that kills the browser: each is one write to the store.
 FLIPS = 25
 RACE_TIMEOUT = 600
+# No wait for a condition gives up sooner than this: a busy machine may stall a page for seconds.
+MIN_WAIT = 60
+
+
+class WaitedTooLong(AssertionError):
+    pass
+
+
+def wait_until(check, bound, what):
+    """Calls check() until it gives a true value, and returns that value; raises WaitedTooLong
+    naming `what` after max(bound, MIN_WAIT) seconds. Nothing is timed: the bound only keeps a
+    broken run from hanging."""
+    end = time.monotonic() + max(bound, MIN_WAIT)
+    while True:
+        v = check()
+        if v:
+            return v
+        if time.monotonic() > end:
+            raise WaitedTooLong(what)
+        time.sleep(0.1)
 
 
 def platform_refreshes(hz, fps):
@@ -112,11 +132,8 @@ def kill_browser(driver):
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    end = time.monotonic() + 30
-    while any(os.path.exists('/proc/%d' % pid) and not zombie(pid) for pid in tree):
-        if time.monotonic() > end:
-            raise AssertionError('the browser outlived SIGKILL')
-        time.sleep(0.1)
+    wait_until(lambda: not any(os.path.exists('/proc/%d' % pid) and not zombie(pid) for pid in tree),
+               30, 'the browser outlived SIGKILL')
     driver.service.stop()
     driver.command_executor.close()
 
@@ -147,16 +164,20 @@ class Page:
         return self.js('return window.brLog || []') or []
 
     def wait(self, script, timeout, what):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
+        def check():
             v = self.js(script)
             if v:
                 return v
             errors = [l for l in self.log() if l.startswith('error:') or 'Aborted' in l]
             if errors:
                 raise AssertionError(what + ': the game stopped: ' + '\n'.join(errors))
-            time.sleep(0.25)
-        raise AssertionError(what + ' did not happen in %ds; log: %s' % (timeout, self.log()[-15:]))
+            return None
+
+        try:
+            return wait_until(check, timeout, what)
+        except WaitedTooLong:
+            raise AssertionError('%s did not happen in %ds; log: %s'
+                                 % (what, max(timeout, MIN_WAIT), self.log()[-15:])) from None
 
     def wait_home(self):
         return self.wait('return window.brHomeMs', LOAD_TIMEOUT, 'the home screen')
