@@ -12,15 +12,6 @@ namespace content::layout {
 using eng::Vec2;
 using eng::ui::Rect;
 
-namespace {
-template <typename Fn>
-void ForEachShown(eng::GameObject* root, const Fn& fn) {
-  if (!root || !root->activeInHierarchy()) return;
-  fn(root);
-  for (eng::Transform* c : root->transform()->children()) ForEachShown(c->gameObject(), fn);
-}
-}  // namespace
-
 std::string Str(const Rect& r) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(x %.1f, y %.1f, w %.1f, h %.1f)", r.x, r.y, r.width, r.height);

@@ -5,16 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
-
-namespace eng {
-class GameObject;
-}
 
 namespace content::layout {
 
 // Rectangles that share less than this (canvas units) in either direction only touch.
 inline constexpr float kTouch = 0.5f;
+
+// Calls fn on every active object under (and including) root.
+template <typename Fn>
+void ForEachShown(eng::GameObject* root, const Fn& fn) {
+  if (!root || !root->activeInHierarchy()) return;
+  fn(root);
+  for (eng::Transform* c : root->transform()->children()) ForEachShown(c->gameObject(), fn);
+}
 
 std::string Str(const eng::ui::Rect& r);
 eng::ui::Rect Union(const eng::ui::Rect& a, const eng::ui::Rect& b);
