@@ -15,19 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testrun::RunGame;
 
-class ProgressCarry : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("br_carry_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string P(const std::string& sub) const { return (dir_ / sub).string(); }
-  fs::path dir_;
-};
+class ProgressCarry : public testrun::ScratchFolderTest {};
 
 TEST_F(ProgressCarry, ARacesProgressGoesToAFileAndBackIntoAFreshFolder) {
   // A won race and a bought bat: level, diamonds, an item and the store's every other key.

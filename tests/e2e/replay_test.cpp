@@ -27,19 +27,7 @@ json Comparable(json s) {
   return s;
 }
 
-class ReplayRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("br_replay_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string P(const std::string& sub) const { return (dir_ / sub).string(); }
-  fs::path dir_;
-};
+class ReplayRun : public testrun::ScratchFolderTest {};
 
 struct Recorded {
   const char* name;

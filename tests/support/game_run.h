@@ -1,7 +1,9 @@
 // Runs the game's executable headless the way scripts do and reads its one-line JSON summary.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -48,5 +50,23 @@ inline GameRun RunGame(const std::string& args, const std::string& stderrTo = "/
   r.summary = nlohmann::json::parse(last, nullptr, false);
   return r;
 }
+
+// A test with a folder of its own for the game's data and files, removed after it: named by the
+// process and the test, so suites running at once never share one.
+class ScratchFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ =
+        std::filesystem::temp_directory_path() / ("br_" + std::string(t->test_suite_name()) + "_" +
+                                                  std::to_string(getpid()) + "_" + t->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // A path inside the folder.
+  std::string P(const std::string& sub) const { return (dir_ / sub).string(); }
+  std::filesystem::path dir_;
+};
 
 }  // namespace testrun
