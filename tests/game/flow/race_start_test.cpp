@@ -117,6 +117,48 @@ TEST(StartSequenceTest, OptionalReferencesMayAllBeMissing) {
   EXPECT_EQ(f.area->pendingCredits(), 0);
 }
 
+// Screens and dialogs destroyed while the race runs (a screen torn down before the controller):
+// the controller reads them as absent instead of touching what was freed.
+TEST(StartSequenceTest, ScreensDestroyedMidRaceAreSkipped) {
+  FlowScene f;
+  f.Step(1);
+  f.area->Play_BTN();
+  f.Seconds(2.2);
+  ASSERT_TRUE(f.area->IS_gameStart);
+  const game::RaceScreens::Parts& s = f.area->screens();
+  std::vector<eng::GameObject*> doomed;
+  for (const eng::Ref<eng::GameObject>& o :
+       {s.HomeScren_Can, s.PlayArea_Can, s.ScoreBord_Can, s.LevelFail_Dialog, s.Pause_Dialog,
+        s.RateUS_Dialog, s.Revive_Option_Obj, s.Retry_Button, s.Diamond_Anim_Obj,
+        s.Diamond_Anim_Obj_Home_SC, s.Bonanza_Reward_Slot_Dialog}) {
+    if (o) doomed.push_back(o.get());
+  }
+  for (const eng::Ref<eng::ui::Text>& t :
+       {s.Start_Counting_TXT, s.PlayerRANK_TXT, s.PlayerRANK_STR_TXT, s.Collect_Reward_TXT,
+        s.CollectBonus_2x_TXT, s.Current_LEVEL_TXT_Home_SC, s.TEST_LVL_No_TXT}) {
+    if (t) doomed.push_back(t->gameObject());
+  }
+  for (const auto& rows : {s.Win_PlayerName_TXT, s.Win_Reward_TXT}) {
+    for (const eng::Ref<eng::ui::Text>& t : rows) doomed.push_back(t->gameObject());
+  }
+  ASSERT_EQ(doomed.size(), 18u + 2u * 4u);
+  for (eng::GameObject* o : doomed) f.engine().DestroyImmediate(o);
+  EXPECT_FALSE(s.HomeScren_Can);
+  EXPECT_FALSE(s.Start_Counting_TXT);
+  f.area->BT_Pause_Game();
+  f.area->BT_Resume_Game();
+  f.area->Diamond_Anim(5);
+  f.area->LevelFailed_Dialog();
+  f.Seconds(1.0);
+  f.area->Bt_Revive_TO_ContinueGame();
+  f.area->LevelComplete_Dialog();
+  f.Seconds(3.5);
+  f.area->BT_Balloon_Collect_Reward();
+  f.Seconds(1.5);
+  EXPECT_EQ(f.area->phase(), game::RacePhase::Home);
+  EXPECT_EQ(f.Diamonds(), 5 + f.area->collectReward());
+}
+
 TEST(ResetTest, ResetPutsTheCharacterBackAndRestoresGasAfterTheDelay) {
   FlowScene f;
   f.Step(1);
