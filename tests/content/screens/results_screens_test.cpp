@@ -242,7 +242,7 @@ float DistanceToBox(eng::Vec2 p, const eng::ui::Rect& r) {
 // The star behind the trophy turns about the trophy's centre: its points never sweep over the
 // table or the reward's text, whatever the field's size.
 TEST_F(ResultsScreenTest, TheTrophyGlowTurnsAboutTheTrophyClearOfEveryText) {
-  eng::GameObject* panel = FindUnder(area()->ScoreBord_Can, "ScoreBord_Panel");
+  eng::GameObject* panel = FindUnder(area()->screens().ScoreBord_Can.get(), "ScoreBord_Panel");
   eng::GameObject* glow = FindUnder(panel, "Stamp_Glow");
   eng::GameObject* trophy = FindUnder(panel, "Stamp_Anim_Obj");
   ASSERT_NE(glow, nullptr);
