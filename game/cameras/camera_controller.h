@@ -81,8 +81,8 @@ class CameraController : public eng::Behaviour {
     float cameraHeight = 1.15f;
     Crouching crouching;
     MouseOrbiting mouseOrbiting;
-    std::vector<eng::GameObject*> objectsToEnableInFirstPerson;
-    std::vector<eng::GameObject*> objectsToDisableInFirstPerson;
+    std::vector<eng::Ref<eng::GameObject>> objectsToEnableInFirstPerson;
+    std::vector<eng::Ref<eng::GameObject>> objectsToDisableInFirstPerson;
   };
 
   struct LockingOn {
@@ -98,7 +98,7 @@ class CameraController : public eng::Behaviour {
     };
     bool allowLockingOn = true;
     std::string lockOnInputButton = "Fire2";
-    eng::ui::Image* barSprite = nullptr;
+    eng::Ref<eng::ui::Image> barSprite;
     float barCoverage = 28.0f;  // percent of half the screen height
     float lockOnSpeed = 2.0f;
     LockingOnToTags lockingOnToTags;
