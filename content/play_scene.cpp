@@ -99,7 +99,7 @@ class LevelSkies : public eng::Behaviour {
   std::shared_ptr<levels::LevelCatalog> catalog;
   int index = 0;
   void OnEnable() override {
-    if (area && catalog) area->All_SkyBox = levels::SkyMaterialsFor(catalog->Level(index));
+    if (area && catalog) area->SetSkies(levels::SkyMaterialsFor(catalog->Level(index)));
   }
 };
 
@@ -149,9 +149,7 @@ PlayScene BuildPlayScene() {
       catalog, envRoot->transform(), gasRoot->transform(), aiPathRoot->transform(), followers,
       [hubSlot](const std::vector<eng::GameObject*>& bonus) {
         eng::GameObject* h = hubSlot->get();
-        if (auto* a = h ? h->GetComponent<game::playArea>() : nullptr) {
-          a->LVL_Extra_Reward_Obj = bonus;
-        }
+        if (auto* a = h ? h->GetComponent<game::playArea>() : nullptr) a->SetExtraRewards(bonus);
       });
 
   PlayerRig player = BuildPlayer(start);
@@ -199,27 +197,26 @@ PlayScene BuildPlayScene() {
   *hubSlot = hub;
   auto* area = hub->AddComponent<game::playArea>();
   auto* board = hub->AddComponent<game::ScoreBoard>();
-  AssignScreens(*area, *board, screens);
+  game::RaceScreens::Parts screenParts = RaceScreenParts(*board, screens);
 
-  area->Main_Player = player.root;
-  area->Player_Name_3D = player.nameLabel;
-  area->LevelUP_Effect = effect;
-  area->ALL_GAS_POINT_OBJ = gasRoot;
-  area->ALL_AI_Player_Obj = aiRoot;
-  area->All_Environment_Obj = built.environments;
-  area->LEVEL_GAS_PATH_OBJ = built.gasPaths;
-  area->LEVEL_AI_PATH_OBJ = built.aiPaths;
-  area->LVL_Extra_Reward_Obj = built.extraReward;
-
+  game::RaceScene race;
+  race.Main_Player = player.root;
+  race.Player_Name_3D = player.nameLabel;
+  race.LevelUP_Effect = effect;
+  race.ALL_GAS_POINT_OBJ = gasRoot;
+  race.ALL_AI_Player_Obj = aiRoot;
+  race.All_Environment_Obj = game::RefsTo(built.environments);
+  race.LEVEL_GAS_PATH_OBJ = game::RefsTo(built.gasPaths);
+  race.LEVEL_AI_PATH_OBJ = game::RefsTo(built.aiPaths);
+  race.LVL_Extra_Reward_Obj = game::RefsTo(built.extraReward);
   const std::vector<float>& base = game::tuning::BaseRewardsByPlace();
-  area->Win_Reward_Value_Default.assign(static_cast<size_t>(places), base.back());
-  for (size_t i = 0; i < area->Win_Reward_Value_Default.size() && i < base.size(); ++i) {
-    area->Win_Reward_Value_Default[i] = base[i];
+  race.Win_Reward_Value_Default.assign(static_cast<size_t>(places), base.back());
+  for (size_t i = 0; i < race.Win_Reward_Value_Default.size() && i < base.size(); ++i) {
+    race.Win_Reward_Value_Default[i] = base[i];
   }
-  area->Win_Reward_Value.assign(area->Win_Reward_Value_Default.size(), 0.0f);
-  area->AI_PlayerName.assign(static_cast<size_t>(places), "");
-  area->Rank_STR = game::tuning::RankSuffixes();
-  area->ALL_AI_PlayerName = game::tuning::OpponentNames();
+  race.Rank_STR = game::tuning::RankSuffixes();
+  race.ALL_AI_PlayerName = game::tuning::OpponentNames();
+  area->Wire(std::move(race), std::move(screenParts));
   board->All_Tips_String = game::ballmode::TipTexts();
   board->LVL_UPG_All_Img.clear();
   for (const std::string& icon : game::ballmode::TipIconNames()) {
@@ -275,7 +272,8 @@ PlayScene BuildPlayScene() {
   // Built last: the race's objects, and so the race, stay as they were without the mode.
   BuildBallMode(*area, camera->GetComponentInChildren<eng::Camera>());
   // The best race's ghost after that: it touches nothing the race has.
-  replay::BuildGhost(area->ScoreBord_Can, area->HomeScren_Can, screens.race.Name_Tags);
+  replay::BuildGhost(area->screens().ScoreBord_Can.get(), area->screens().HomeScren_Can.get(),
+                     screens.race.Name_Tags);
 
   out.area = area;
   out.player = player.root;

@@ -17,6 +17,7 @@
 #include "engine/ui/controls.h"
 #include "game/context.h"
 #include "game/flow/play_area.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -76,9 +77,18 @@ TEST(WiringTest, AMissingReferenceIsNamedByComponentObjectAndField) {
     void (*unwire)(game::playArea&);
   };
   const std::vector<Case> cases = {
-      {"RateUS_Dialog", [](game::playArea& a) { a.RateUS_Dialog = nullptr; }},
-      {"Player_Name_3D", [](game::playArea& a) { a.Player_Name_3D = nullptr; }},
-      {"Rank_STR", [](game::playArea& a) { a.Rank_STR.clear(); }},
+      {"RateUS_Dialog",
+       [](game::playArea& a) {
+         test::Rewire(a, [](auto&, game::RaceScreens::Parts& s) { s.RateUS_Dialog.reset(); });
+       }},
+      {"Player_Name_3D",
+       [](game::playArea& a) {
+         test::Rewire(a, [](game::RaceScene& r, auto&) { r.Player_Name_3D.reset(); });
+       }},
+      {"Rank_STR",
+       [](game::playArea& a) {
+         test::Rewire(a, [](game::RaceScene& r, auto&) { r.Rank_STR.clear(); });
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

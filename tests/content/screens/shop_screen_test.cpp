@@ -40,8 +40,8 @@ class ShopScreens : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
   bool Click(const char* name) { return host.ClickByName(name); }
-  eng::GameObject* Home() { return game::Ctx().area.get()->HomeScren_Can; }
-  eng::GameObject* Quit() { return game::Ctx().area.get()->Quit_Dialog; }
+  eng::GameObject* Home() { return game::Ctx().area.get()->screens().HomeScren_Can.get(); }
+  eng::GameObject* Quit() { return game::Ctx().area.get()->screens().Quit_Dialog.get(); }
 
   eng::platform::TestHost host;
 };
