@@ -1030,7 +1030,8 @@ void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasPar
   out.gasPath->AddComponent<game::Path_Line_Drow>();
   FillGasPath(L, out.gasPath);
   out.aiPaths = eng::CreateGameObject("Level_" + n + "_AIPaths", aiParent);
-  out.aiPaths->AddComponent<game::OpponentLineup>()->followers = opponents;
+  auto* lineup = out.aiPaths->AddComponent<game::OpponentLineup>();
+  lineup->followers.assign(opponents.begin(), opponents.end());
   FillOpponentPaths(L, out.aiPaths);
 }
 
