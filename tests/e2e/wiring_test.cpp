@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "content/play_scene.h"
+#include "content/race_looks.h"
 #include "content/scenes.h"
+#include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
 #include "engine/core/wiring.h"
 #include "engine/platform/test_host.h"
 #include "engine/services/ads.h"
 #include "engine/ui/controls.h"
+#include "game/cameras/camera_controller.h"
 #include "game/context.h"
+#include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
 #include "support/race_parts.h"
 
@@ -105,6 +109,46 @@ TEST(WiringTest, AMissingReferenceIsNamedByComponentObjectAndField) {
     s.host->Step(2);
     area = game::Ctx().area.get();
   }
+}
+
+// The first T on any object of the scene, active or not.
+template <class T>
+T* AnyOf() {
+  for (const std::unique_ptr<eng::GameObject>& o : eng::engine().objects()) {
+    if (!o || o->destroyPending()) continue;
+    if (T* c = o->GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+// The racers pointed at the race screen and the camera: references no component declares,
+// each one line of the play scene's wiring.
+TEST(WiringTest, TheRacersFollowTheCameraAndTheRaceScreen) {
+  Scenes s;
+  s.host->LoadScene(content::kPlaySceneIndex);
+  s.host->Step(2);
+  game::playArea* area = game::Ctx().area.get();
+  ASSERT_NE(area, nullptr);
+  eng::GameObject* player = area->scene().Main_Player.get();
+  ASSERT_NE(player, nullptr);
+  const eng::Transform* runner = player->transform();
+  auto* lens = AnyOf<content::RaceLens>();
+  auto* flyer = AnyOf<content::GainFlyer>();
+  auto* lines = AnyOf<content::SpeedLines>();
+  auto* follow = AnyOf<game::CameraController>();
+  auto* controller = player->GetComponent<game::PlayerController>();
+  const struct {
+    const char* link;
+    bool set;
+  } links[] = {
+      {"the lens follows the runner", lens && lens->followed.get() == runner},
+      {"the gas flyer starts at the runner", flyer && flyer->from.get() == runner},
+      {"the speed lines read the lens", lines && lens && lines->lens.get() == lens},
+      {"the follow camera follows the runner", follow && follow->player == runner},
+      {"the controller steers by the follow camera",
+       controller && follow && controller->playerCamera == follow->transform()},
+  };
+  for (const auto& l : links) EXPECT_TRUE(l.set) << l.link;
 }
 
 }  // namespace
