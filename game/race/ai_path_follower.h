@@ -33,7 +33,7 @@ class AIPathFollower : public eng::Behaviour {
   eng::Ref<eng::ParticleSystem> GasBottle_Effect;  // optional
   eng::Ref<eng::Animation> Balloon_Scale_Anim;     // optional
   std::string AI_PlayerName;
-  eng::TextMesh* OP_Name_3D = nullptr;
+  eng::Ref<eng::TextMesh> OP_Name_3D;
 
   void OnEnable() override;
   void FixedUpdate() override;

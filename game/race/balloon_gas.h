@@ -5,10 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace eng::ui {
-class Text;
-}
+#include "engine/ui/text.h"
 
 namespace game {
 
