@@ -42,7 +42,10 @@ void NameTags::Add(eng::TextMesh* source, eng::Transform* parent, eng::Vec4 colo
   label->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   pill->SetActive(false);
   source->set_enabled(false);  // the pill shows the name instead
-  tags.push_back({source, pill, label});
+  Tag& t = tags.emplace_back();
+  t.source = source;
+  t.pill = pill;
+  t.label = label;
 }
 
 void NameTags::LateUpdate() {
