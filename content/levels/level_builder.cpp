@@ -3,6 +3,7 @@
 #include "content/levels/level_catalog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,8 +52,15 @@ Vec4 Shade(Vec4 c, float f) {
   return Vec4(glm::clamp(Vec3(c) * f, Vec3(0.0f), Vec3(1.0f)), c.a);
 }
 
-// --- Decoration shapes, appended to one mesh per level ------------------------------------
-void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
+// --- Decoration shapes, appended to one mesh per patch of the map ---------------------------
+// Square patches of this many metres a side: a patch out of view is not drawn, a far one draws its
+// stand-in of coarser shapes.
+constexpr float kDecorPatch = 40.0f;
+// About the radius of the larger decorations' shapes (a tree's crown), metres.
+constexpr float kDecorDetail = 1.2f;
+
+// coarse: with the primitives' far stand-ins.
+void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal, bool coarse) {
   const Vec4 c = pal.decor[static_cast<size_t>(d.colour) % pal.decor.size()];
   const Vec4 wood{0.55f, 0.37f, 0.24f, 1.0f};
   const Vec4 leaf = pal.decor.front();
@@ -60,7 +68,8 @@ void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
   const Vec3 p = d.position;
   auto put = [&](eng::Mesh* prim, Vec3 local, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
     eng::Mat4 base = Place(p, {0, d.yaw, 0}, Vec3(s));
-    AppendMesh(m, *prim, base * Place(local, euler, size), colour);
+    const eng::Mesh& shape = coarse && prim->farStandIn ? *prim->farStandIn : *prim;
+    AppendMesh(m, shape, base * Place(local, euler, size), colour);
   };
   using namespace eng::meshes;
   if (d.type == "tree") {
@@ -342,15 +351,24 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
   }
 }
 
+struct DecorPatch {
+  eng::Mesh* fine = nullptr;
+  eng::Mesh* coarse = nullptr;  // the fine one's far stand-in
+};
+
 struct LevelMeshes {
   GroundMeshes ground;
-  eng::Mesh* decor = nullptr;
+  std::vector<DecorPatch> decor;  // by patch of the map, in the order of their squares
+  eng::Mesh* skyline = nullptr;
   bool filled = false;  // emptied when its level is released, filled again when built
   // What the meshes are made from while filled: a lost GPU context takes their only copy.
   LevelData level;
 
   std::vector<eng::Mesh*> all() const {
-    return {ground.grass, ground.track, ground.sides, ground.kerbs, ground.foam, decor};
+    std::vector<eng::Mesh*> out = {ground.grass, ground.track, ground.sides,
+                                   ground.kerbs, ground.foam,  skyline};
+    for (const DecorPatch& p : decor) out.insert(out.end(), {p.fine, p.coarse});
+    return out;
   }
 };
 
@@ -381,10 +399,33 @@ void FillMeshes(LevelMeshes& lm) {
     m->MarkChanged();
   }
   // Made after the ground is filled, as the ground's first fill may make the shapes it uses.
-  if (!lm.decor) lm.decor = eng::Mesh::Create("decor " + L.name);
-  for (const Decoration& d : L.decorations) AddDecoration(*lm.decor, d, L.palette);
-  AddSkyline(*lm.decor, L);
-  lm.decor->MarkChanged();
+  std::map<std::pair<int, int>, std::vector<const Decoration*>> patches;
+  for (const Decoration& d : L.decorations) {
+    patches[{static_cast<int>(std::floor(d.position.x / kDecorPatch)),
+             static_cast<int>(std::floor(d.position.z / kDecorPatch))}]
+        .push_back(&d);
+  }
+  size_t i = 0;
+  for (const auto& [square, inside] : patches) {
+    if (i == lm.decor.size()) {
+      const std::string n = std::to_string(i) + " " + L.name;
+      lm.decor.push_back({eng::Mesh::Create("decor " + n), eng::Mesh::Create("decor far " + n)});
+    }
+    const DecorPatch& p = lm.decor[i++];
+    for (const Decoration* d : inside) {
+      AddDecoration(*p.fine, *d, L.palette, false);
+      AddDecoration(*p.coarse, *d, L.palette, true);
+    }
+    p.fine->farStandIn = p.coarse;
+    p.fine->standInDetail = kDecorDetail;
+  }
+  for (DecorPatch& p : lm.decor) {
+    p.fine->MarkChanged();
+    p.coarse->MarkChanged();
+  }
+  if (!lm.skyline) lm.skyline = eng::Mesh::Create("skyline " + L.name);
+  AddSkyline(*lm.skyline, L);
+  lm.skyline->MarkChanged();
   // Only drawn from now on: a GPU renderer keeps the one copy.
   for (eng::Mesh* m : lm.all()) m->gpuOnly = true;
 }
@@ -848,7 +889,12 @@ std::vector<eng::GameObject*> FillEnvironment(const LevelData& L, eng::GameObjec
   GroundLook(look->transform(), "Kerbs", meshes.ground.kerbs, 0);
   GroundLook(look->transform(), "Foam", meshes.ground.foam, 0);
   eng::GameObject* decor = eng::CreateGameObject("Decorations", env->transform());
-  decor->AddComponent<eng::MeshRenderer>(meshes.decor, VertexColoured());
+  decor->AddComponent<eng::MeshRenderer>(meshes.skyline, VertexColoured());
+  for (size_t i = 0; i < meshes.decor.size(); ++i) {
+    eng::GameObject* patch =
+        eng::CreateGameObject("Decor_Patch_" + std::to_string(i), decor->transform());
+    patch->AddComponent<eng::MeshRenderer>(meshes.decor[i].fine, VertexColoured());
+  }
   eng::GameObject* ground = eng::CreateGameObject("Ground", env->transform());
   for (size_t i = 0; i < L.ground.size(); ++i) {
     const GroundPiece& g = L.ground[i];

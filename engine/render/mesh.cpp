@@ -114,6 +114,11 @@ Mesh* Shared(Mesh*& slot, Mesh* (*make)()) {
   if (!slot) slot = make();
   return slot;
 }
+
+Mesh* WithStandIn(Mesh* fine, const Mesh* coarse) {
+  fine->farStandIn = coarse;
+  return fine;
+}
 }  // namespace
 
 Mesh* Mesh::Create(std::string name) {
@@ -326,53 +331,60 @@ Mesh* Box() {
 
 Mesh* Sphere() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeSphere(0.5f, 16, 10); });
+  return Shared(slot, [] { return WithStandIn(MakeSphere(0.5f, 16, 10), MakeSphere(0.5f, 8, 6)); });
+}
+
+Mesh* MakeCapsule(int capRings, int segments) {
+  Mesh* m = Mesh::Create("Capsule");
+  Builder b{m};
+  std::vector<Vec2> prof, nor;
+  for (int i = 0; i <= capRings; ++i) {
+    float a = -math::kPi / 2 + (math::kPi / 2) * static_cast<float>(i) / capRings;
+    prof.push_back({0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a)});
+    nor.push_back({std::cos(a), std::sin(a)});
+  }
+  for (int i = 0; i <= capRings; ++i) {
+    float a = (math::kPi / 2) * static_cast<float>(i) / capRings;
+    prof.push_back({0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+    nor.push_back({std::cos(a), std::sin(a)});
+  }
+  AddLathe(b, prof, nor, segments);
+  return Finish(m);
 }
 
 Mesh* Capsule() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] {
-    Mesh* m = Mesh::Create("Capsule");
-    Builder b{m};
-    std::vector<Vec2> prof, nor;
-    const int half = 5;
-    for (int i = 0; i <= half; ++i) {
-      float a = -math::kPi / 2 + (math::kPi / 2) * static_cast<float>(i) / half;
-      prof.push_back({0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a)});
-      nor.push_back({std::cos(a), std::sin(a)});
-    }
-    for (int i = 0; i <= half; ++i) {
-      float a = (math::kPi / 2) * static_cast<float>(i) / half;
-      prof.push_back({0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
-      nor.push_back({std::cos(a), std::sin(a)});
-    }
-    AddLathe(b, prof, nor, 16);
-    return Finish(m);
-  });
+  return Shared(slot, [] { return WithStandIn(MakeCapsule(5, 16), MakeCapsule(2, 8)); });
 }
 
 Mesh* Cylinder() {
   static Mesh* slot = nullptr;
   return Shared(slot, [] {
-    Mesh* m = Mesh::Create("Cylinder");
-    Builder b{m};
-    AddLathe(b, {{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, 16);
-    AddDisc(b, 1.0f, 0.5f, true, 16);
-    AddDisc(b, -1.0f, 0.5f, false, 16);
-    return Finish(m);
+    auto make = [](int segments) {
+      Mesh* m = Mesh::Create("Cylinder");
+      Builder b{m};
+      AddLathe(b, {{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, segments);
+      AddDisc(b, 1.0f, 0.5f, true, segments);
+      AddDisc(b, -1.0f, 0.5f, false, segments);
+      return Finish(m);
+    };
+    return WithStandIn(make(16), make(8));
   });
 }
 
 Mesh* Cone() {
   static Mesh* slot = nullptr;
   return Shared(slot, [] {
-    Mesh* m = Mesh::Create("Cone");
-    Builder b{m};
-    // Side normal of a cone with base radius 0.5 and height 1.
-    Vec2 n = glm::normalize(Vec2(1.0f, 0.5f));
-    AddLathe(b, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, 16);
-    AddDisc(b, -0.5f, 0.5f, false, 16);
-    return Finish(m);
+    auto make = [](int segments) {
+      Mesh* m = Mesh::Create("Cone");
+      Builder b{m};
+      // Side normal of a cone with base radius 0.5 and height 1.
+      Vec2 n = glm::normalize(Vec2(1.0f, 0.5f));
+      AddLathe(b, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, segments);
+      AddDisc(b, -0.5f, 0.5f, false, segments);
+      return Finish(m);
+    };
+    return WithStandIn(make(16), make(8));
   });
 }
 
@@ -408,12 +420,16 @@ Mesh* Quad() {
 
 Mesh* Torus() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeTorus(0.5f, 0.15f, 20, 12); });
+  return Shared(slot, [] {
+    return WithStandIn(MakeTorus(0.5f, 0.15f, 20, 12), MakeTorus(0.5f, 0.15f, 10, 6));
+  });
 }
 
 Mesh* RoundedBox() {
   static Mesh* slot = nullptr;
-  return Shared(slot, [] { return MakeRoundedBox(Vec3(1.0f), 0.15f, 2); });
+  return Shared(slot, [] {
+    return WithStandIn(MakeRoundedBox(Vec3(1.0f), 0.15f, 2), MakeRoundedBox(Vec3(1.0f), 0.15f, 1));
+  });
 }
 
 }  // namespace meshes

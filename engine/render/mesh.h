@@ -33,6 +33,14 @@ class Mesh {
   // bounds. Refilling the arrays and MarkChanged uploads it again. Headless runs keep the arrays.
   bool gpuOnly = false;
 
+  // A coarser mesh of the same shape, drawn instead where this one's shapes cover only a few
+  // pixels (kStandInBelow): there the finer one costs a software renderer its triangles and shows
+  // nothing more. The primitives have one; a mesh without draws as it is.
+  const Mesh* farStandIn = nullptr;
+  // The size of those shapes (the radius round one, mesh units) for a mesh made of many small
+  // ones (a patch of trees); 0: the whole mesh is one shape, its bounds tell.
+  float standInDetail = 0.0f;
+
   // Call after editing the arrays: recomputes bounds and tells the renderer to upload again.
   void MarkChanged();
   // Whether there is nothing to draw (no triangles in the arrays, nor on the GPU alone).
@@ -77,6 +85,11 @@ int GpuCopiesLost();
 // it must refill the arrays and call MarkChanged on each mesh that gave them back.
 void OnGpuCopiesLost(std::function<void()> refill);
 
+// Where a mesh's shapes, seen from a camera, have a radius under this share of half the view's
+// height (about 12 pixels of a 960-pixel-high window) even at their nearest, its far stand-in is
+// drawn.
+inline constexpr float kStandInBelow = 0.025f;
+
 // Shared primitives, all centred on the origin, sized like the default colliders.
 namespace meshes {
 Mesh* Box();         // 1 x 1 x 1
@@ -92,6 +105,7 @@ Mesh* RoundedBox();  // 1 x 1 x 1 with rounded edges (radius 0.15)
 Mesh* MakeTorus(float ringRadius, float tubeRadius, int ringSegments = 24, int tubeSegments = 10);
 Mesh* MakeRoundedBox(Vec3 size, float radius, int segments = 3);
 Mesh* MakeSphere(float radius, int slices, int stacks);
+Mesh* MakeCapsule(int capRings, int segments);  // diameter 1, height 2 along y
 }  // namespace meshes
 
 }  // namespace eng

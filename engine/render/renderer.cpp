@@ -135,7 +135,16 @@ void FrameBuilder::Build(Engine& engine, Camera* cam, CameraFrame& f, bool drawS
     }
     ++f.visible;
     float depth = math::Dot(c - f.position, f.forward);
-    Item it{Key(r->mesh, m), depth, r->mesh, m, r, Vec4(m->textureScale, m->mainTextureOffset())};
+    const Mesh* mesh = r->mesh;
+    if (mesh->farStandIn) {
+      const float bound = glm::length(r->boundsExtents());
+      const Vec3 scale = glm::abs(r->transform()->lossyScale());
+      const float detail = mesh->standInDetail > 0.0f
+                               ? mesh->standInDetail * std::max({scale.x, scale.y, scale.z})
+                               : bound;
+      if (detail * f.proj[1][1] < kStandInBelow * (depth - bound + detail)) mesh = mesh->farStandIn;
+    }
+    Item it{Key(mesh, m), depth, mesh, m, r, Vec4(m->textureScale, m->mainTextureOffset())};
     if (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive) {
       transparentItems_.push_back(it);
     } else {

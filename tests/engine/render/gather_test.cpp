@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/harness.h"
 #include "engine/render/frame.h"
@@ -104,6 +105,59 @@ TEST_F(GatherTest, TextFacesTheCameraAndHidesBehindIt) {
   EXPECT_EQ(Gather().textVerts.size(), f.textVerts.size() * 5);
   t->transform()->SetPosition(Vec3(0, 5, -20));  // behind the camera
   EXPECT_TRUE(Gather().textVerts.empty());
+}
+
+// A shape that covers only a few pixels draws its coarser stand-in; a near or large one, and a
+// mesh without a stand-in, draw as they are. A patch of small shapes goes by the size of its
+// shapes and its nearest part, not by its whole bounds.
+TEST_F(GatherTest, AFarSmallShapeDrawsItsCoarserStandIn) {
+  Mesh* patch = Mesh::Create("patch");
+  Mesh* patchFar = Mesh::Create("patch far");
+  for (Mesh* m : {patch, patchFar}) {
+    m->vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 2, 20}, {-20, 0, 20}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    m->MarkChanged();
+  }
+  patch->farStandIn = patchFar;
+  patch->standInDetail = 1.2f;
+  struct Case {
+    const char* what;
+    Mesh* mesh;
+    float scale;
+    float z;  // the camera is 10 m before z = 0, looking along +z
+    const Mesh* drawn;
+  };
+  const Case cases[] = {
+      {"near sphere", meshes::Sphere(), 1, 0, meshes::Sphere()},
+      {"far sphere", meshes::Sphere(), 1, 150, meshes::Sphere()->farStandIn},
+      {"far but large sphere", meshes::Sphere(), 20, 150, meshes::Sphere()},
+      {"far capsule", meshes::Capsule(), 1, 150, meshes::Capsule()->farStandIn},
+      {"far box, no stand-in", meshes::Box(), 1, 150, meshes::Box()},
+      {"patch reaching close", patch, 1, 60, patch},
+      {"patch all far", patch, 1, 300, patchFar},
+  };
+  Material* mat = Material::Create(ShaderKind::Lit, Vec4(1));
+  std::vector<GameObject*> objects;
+  h.Build([&] {
+    for (const Case& c : cases) {
+      auto* o = CreateGameObject(c.what);
+      o->transform()->SetPosition(Vec3(0, 1, c.z));
+      o->transform()->SetLocalScale(Vec3(c.scale));
+      o->AddComponent<MeshRenderer>(c.mesh, mat);
+      objects.push_back(o);
+    }
+  });
+  for (size_t i = 0; i < objects.size(); ++i) {
+    for (size_t j = 0; j < objects.size(); ++j) objects[j]->SetActive(i == j);
+    auto f = Gather();
+    ASSERT_EQ(f.opaque.size(), 1u) << cases[i].what;
+    EXPECT_EQ(f.opaque[0].mesh, cases[i].drawn) << cases[i].what;
+  }
+  for (Mesh* m : {meshes::Sphere(), meshes::Capsule(), meshes::Cylinder(), meshes::Cone(),
+                  meshes::Torus(), meshes::RoundedBox()}) {
+    ASSERT_NE(m->farStandIn, nullptr) << m->name;
+    EXPECT_LT(m->farStandIn->triangleCount(), m->triangleCount()) << m->name;
+  }
 }
 
 TEST_F(GatherTest, TransparentBackToFrontAndParticlesByBlend) {
