@@ -170,6 +170,31 @@ TEST_F(HomeScreenTest, SettingsButtonTogglesThePanel) {
   EXPECT_FALSE(dialog->activeSelf());
 }
 
+// The panel and the switch pictures may go before the home screen does: the switches still
+// change their settings, and what is gone is skipped.
+TEST_F(HomeScreenTest, ThePanelAndTheSwitchPicturesMayBeDestroyedFirst) {
+  eng::Destroy(dialog);
+  for (eng::ui::RawImage* pic : {hs->Music_BT.get(), hs->Sound_BT.get(), hs->Vibrate_BT.get(),
+                                 hs->Sound_BT2.get(), hs->Vibrate_BT2.get()}) {
+    eng::Destroy(pic->gameObject());
+  }
+  h.Step();
+  EXPECT_FALSE(hs->Setting_Dialog);
+  EXPECT_FALSE(hs->Music_BT);
+  hs->BT_Setting();
+  struct Case {
+    const keys::IntKey& key;
+    void (HomeScreen::*press)();
+  };
+  for (const Case& c : {Case{keys::MusicOnOff, &HomeScreen::BT_Music_ON_OFF},
+                        Case{keys::SoundOnOff, &HomeScreen::BT_Sound_ON_OFF},
+                        Case{keys::VibrateOnOff, &HomeScreen::BT_Vibrate_ON_OFF}}) {
+    const int before = Get(c.key.name);
+    (hs->*c.press)();
+    EXPECT_EQ(Get(c.key.name), 1 - before) << c.key.name;
+  }
+}
+
 TEST_F(HomeScreenTest, StoredSettingsAreAppliedAtFirstRun) {
   h.engine().DestroyImmediate(hs->gameObject());
   store.get().SetInt(keys::MusicOnOff, 1);
