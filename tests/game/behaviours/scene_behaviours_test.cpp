@@ -221,8 +221,8 @@ TEST_F(BehaviourTest, WhatABehaviourActsOnMayBeDestroyedFirst) {
   set->gameObject()->SetActive(true);  // its one entry is gone: nothing shown, nothing read
   ASSERT_EQ(set->All_Obj.size(), 1u);
   EXPECT_FALSE(set->All_Obj[0]);
-  h.AdvanceSeconds(6);  // the shake ends without the transform it shook
-  EXPECT_FALSE(shake->shaking());
+  h.AdvanceSeconds(6);  // past the shake's end: it never turns to shaking its own transform
+  EXPECT_EQ(shake->transform()->localPosition(), eng::Vec3(0.0f));
 }
 
 TEST_F(BehaviourTest, RandomDancePlaysTheSecondClipTwiceAsOften) {
