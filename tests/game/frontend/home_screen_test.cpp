@@ -183,15 +183,18 @@ TEST_F(HomeScreenTest, ThePanelAndTheSwitchPicturesMayBeDestroyedFirst) {
   EXPECT_FALSE(hs->Music_BT);
   hs->BT_Setting();
   struct Case {
-    const keys::IntKey& key;
-    void (HomeScreen::*press)();
+    const char* key;
+    std::function<void()> press;
   };
-  for (const Case& c : {Case{keys::MusicOnOff, &HomeScreen::BT_Music_ON_OFF},
-                        Case{keys::SoundOnOff, &HomeScreen::BT_Sound_ON_OFF},
-                        Case{keys::VibrateOnOff, &HomeScreen::BT_Vibrate_ON_OFF}}) {
-    const int before = Get(c.key.name);
-    (hs->*c.press)();
-    EXPECT_EQ(Get(c.key.name), 1 - before) << c.key.name;
+  const Case cases[] = {
+      {keys::MusicOnOff.name, [this] { hs->BT_Music_ON_OFF(); }},
+      {keys::SoundOnOff.name, [this] { hs->BT_Sound_ON_OFF(); }},
+      {keys::VibrateOnOff.name, [this] { hs->BT_Vibrate_ON_OFF(); }},
+  };
+  for (const Case& c : cases) {
+    const int before = Get(c.key);
+    c.press();
+    EXPECT_EQ(Get(c.key), 1 - before) << c.key;
   }
 }
 
