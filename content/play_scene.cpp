@@ -15,6 +15,7 @@
 #include "content/racers.h"
 #include "content/replay/ghost.h"
 #include "content/scenes.h"
+#include "content/screens/home_view.h"
 #include "content/screens/hud_feedback.h"
 #include "content/screens/name_tags.h"
 #include "content/screens/play_screens.h"
@@ -48,25 +49,6 @@
 namespace content {
 
 namespace {
-
-// On the home screen the runner turns to face the player at an angle; the moment the home screen
-// goes he faces down the track again, as the reset left him (the turn is the model's only).
-class HomePose : public eng::Behaviour {
- public:
-  eng::Ref<eng::GameObject> home, model, skins;  // the model and the skins that show it
-  void LateUpdate() override {
-    const bool on = home && home->activeInHierarchy();
-    if (!on && !turned_) return;
-    const eng::Quat q = on ? eng::math::Euler(0, 150, 0) : eng::Quat(1, 0, 0, 0);
-    for (eng::GameObject* g : {model.get(), skins.get()}) {
-      if (g) g->transform()->SetLocalRotation(q);
-    }
-    turned_ = on;
-  }
-
- private:
-  bool turned_ = false;
-};
 
 eng::GameObject* BuildLight() {
   eng::GameObject* sun = eng::CreateGameObject("Directional Light");
@@ -171,12 +153,6 @@ PlayScene BuildPlayScene() {
   const ShopScreens shopScreens =
       BuildShopScreens(*shopComp, screens.home.HomeScren_Can, player.skins);
   eng::GameObject* homeCan = screens.home.HomeScren_Can;
-  {
-    auto* pose = player.root->AddComponent<HomePose>();
-    pose->home = homeCan;
-    pose->model = player.modelObject;
-    pose->skins = player.skins;
-  }
   if (screens.home.Shop) {
     screens.home.Shop->onClick.AddListener(
         [shopScreens, homeCan] { OpenShop(shopScreens, homeCan); });
@@ -266,6 +242,14 @@ PlayScene BuildPlayScene() {
   if (auto* lens = camera->GetComponentInChildren<RaceLens>()) {
     lens->followed = player.root->transform();
     if (screens.race.speedLines) screens.race.speedLines->lens = lens;
+  }
+  {
+    std::vector<HomeViewRacer> others;
+    for (const OpponentRig& o : opponents)
+      others.push_back({o.root->transform(), o.follower ? o.follower->Balloon : nullptr});
+    AddHomeView(camera->GetComponentInChildren<eng::Camera>(), screens.home,
+                player.root->transform(), player.modelObject, player.skins, player.balloonObject,
+                others);
   }
   if (follow) {
     follow->player = player.root->transform();
