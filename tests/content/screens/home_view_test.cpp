@@ -23,8 +23,6 @@
 #include "engine/services/ads.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
-#include "game/context.h"
-#include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
 #include "game/frontend/diamond_popup.h"
 
@@ -224,14 +222,14 @@ TEST_P(HomeViewScene, HeroWholeAndClearOfTheMenuOpponentsWholeOrOut) {
     Home(level);
     eng::Camera* cam = Lens();
     ASSERT_NE(cam, nullptr);
-    game::playArea* area = game::Ctx().area.get();
-    ASSERT_NE(area, nullptr);
-    eng::GameObject* balloon = nullptr;
-    if (eng::Transform* t = area->Main_Player->transform()->FindDeep("Balloon"))
-      balloon = t->gameObject();
+    eng::GameObject* runner = eng::Find("Player");
+    eng::GameObject* field = eng::Find("ALL_AI_Player_Obj");
+    ASSERT_TRUE(runner && field);
+    eng::Transform* balloon = runner->transform()->FindDeep("Balloon");
     ASSERT_NE(balloon, nullptr);
     bool whole = false;
-    const hv::Area hero = OnScreen(*cam, Shown(*area->Main_Player->transform(), balloon), &whole);
+    const hv::Area hero =
+        OnScreen(*cam, Shown(*runner->transform(), balloon->gameObject()), &whole);
     EXPECT_TRUE(whole) << "the hero or his balloon leaves the picture: " << Str(hero);
     for (const char* name :
          {"Title_TXT", "Level_Banner", "Player_Name_Input", content::buttons::kPlay}) {
@@ -240,7 +238,7 @@ TEST_P(HomeViewScene, HeroWholeAndClearOfTheMenuOpponentsWholeOrOut) {
       EXPECT_FALSE(Meet(hero, OnScreen(o)))
           << "the hero " << Str(hero) << " is behind " << name << " " << Str(OnScreen(o));
     }
-    for (eng::Transform* t : area->ALL_AI_Player_Obj->transform()->children()) {
+    for (eng::Transform* t : field->transform()->children()) {
       if (!t->gameObject()->activeInHierarchy()) continue;
       eng::Transform* b = t->FindDeep("Balloon");
       const hv::Box box = Shown(*t, b ? b->gameObject() : nullptr);
