@@ -357,7 +357,7 @@ SlotObjects BuildSlot(eng::Transform* root) {
   o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 40),
                      Vec2(400, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
-  o.slot->txtFields = o.reels;
+  o.slot->txtFields.assign(o.reels.begin(), o.reels.end());
   o.slot->Collect = o.Collect;
   // The machine writes its digits into the reel texts; what shows is a rolling strip each, the
   // reels stopping one after the other.
