@@ -119,7 +119,7 @@ PlayScene BuildPlayScene() {
     // The home screen's picture of the start line, with the runner turned to the camera.
     std::vector<HomeViewRacer> others;
     for (const OpponentRig& o : racers.opponents)
-      others.push_back({o.root->transform(), o.follower ? o.follower->Balloon : nullptr});
+      others.push_back({o.root->transform(), o.follower ? o.follower->Balloon.get() : nullptr});
     const PlayerRig& p = racers.player;
     AddHomeView(camera->GetComponentInChildren<eng::Camera>(), screens.play.home,
                 p.root->transform(), p.modelObject, p.skins, p.balloonObject, others);
