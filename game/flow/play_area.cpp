@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -27,7 +26,6 @@
 #include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/counters.h"
-#include "game/flow/diamond_journal.h"
 #include "game/flow/payout.h"
 #include "game/flow/saved_store.h"
 #include "game/flow/stored_values.h"
@@ -200,10 +198,7 @@ void playArea::Start() {
   Ctx().area = this;
   RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
-  std::optional<std::int32_t> late = diamond_journal::Settle();
-  if (!late) {
-    journalOwed_ = true;  // tried again while the session runs
-  } else if (*late != 0) {
+  if (std::optional<std::int32_t> late = credits_.SettleEarlier(); late && *late != 0) {
     eng::log::Info("Paid ", *late, " diamonds still owed from the last session");
   }
   if (eng::GameObject* p = scene_.Main_Player.get()) P_START_POS = p->transform()->position();
@@ -245,10 +240,7 @@ void playArea::OnDestroy() {
 }
 
 void playArea::Update() {
-  if ((owed_ > 0 || journalOwed_) && --retryIn_ <= 0) {
-    retryIn_ = kRetryFrames;
-    RetryOwed();
-  }
+  credits_.Frame();
   if (eng::Material* sky = eng::render::Settings().skybox) {
     sky->SetFloat("_Rotation", static_cast<float>(eng::time().time * 0.5));
   }
@@ -580,24 +572,7 @@ void playArea::Diamond_Anim(int val) {
 }
 
 void playArea::CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause) {
-  if (amount == 0) return;
-  if (owed_ == 0 && diamonds::Credit(amount, cause)) return;
-  // Behind earlier owed credits, so they are paid in the order earned.
-  owed_ = std::clamp<std::int64_t>(owed_ + amount, 0, std::numeric_limits<std::int32_t>::max());
-  RetryOwed();
-}
-
-void playArea::RetryOwed() {
-  // Journal entries whose own wait still runs are paid by it.
-  if (journalOwed_ && pendingCredits_ == 0 && diamond_journal::Settle()) {
-    journalOwed_ = false;
-    eng::log::Info("Diamonds owed from the store's journal are paid");
-  }
-  // Paid late, as a credit an earlier moment showed and could not pay.
-  if (owed_ > 0 && diamonds::Credit(owed_, diamond_ledger::Cause::Settled)) {
-    eng::log::Info("Paid ", owed_, " diamonds the store could not take before");
-    owed_ = 0;
-  }
+  credits_.CreditOrOwe(amount, cause);
 }
 
 void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
@@ -606,19 +581,13 @@ void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
     val = 0.0f;
   }
   screens_.PopupHome("+" + Rounded(val));
-  // Journal first, so the credit survives whatever happens during the wait. A credit the
-  // journal cannot take is kept in this session and paid when the store takes it.
-  const std::int32_t amount = Truncated(val);
-  std::optional<int> id = diamond_journal::Add(amount);
-  ++pendingCredits_;
-  StartSequence(Wait_Collect_Diamond(id ? 0 : amount, id.value_or(0)));
+  const RaceCredits::Held held = credits_.Hold(Truncated(val));
+  StartSequence(Wait_Collect_Diamond(held.unsaved, held.journalId));
 }
 
 eng::Routine playArea::Wait_Collect_Diamond(std::int32_t unsaved, int journalId) {
   co_await eng::Seconds(1.2f);
-  --pendingCredits_;
-  if (journalId > 0 && !diamond_journal::Pay(journalId)) journalOwed_ = true;
-  if (unsaved > 0) CreditOrOwe(unsaved, diamond_ledger::Cause::Reward);
+  credits_.Release(RaceCredits::Held{unsaved, journalId});
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
 }
 
