@@ -52,6 +52,7 @@ Sound_Manager* Sound() {
 
 void playArea::Wire(RaceScene scene, RaceScreens::Parts screens) {
   scene_ = std::move(scene);
+  character_.Use(scene_.Main_Player.get());
   screens_ = RaceScreens(std::move(screens));
   Win_Reward_Value.assign(scene_.Win_Reward_Value_Default.size(), 0.0f);
   AI_PlayerName.assign(scene_.Win_Reward_Value_Default.size(), "");
@@ -72,18 +73,15 @@ void playArea::SetFinisherName(std::size_t row, const std::string& name) {
 }
 
 PlayerController* playArea::playerController() const {
-  eng::GameObject* p = scene_.Main_Player.get();
-  return p ? p->GetComponent<PlayerController>() : nullptr;
+  return character_.controller();
 }
 
 NewPlayerController* playArea::balloon() const {
-  eng::GameObject* p = scene_.Main_Player.get();
-  return p ? p->GetComponent<NewPlayerController>() : nullptr;
+  return character_.balloon();
 }
 
 TEST_Dist* playArea::tracker() const {
-  eng::GameObject* p = scene_.Main_Player.get();
-  return p ? p->GetComponent<TEST_Dist>() : nullptr;
+  return character_.tracker();
 }
 
 ScoreBoard* playArea::scoreBoard() const {
@@ -92,11 +90,7 @@ ScoreBoard* playArea::scoreBoard() const {
 }
 
 CameraController* playArea::cameraController() const {
-  PlayerController* pc = playerController();
-  if (pc && pc->playerCamera) {
-    if (auto* cam = pc->playerCamera->gameObject()->GetComponent<CameraController>()) return cam;
-  }
-  return eng::FindObjectOfType<CameraController>();
+  return character_.camera();
 }
 
 float playArea::RewardFactor(int multiply) {
@@ -201,7 +195,7 @@ void playArea::Start() {
   if (std::optional<std::int32_t> late = credits_.SettleEarlier(); late && *late != 0) {
     eng::log::Info("Paid ", *late, " diamonds still owed from the last session");
   }
-  if (eng::GameObject* p = scene_.Main_Player.get()) P_START_POS = p->transform()->position();
+  character_.NoteStartLine();
   SetPhase(RacePhase::Home);
   eng::services::KeepScreenAwake(true);
   double_reward = false;
@@ -263,39 +257,6 @@ void playArea::Update() {
 // [reset]
 // ============================================================================================
 
-void playArea::ResetCharacterPose() {
-  PlayerController* pc = playerController();
-  NewPlayerController* npc = balloon();
-  TEST_Dist* td = tracker();
-  // Enable then disable so both handlers run; the controller stays off until "GO !".
-  if (pc) {
-    pc->set_enabled(true);
-    pc->set_enabled(false);
-  }
-  if (npc) npc->set_enabled(true);
-  if (td) {
-    td->set_enabled(false);
-    td->set_enabled(true);
-  }
-  if (npc) {
-    npc->Last_WinStop_OBJ = nullptr;
-    npc->WinGame_Done = false;
-  }
-  if (pc && pc->Main_Player) pc->Main_Player->Play("idle");
-  if (eng::GameObject* p = scene_.Main_Player.get()) {
-    p->transform()->SetPositionAndRotation(P_START_POS, eng::math::Euler(0, 0, 0));
-  }
-}
-
-void playArea::ApplyFollowDefaults() {
-  if (CameraController* cam = cameraController()) {
-    cam->follow.cameraHeight = 1.0f;
-    cam->cameraDistance = 6.0f;
-    cam->follow.movementDampening = 0.1f;
-    cam->follow.alwaysFollow = true;
-  }
-}
-
 void playArea::RESET_Player() {
   if (eng::ParticleSystem* fx = scene_.LevelUP_Effect.get()) fx->Stop();
   eng::time().timeScale = 1.0f;
@@ -304,18 +265,10 @@ void playArea::RESET_Player() {
     countdown_ = {};
   }
 
-  PlayerController* pc = playerController();
-  ResetCharacterPose();
-  if (pc) {
-    pc->IS_JUMP = true;
-    pc->JUMP_Call_Onetime = true;
-    pc->IS_HIGH_JUMP = false;
-  }
+  character_.BackToStart();
   Level_Data_Reset();
   EndMode();  // back on the home screen, whatever ran
-  ApplyFollowDefaults();
-  if (pc && pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
-  if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
+  character_.FollowFromStart();
 
   screens_.ShowHomeAfterReset();
   for (const eng::Ref<eng::GameObject>& o : scene_.LVL_Extra_Reward_Obj) SetActive(o, false);
@@ -361,14 +314,7 @@ void playArea::Level_Data_Reset() {
 
 eng::Routine playArea::Wait_Reset_DATA() {
   co_await eng::Seconds(0.2f);
-  if (NewPlayerController* npc = balloon()) npc->gas = 2.0f;
-  NewPlayerController::OnAir = false;
-  ResetCharacterPose();
-  ApplyFollowDefaults();
-  if (PlayerController* pc = playerController(); pc && pc->Main_Player) {
-    pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
-  }
-  if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
+  character_.SettleOnStart();
   co_await eng::Seconds(0.1f);
   // Restarted from scratch on the level just shown, in a mode that has them.
   if (eng::GameObject* field = scene_.ALL_AI_Player_Obj.get()) {
@@ -382,7 +328,7 @@ eng::Routine playArea::Wait_Reset_DATA() {
 // ============================================================================================
 
 void playArea::Play_BTN() {
-  if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
+  character_.FrameCountdown();
   flow_.Set(RacePhase::Countdown);
   if (countdown_.valid()) StopSequence(countdown_);
   countdown_ = StartSequence(Wait_GameStart());
@@ -397,11 +343,8 @@ eng::Routine playArea::Wait_GameStart() {
   screens_.ShowCountdown("GO !", true);
   if (Sound()) Sound()->Count_Down_GO_Sound();
   if (flow_.phase() == RacePhase::Countdown) {
-    if (PlayerController* pc = playerController()) pc->set_enabled(true);
-    CameraController* cam = cameraController();
-    if (cam) cam->follow.cameraHeight = 2.5f;
+    character_.Release();
     flow_.Go(eng::time().time);
-    if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
   screens_.ShowCountdown("", false);
@@ -601,7 +544,7 @@ void playArea::Vibrate_Call() {
 
 void playArea::LevelFailed_Dialog() {
   flow_.Fell();
-  if (PlayerController* pc = playerController()) pc->set_enabled(false);
+  character_.Stop();
   haptics::Success();
   if (Sound()) {
     Sound()->PlayerInWater_Sound();
@@ -617,27 +560,7 @@ eng::Routine playArea::Wait_Fail_Dialog() {
 }
 
 void playArea::Bt_Revive_TO_ContinueGame() {
-  if (NewPlayerController* npc = balloon()) npc->gas = 7.0f;
-  NewPlayerController::OnAir = true;
-  eng::GameObject* character = scene_.Main_Player.get();
-  if (character) {
-    eng::Transform* t = character->transform();
-    eng::Vec3 p = t->position();
-    float yaw = t->eulerAngles().y;
-    t->SetPositionAndRotation(eng::Vec3(p.x, 3.0f, p.z), eng::math::Euler(0, yaw, 0));
-  }
-  PlayerController* pc = playerController();
-  if (pc) pc->set_enabled(true);
-  if (NewPlayerController* npc = balloon()) npc->set_enabled(true);
-  if (pc) {
-    pc->IS_JUMP = true;
-    pc->JUMP_Call_Onetime = true;
-    if (pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
-  }
-  if (character) {
-    character->SetActive(false);
-    character->SetActive(true);
-  }
+  character_.ReviveInAir();
   screens_.ShowRevived();
   flow_.Revived();
 }

@@ -3,9 +3,10 @@
 // character back on the start line, runs the 3-2-1-GO countdown, the pause, home and quit
 // dialogs, the results (win table, rewards, collect, double by video), the fail dialog with its
 // one revive and the diamond pop-ups. Its jobs live apart: the phase in RaceFlow
-// (race_phase.h), what a race pays in RacePayout (payout.h) and the paying of it in RaceCredits
-// (race_credits.h), the screens and dialogs in RaceScreens (race_screens.h); the scene's objects
-// come once from the builder (race_scene.h).
+// (race_phase.h), the character's part of it in RaceCharacter (race_character.h), what a race
+// pays in RacePayout (payout.h) and the paying of it in RaceCredits (race_credits.h), the screens
+// and dialogs in RaceScreens (race_screens.h); the scene's objects come once from the builder
+// (race_scene.h).
 // The ball mode's score board and level-up panel live in game/ballmode/; the calls of that half
 // are kept here by name and forwarded.
 //
@@ -27,6 +28,7 @@
 #include "engine/core/math.h"
 #include "game/ads/ad_manager.h"
 #include "game/flow/diamond_ledger.h"
+#include "game/flow/race_character.h"
 #include "game/flow/race_credits.h"
 #include "game/flow/race_phase.h"
 #include "game/flow/race_scene.h"
@@ -99,7 +101,7 @@ class playArea : public eng::Behaviour {
   float rewardFactorShown() const { return TEMP_REWARD_Multiply; }
   const std::vector<float>& placeRewards() const { return Win_Reward_Value; }
   // Where the character stood when the scene started: the start line it is put back on.
-  eng::Vec3 startPosition() const { return P_START_POS; }
+  eng::Vec3 startPosition() const { return character_.startLine(); }
 
   // --- Lifecycle --------------------------------------------------------------------------------
   void Start() override;
@@ -227,8 +229,6 @@ class playArea : public eng::Behaviour {
 
  private:
   void SetMasterVolumeFromSettings();
-  void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
-  void ApplyFollowDefaults();
   void RegisterRewardRoutes();
   std::vector<RewardRegistration> rewardRoutes_;
   RaceScene scene_;
@@ -243,7 +243,7 @@ class playArea : public eng::Behaviour {
   int Cur_PlayerRank = 1;
   std::vector<std::string> AI_PlayerName;  // names by finishing place
   int Ballon_Collect_RWD_Value = 1;
-  eng::Vec3 P_START_POS{0.0f};
+  RaceCharacter character_;
   eng::SequenceHandle countdown_;
   RaceCredits credits_;
 };
