@@ -53,7 +53,7 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
           phase_ = Phase::Countdown;
           phaseStart_ = now;
         }
-      } else if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
+      } else if (Shown(area->screens().HomeScren_Can.get()) && !area->countdownRunning()) {
         if (++homeFrames_ >= kReactionFrames + homeDelayFrames_ && PressButton(buttons::kPlay)) {
           phase_ = Phase::Countdown;
           phaseStart_ = now;
@@ -73,9 +73,10 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
       break;
 
     case Phase::Racing: {
-      if (Shown(area->ScoreBord_Can) || Shown(area->LevelFail_Dialog)) {
+      if (Shown(area->screens().ScoreBord_Can.get()) ||
+          Shown(area->screens().LevelFail_Dialog.get())) {
         raceEnd_ = now;
-        if (Shown(area->LevelFail_Dialog)) ++fails_;
+        if (Shown(area->screens().LevelFail_Dialog.get())) ++fails_;
         phase_ = Phase::Results;
         phaseStart_ = now;
         homeFrames_ = 0;
@@ -91,28 +92,28 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
 
     case Phase::Results:
       if (holdAtResults_ || ++homeFrames_ < kReactionFrames) break;
-      if (Shown(area->ScoreBord_Can)) {
+      if (Shown(area->screens().ScoreBord_Can.get())) {
         won_ = true;
-        place_ = area->Cur_PlayerRank;
-        reward_ = area->Ballon_Collect_RWD_Value;
-        multiplier_ = area->Cur_Reward_Multiply;
+        place_ = area->playerRank();
+        reward_ = area->collectReward();
+        multiplier_ = area->rewardMultiply();
         if (PressButton(buttons::kCollect)) {
           phase_ = Phase::Collected;
           homeFrames_ = 0;
         }
-      } else if (Shown(area->LevelFail_Dialog)) {
+      } else if (Shown(area->screens().LevelFail_Dialog.get())) {
         if (awaitingRevive_ && now - reviveStart_ > kReviveWaitSeconds) {
           // No video came: take the retry like a player would.
           eng::log::Info("Autopilot: revive video did not come; retrying");
           awaitingRevive_ = false;
           revives_ = -1;
         }
-        if (Shown(area->Revive_Option_Obj) && revives_ == 0 && !awaitingRevive_) {
+        if (Shown(area->screens().Revive_Option_Obj.get()) && revives_ == 0 && !awaitingRevive_) {
           if (PressButton(buttons::kRevive)) {
             awaitingRevive_ = true;
             reviveStart_ = now;
           }
-        } else if (!awaitingRevive_ && Shown(area->Retry_Button)) {
+        } else if (!awaitingRevive_ && Shown(area->screens().Retry_Button.get())) {
           if (PressButton(buttons::kRetry)) {
             phase_ = Phase::Collected;
             homeFrames_ = 0;
@@ -130,7 +131,8 @@ void AutopilotButtons::OnFrame(eng::Engine& e) {
       break;
 
     case Phase::Collected:
-      if (Shown(area->HomeScren_Can) && area->pendingCredits() == 0 && !area->IS_gameStart) {
+      if (Shown(area->screens().HomeScren_Can.get()) && area->pendingCredits() == 0 &&
+          !area->IS_gameStart) {
         phase_ = Phase::Done;
       }
       break;

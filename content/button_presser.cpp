@@ -54,7 +54,9 @@ void ButtonPresser::OnFrame(eng::Engine& e) {
   const double now = e.time.unscaledTime;
   if (!started_) {
     game::playArea* area = game::Ctx().area.get();
-    if (!area || !area->HomeScren_Can || !area->HomeScren_Can->activeInHierarchy()) return;
+    if (!area || !area->screens().HomeScren_Can ||
+        !area->screens().HomeScren_Can->activeInHierarchy())
+      return;
     started_ = true;
     waitStart_ = now;
   }

@@ -252,7 +252,9 @@ void Explorer::OnFrame(eng::Engine& e) {
   game::playArea* area = game::Ctx().area.get();
   if (!started_) {
     // From the home screen on, as a player's first look.
-    if (!area || !area->HomeScren_Can || !area->HomeScren_Can->activeInHierarchy()) return;
+    if (!area || !area->screens().HomeScren_Can ||
+        !area->screens().HomeScren_Can->activeInHierarchy())
+      return;
     started_ = true;
   }
   Choose(e);

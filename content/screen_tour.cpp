@@ -42,7 +42,8 @@ void ScreenTour::OnFrame(eng::Engine& e) {
   switch (stop_) {
     case Stop::Settings:
     case Stop::Quit:
-      if (!area->HomeScren_Can || !area->HomeScren_Can->activeInHierarchy()) return;
+      if (!area->screens().HomeScren_Can || !area->screens().HomeScren_Can->activeInHierarchy())
+        return;
       if (++homeFrames_ < kReactionFrames) return;
       if (stop_ == Stop::Settings) {
         done_ = PressButton(buttons::kSetting);
@@ -58,7 +59,8 @@ void ScreenTour::OnFrame(eng::Engine& e) {
       break;
     }
     case Stop::Bonus:
-      if (!area->ScoreBord_Can || !area->ScoreBord_Can->activeInHierarchy()) return;
+      if (!area->screens().ScoreBord_Can || !area->screens().ScoreBord_Can->activeInHierarchy())
+        return;
       if (++homeFrames_ < kReactionFrames) return;
       done_ = PressButton(buttons::kBonusSpin);
       break;

@@ -390,7 +390,7 @@ eng::platform::GameHooks GameHostHooks() {
 
   hooks.onFrame = [run](eng::Engine& e) {
     game::playArea* area = game::Ctx().area.get();
-    if (!run->homeMarked && area && Shown(area->HomeScren_Can)) {
+    if (!run->homeMarked && area && Shown(area->screens().HomeScren_Can.get())) {
       run->homeMarked = true;
       eng::platform::MarkHomeShown();
     }
@@ -434,7 +434,7 @@ eng::platform::GameHooks GameHostHooks() {
   hooks.still = [](eng::Engine&) {
     // The home screen at rest: nothing animates on it but the slowly turning sky.
     game::playArea* area = game::Ctx().area.get();
-    return area && Shown(area->HomeScren_Can) && !area->countdownRunning() &&
+    return area && Shown(area->screens().HomeScren_Can.get()) && !area->countdownRunning() &&
            eng::services::CurrentToast().empty() &&
            eng::ads::CurrentScreen() == eng::ads::Screen::None;
   };

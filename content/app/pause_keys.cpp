@@ -43,8 +43,10 @@ constexpr const char* kBackWays[] = {
 
 bool PauseKeys::PauseRunningRace() {
   game::playArea* area = game::Ctx().area.get();
-  if (!area || !Shown(area->PlayArea_Can) || Shown(area->Pause_Dialog)) return false;
-  if (area->IS_WIN_Dialog || Shown(area->LevelFail_Dialog)) return false;
+  if (!area || !Shown(area->screens().PlayArea_Can.get()) ||
+      Shown(area->screens().Pause_Dialog.get()))
+    return false;
+  if (area->IS_WIN_Dialog || Shown(area->screens().LevelFail_Dialog.get())) return false;
   return PressButton(buttons::kPause);
 }
 
@@ -56,7 +58,7 @@ void PauseKeys::OnFrame() {
     return;
   }
   game::playArea* area = game::Ctx().area.get();
-  if (area && Shown(area->Pause_Dialog)) {
+  if (area && Shown(area->screens().Pause_Dialog.get())) {
     PressButton(buttons::kResume);
     return;
   }

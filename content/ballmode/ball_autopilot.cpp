@@ -45,7 +45,7 @@ void BallAutopilot::OnFrame(eng::Engine&) {
 
   switch (phase_) {
     case Phase::WaitHome:
-      if (Shown(area->HomeScren_Can) && !area->countdownRunning()) {
+      if (Shown(area->screens().HomeScren_Can.get()) && !area->countdownRunning()) {
         if (++frames_ >= kReactionFrames && PressButton(buttons::kBallMode)) {
           phase_ = Phase::Aiming;
           frames_ = 0;
@@ -112,7 +112,7 @@ void BallAutopilot::OnFrame(eng::Engine&) {
       break;
 
     case Phase::Collected:
-      if (Shown(area->HomeScren_Can) && area->pendingCredits() == 0 &&
+      if (Shown(area->screens().HomeScren_Can.get()) && area->pendingCredits() == 0 &&
           !Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog : nullptr)) &&
           ++frames_ > 45) {
         phase_ = Phase::Done;

@@ -316,7 +316,7 @@ BallScoreBoardObjects BuildBallScoreBoard() {
 
 void AssignBallScreens(game::playArea& a, const BallHudObjects& hud,
                        const BallScoreBoardObjects& board) {
-  a.Touch_Stop_BG = hud.Touch_Stop_BG;
+  a.SetTouchStop(hud.Touch_Stop_BG);
   if (game::ScoreBoard* b = a.scoreBoard()) {
     b->ScoreBord_Can = board.ScoreBord_Can;
     b->Distance_Slider = hud.Distance_Slider;

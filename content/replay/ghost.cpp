@@ -130,7 +130,7 @@ void GhostRacer::LateUpdate() {
   game::playArea* area = game::Ctx().area.get();
   if (!area) return;
   eng::Engine& e = eng::engine();
-  const bool home = Shown(area->HomeScren_Can);
+  const bool home = Shown(area->screens().HomeScren_Can.get());
   const int level = game::Get(game::keys::GAME_LEVEL);
   // Read again on each return home (a new best may have been kept) and on a level change.
   if ((home && !wasHome_) || level != loadedLevel_) {
@@ -163,7 +163,7 @@ void GhostRacer::LateUpdate() {
     }
   }
 
-  const bool show = !track_.empty() && !ghostOff_ && Shown(area->PlayArea_Can);
+  const bool show = !track_.empty() && !ghostOff_ && Shown(area->screens().PlayArea_Can.get());
   if (model && model->activeSelf() != show) model->SetActive(show);
   if (label && label->gameObject()->activeSelf() != show) label->gameObject()->SetActive(show);
   if (!show) return;

@@ -35,22 +35,22 @@ void RaceWatch::OnFrame(eng::Engine& e) {
     sawWin_ = true;
     winSeconds_ = now - raceStart_;
   }
-  const bool result = Shown(area->ScoreBord_Can);
-  const bool fail = Shown(area->LevelFail_Dialog);
+  const bool result = Shown(area->screens().ScoreBord_Can.get());
+  const bool fail = Shown(area->screens().LevelFail_Dialog.get());
   if (result && !resultShown_) {
     won_ = true;
     racing_ = false;
     raceEnd_ = now;
-    place_ = area->Cur_PlayerRank;
-    reward_ = area->Ballon_Collect_RWD_Value;
-    multiplier_ = area->Cur_Reward_Multiply;
+    place_ = area->playerRank();
+    reward_ = area->collectReward();
+    multiplier_ = area->rewardMultiply();
   }
   if (fail && !failShown_) {
     ++fails_;
     racing_ = false;
     raceEnd_ = now;
   }
-  if (!fail && failShown_ && area->IS_gameStart && !Shown(area->HomeScren_Can)) {
+  if (!fail && failShown_ && area->IS_gameStart && !Shown(area->screens().HomeScren_Can.get())) {
     // The fail dialog went and the race goes on: a revive.
     ++revives_;
     racing_ = true;
@@ -61,7 +61,8 @@ void RaceWatch::OnFrame(eng::Engine& e) {
     gasUsed_ = b->gasUsed();
     drainSeconds_ = b->drainSeconds();
   }
-  if (Shown(area->HomeScren_Can) && area->pendingCredits() == 0 && !area->IS_gameStart) {
+  if (Shown(area->screens().HomeScren_Can.get()) && area->pendingCredits() == 0 &&
+      !area->IS_gameStart) {
     overThisFrame_ = true;
     racing_ = false;
   }

@@ -136,10 +136,10 @@ struct Session {
   }
   void Sample(const eng::Engine& e) {
     game::playArea* area = game::Ctx().area.get();
-    if (!watch.racing() || !area || !area->Main_Player) return;
+    if (!watch.racing() || !area || !area->scene().Main_Player) return;
     const double t = watch.raceTime(e);
     if (!track.empty() && t + 1e-9 < nextTrackAt) return;
-    const eng::Transform* tr = area->Main_Player->transform();
+    const eng::Transform* tr = area->scene().Main_Player->transform();
     const eng::Vec3 p = tr->position();
     track.push_back({static_cast<float>(t), p.x, p.y, p.z, tr->eulerAngles().y});
     nextTrackAt = t + kTrackStep;

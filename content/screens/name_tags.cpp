@@ -42,19 +42,17 @@ void NameTags::Add(eng::TextMesh* source, eng::Transform* parent, eng::Vec4 colo
   label->style.horizontalOverflow = eng::ui::HorizontalWrap::Overflow;
   pill->SetActive(false);
   source->set_enabled(false);  // the pill shows the name instead
-  tags.push_back({source, pill, label});
+  Tag& t = tags.emplace_back();
+  t.source = source;
+  t.pill = pill;
+  t.label = label;
 }
 
 void NameTags::LateUpdate() {
   eng::Camera* cam = eng::Camera::main();
   eng::ui::UISystem* ui = eng::ui::System();
-  struct Placed {
-    Tag* tag;
-    eng::Vec2 centre;
-    float width;
-    float depth;
-  };
-  std::vector<Placed> shown;
+  std::vector<Placed>& shown = shown_;
+  shown.clear();
   const eng::ui::CanvasFrame frame = ui ? ui->frame() : eng::ui::CanvasFrame{};
   const eng::Vec2 size = frame.sizeUnits;
   for (Tag& t : tags) {
@@ -71,8 +69,16 @@ void NameTags::LateUpdate() {
     }
     if (show) {
       const eng::Vec3 px = cam->ViewportToScreenPoint(vp);
-      label->text = src->text;
-      const float width = eng::ui::MeasureText(label->text, label->style).x + 2 * kPadX;
+      if (label->text != src->text) label->text = src->text;
+      if (!t.hasWidth || t.measured != label->text || t.measuredSize != label->style.fontSize ||
+          t.measuredBold != label->style.bold) {
+        t.measured = label->text;
+        t.measuredSize = label->style.fontSize;
+        t.measuredBold = label->style.bold;
+        t.width = eng::ui::MeasureText(label->text, label->style).x + 2 * kPadX;
+        t.hasWidth = true;
+      }
+      const float width = t.width;
       // The pill stands on the racer's head.
       eng::Vec2 c = frame.ToCanvas(eng::Vec2(px.x, px.y));
       c.y += kHeight * 0.5f + kLift;
@@ -88,7 +94,8 @@ void NameTags::LateUpdate() {
   // Nearer racers keep their pill; one that would cover a nearer one's is left out.
   std::sort(shown.begin(), shown.end(),
             [](const Placed& a, const Placed& b) { return a.depth < b.depth; });
-  std::vector<const Placed*> placed;
+  std::vector<const Placed*>& placed = placed_;
+  placed.clear();
   for (Placed& p : shown) {
     bool clear = true;
     for (const Placed* q : placed) {

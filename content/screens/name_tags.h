@@ -4,6 +4,7 @@
 // own 3D labels, which stop drawing themselves.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,6 +28,13 @@ class NameTags : public eng::Behaviour {
     eng::Ref<eng::TextMesh> source;  // the racer's 3D label: its text and where it floats
     eng::Ref<eng::GameObject> pill;
     eng::Ref<eng::ui::Text> label;
+    // The pill's width for the text it was last measured with: a name is measured when it
+    // changes, not every frame.
+    std::string measured;
+    float measuredSize = 0.0f;
+    bool measuredBold = false;
+    float width = 0.0f;
+    bool hasWidth = false;
   };
   std::vector<Tag> tags;
   float maxDistance = 40.0f;   // metres: racers further away get no tag
@@ -38,6 +46,16 @@ class NameTags : public eng::Behaviour {
   void Add(eng::TextMesh* source, eng::Transform* parent, eng::Vec4 colour);
 
   void LateUpdate() override;
+
+ private:
+  struct Placed {
+    Tag* tag;
+    eng::Vec2 centre;
+    float width;
+    float depth;
+  };
+  std::vector<Placed> shown_;  // kept between frames, so a frame allocates nothing
+  std::vector<const Placed*> placed_;
 };
 
 }  // namespace content

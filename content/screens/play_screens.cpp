@@ -71,7 +71,7 @@ void WireBonusSpin(PlayScreens& s) {
     if (!a) return;
     const bool fromResults = results && results->activeSelf();
     const bool raceShown = race && race->activeSelf();
-    const int paid = 50 + static_cast<int>(a->Slot_Reward_Val);
+    const int paid = 50 + static_cast<int>(a->slotReward());
     a->BT_Bonanza_Reward_Collect();
     if (!fromResults) return;
     results->SetActive(true);
@@ -146,39 +146,41 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks) {
   WireBonusSpin(s);
 }
 
-void AssignScreens(game::playArea& a, game::ScoreBoard& board, const PlayScreens& s) {
-  a.PlayArea_Can = s.race.PlayArea_Can;
-  a.HomeScren_Can = s.home.HomeScren_Can;
-  a.ScoreBord_Can = s.ends.results.ScoreBord_Can;
-  a.LevelFail_Dialog = s.ends.fail.LevelFail_Dialog;
-  a.Quit_Dialog = s.dialogs.Quit_Dialog;
-  a.Pause_Dialog = s.dialogs.Pause_Dialog;
+game::RaceScreens::Parts RaceScreenParts(game::ScoreBoard& board, const PlayScreens& s) {
+  game::RaceScreens::Parts p;
+  p.PlayArea_Can = s.race.PlayArea_Can;
+  p.HomeScren_Can = s.home.HomeScren_Can;
+  p.ScoreBord_Can = s.ends.results.ScoreBord_Can;
+  p.LevelFail_Dialog = s.ends.fail.LevelFail_Dialog;
+  p.Quit_Dialog = s.dialogs.Quit_Dialog;
+  p.Pause_Dialog = s.dialogs.Pause_Dialog;
   board.Level_UP_Dialog = s.ends.levelUp.Level_UP_Dialog;
-  a.RateUS_Dialog = s.dialogs.RateUS_Dialog;
-  a.Diamond_Anim_Obj = s.race.Diamond_Anim_Obj;
-  a.Diamond_Anim_Obj_Home_SC = s.home.Diamond_Anim_Obj_Home_SC;
-  a.Bonanza_Reward_Slot_Dialog = s.ends.slot.Bonanza_Reward_Slot_Dialog;
-  a.Swipe_Tutorial_Obj = s.race.Swipe_Tutorial_Obj;
+  p.RateUS_Dialog = s.dialogs.RateUS_Dialog;
+  p.Diamond_Anim_Obj = s.race.Diamond_Anim_Obj;
+  p.Diamond_Anim_Obj_Home_SC = s.home.Diamond_Anim_Obj_Home_SC;
+  p.Bonanza_Reward_Slot_Dialog = s.ends.slot.Bonanza_Reward_Slot_Dialog;
+  p.Swipe_Tutorial_Obj = s.race.Swipe_Tutorial_Obj;
   if (s.dialogs.Pause_Dialog && s.race.Swipe_Tutorial_Obj) {
     s.dialogs.Pause_Dialog->AddComponent<FadeWhileOpen>()->target = s.race.Swipe_Tutorial_Obj;
   }
-  a.Joystic_Can_Obj = s.race.Joystic_Can_Obj;
+  p.Joystic_Can_Obj = s.race.Joystic_Can_Obj;
   board.LVL_UPG_Icon = s.ends.levelUp.LVL_UPG_Icon;
   board.LVL_UPG_Tips_TXT = s.ends.levelUp.LVL_UPG_Tips_TXT;
-  a.Player_Name_Input = s.home.Player_Name_Input;
-  a.Current_LEVEL_TXT_Home_SC = s.home.Current_LEVEL_TXT_Home_SC;
-  a.TEST_LVL_No_TXT = s.race.TEST_LVL_No_TXT;
-  a.Win_PlayerName_TXT = s.ends.results.Win_PlayerName_TXT;
-  a.Win_Reward_TXT = s.ends.results.Win_Reward_TXT;
-  a.Collect_Reward_TXT = s.ends.results.Collect_Reward_TXT;
-  a.CollectBonus_2x_TXT = s.ends.results.CollectBonus_2x_TXT;
-  a.PlayerRANK_TXT = s.race.PlayerRANK_TXT;
-  a.PlayerRANK_STR_TXT = s.race.PlayerRANK_STR_TXT;
-  a.Revive_Option_Obj = s.ends.fail.Revive_Option_Obj;
-  a.Retry_Button = s.ends.fail.Retry_Button;
-  a.Start_Counting_TXT = s.race.Start_Counting_TXT;
+  p.Player_Name_Input = s.home.Player_Name_Input;
+  p.Current_LEVEL_TXT_Home_SC = s.home.Current_LEVEL_TXT_Home_SC;
+  p.TEST_LVL_No_TXT = s.race.TEST_LVL_No_TXT;
+  p.Win_PlayerName_TXT = game::RefsTo(s.ends.results.Win_PlayerName_TXT);
+  p.Win_Reward_TXT = game::RefsTo(s.ends.results.Win_Reward_TXT);
+  p.Collect_Reward_TXT = s.ends.results.Collect_Reward_TXT;
+  p.CollectBonus_2x_TXT = s.ends.results.CollectBonus_2x_TXT;
+  p.PlayerRANK_TXT = s.race.PlayerRANK_TXT;
+  p.PlayerRANK_STR_TXT = s.race.PlayerRANK_STR_TXT;
+  p.Revive_Option_Obj = s.ends.fail.Revive_Option_Obj;
+  p.Retry_Button = s.ends.fail.Retry_Button;
+  p.Start_Counting_TXT = s.race.Start_Counting_TXT;
   // The race results' trophy stamp plays by itself whenever the results screen opens; the ball
   // mode's score board keeps its own stamp object.
+  return p;
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "content/screens/race_screen.h"
 #include "content/screens/results_screens.h"
 #include "game/context.h"
+#include "game/flow/race_screens.h"
 #include "game/modes/game_mode.h"
 
 namespace content {
@@ -40,12 +41,11 @@ void WirePlayScreens(PlayScreens& s, const PlayScreenHooks& hooks = {});
 }  // namespace content
 
 namespace game {
-class playArea;
 class ScoreBoard;
 }  // namespace game
 
 namespace content {
-// Points the race controller's and the ball mode's score board's screen fields at the built
-// objects.
-void AssignScreens(game::playArea& area, game::ScoreBoard& board, const PlayScreens& s);
+// The race controller's screens among the built ones (handed to it once); points the ball
+// mode's score board's level-up fields at theirs.
+game::RaceScreens::Parts RaceScreenParts(game::ScoreBoard& board, const PlayScreens& s);
 }  // namespace content

@@ -393,10 +393,10 @@ void FitResultsTable(game::playArea& area, const ResultsObjects& table, int race
     racers = std::clamp(racers, 1, std::max(built, 1));
   }
   const size_t n = std::min(static_cast<size_t>(racers), table.Win_PlayerName_TXT.size());
-  area.Win_PlayerName_TXT.assign(table.Win_PlayerName_TXT.begin(),
-                                 table.Win_PlayerName_TXT.begin() + static_cast<std::ptrdiff_t>(n));
-  // Names are written by rank during the race; an empty slot shows empty, never a stale name.
-  area.AI_PlayerName.assign(std::max(area.AI_PlayerName.size(), n), "");
+  // Names are written by rank during the race.
+  area.UseResultRows(std::vector<eng::Ref<eng::ui::Text>>(
+      table.Win_PlayerName_TXT.begin(),
+      table.Win_PlayerName_TXT.begin() + static_cast<std::ptrdiff_t>(n)));
   for (size_t i = 0; i < table.rows.size(); ++i) {
     if (table.rows[i]) table.rows[i]->SetActive(i < n);
   }

@@ -1,7 +1,8 @@
 // The shop screen (three tabs of ten slots, lock overlays, glow, sweep highlights, buy and free
 // unlock, the diamond balance and a rotating preview of the selected model seen through its own
 // camera), the upgrades panel (five rows) and the not-enough-diamonds panel, all wired to the
-// shop component. Button objects are named after the operation they call.
+// shop component. Button objects are named after the operation they call. Each part is built in
+// its own file under content/screens/shop/; this is their assembly.
 #pragma once
 
 #include "engine/core/game_object.h"

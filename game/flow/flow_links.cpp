@@ -55,11 +55,11 @@ void DecideResult() {
   if (playArea* a = Area()) a->DecideResult();
 }
 void SetRewardMultiply(int multiply) {
-  if (playArea* a = Area()) a->Cur_Reward_Multiply = multiply;
+  if (playArea* a = Area()) a->SetRewardMultiply(multiply);
 }
 void ShowExtraRewards() {
   if (playArea* a = Area()) {
-    for (eng::GameObject* o : a->LVL_Extra_Reward_Obj) SetActive(o, true);
+    for (const eng::Ref<eng::GameObject>& o : a->scene().LVL_Extra_Reward_Obj) SetActive(o, true);
   }
 }
 void LevelComplete() {
@@ -73,13 +73,13 @@ void ResetPlayer() {
 }
 const std::vector<std::string>& OpponentNamePool() {
   static const std::vector<std::string> none;
-  return Area() ? Area()->ALL_AI_PlayerName : none;
+  return Area() ? Area()->scene().ALL_AI_PlayerName : none;
 }
 int FinisherRows() {
-  return Area() ? static_cast<int>(Area()->AI_PlayerName.size()) : -1;
+  return Area() ? static_cast<int>(Area()->finisherNames().size()) : -1;
 }
 void SetFinisherName(std::size_t row, const std::string& name) {
-  if (playArea* a = Area(); a && row < a->AI_PlayerName.size()) a->AI_PlayerName[row] = name;
+  if (playArea* a = Area()) a->SetFinisherName(row, name);
 }
 
 // --- Ball mode's score board ------------------------------------------------------------------
@@ -89,7 +89,7 @@ ScoreBoard* BallScoreBoard() {
 }
 
 void ShowTouchStop(bool on) {
-  if (Area() && Area()->Touch_Stop_BG) Area()->Touch_Stop_BG->SetActive(on);
+  if (playArea* a = Area()) SetActive(a->screens().Touch_Stop_BG, on);
 }
 
 void InPlayDiamonds(int val) {
@@ -97,25 +97,26 @@ void InPlayDiamonds(int val) {
 }
 
 void HideInPlayDiamonds() {
-  if (Area() && Area()->Diamond_Anim_Obj) Area()->Diamond_Anim_Obj->SetActive(false);
+  if (playArea* a = Area()) SetActive(a->screens().Diamond_Anim_Obj, false);
 }
 
 void ShowResultsScreen() {
-  if (playArea* a = Area()) SetActive(a->ScoreBord_Can, true);
+  if (playArea* a = Area()) SetActive(a->screens().ScoreBord_Can, true);
 }
 
 void ShowHomeScreen() {
   playArea* a = Area();
   if (!a) return;
-  SetActive(a->ScoreBord_Can, false);
-  SetActive(a->PlayArea_Can, false);
-  SetActive(a->HomeScren_Can, true);
+  const RaceScreens::Parts& s = a->screens();
+  SetActive(s.ScoreBord_Can, false);
+  SetActive(s.PlayArea_Can, false);
+  SetActive(s.HomeScren_Can, true);
 }
 
 void HideHomeAndRaceScreens() {
   playArea* a = Area();
   if (!a) return;
-  for (eng::GameObject* o : {a->HomeScren_Can, a->PlayArea_Can}) {
+  for (eng::GameObject* o : {a->screens().HomeScren_Can.get(), a->screens().PlayArea_Can.get()}) {
     if (o && o->activeSelf()) o->SetActive(false);
   }
 }
@@ -123,14 +124,14 @@ void HideHomeAndRaceScreens() {
 eng::GameObject* UseInPlayPopup(eng::GameObject* popup) {
   playArea* a = Area();
   if (!a) return nullptr;
-  eng::GameObject* previous = a->Diamond_Anim_Obj;
-  a->Diamond_Anim_Obj = popup;
-  return previous;
+  return a->UseInPlayPopup(popup);
 }
 
 bool BonusSpinShown() {
   playArea* a = Area();
-  return a && a->Bonanza_Reward_Slot_Dialog && a->Bonanza_Reward_Slot_Dialog->activeInHierarchy();
+  if (!a) return false;
+  const eng::GameObject* spin = a->screens().Bonanza_Reward_Slot_Dialog.get();
+  return spin && spin->activeInHierarchy();
 }
 
 void CollectOnHomeScreen(float val) {
@@ -147,13 +148,13 @@ void CreditDiamonds(int amount, diamond_ledger::Cause cause) {
 
 bool TakeDoubleReward() {
   playArea* a = Area();
-  if (!a || !a->double_reward) return false;
-  a->double_reward = false;
+  if (!a || !a->doubleReward()) return false;
+  a->SetDoubleReward(false);
   return true;
 }
 
 float SlotReward() {
-  return Area() ? Area()->Slot_Reward_Val : 0.0f;
+  return Area() ? Area()->slotReward() : 0.0f;
 }
 
 void ShowInterstitial() {
@@ -165,13 +166,13 @@ void RatePrompt() {
 }
 
 void PlayCelebration() {
-  if (playArea* a = Area(); a && a->LevelUP_Effect) a->LevelUP_Effect->Play();
+  if (playArea* a = Area(); a && a->scene().LevelUP_Effect) a->scene().LevelUP_Effect->Play();
 }
 
 // --- Shop's slot machine ------------------------------------------------------------------------
 
 void SetSlotReward(float bonus) {
-  if (playArea* a = Area()) a->Slot_Reward_Val = bonus;
+  if (playArea* a = Area()) a->SetSlotReward(bonus);
 }
 
 bool RequestBonusSpin() {

@@ -52,16 +52,40 @@ Sound_Manager* Sound() {
 // [start]
 // ============================================================================================
 
+void playArea::Wire(RaceScene scene, RaceScreens::Parts screens) {
+  scene_ = std::move(scene);
+  screens_ = RaceScreens(std::move(screens));
+  Win_Reward_Value.assign(scene_.Win_Reward_Value_Default.size(), 0.0f);
+  AI_PlayerName.assign(scene_.Win_Reward_Value_Default.size(), "");
+}
+
+void playArea::SetExtraRewards(const std::vector<eng::GameObject*>& bonus) {
+  scene_.LVL_Extra_Reward_Obj = RefsTo(bonus);
+}
+
+void playArea::UseResultRows(std::vector<eng::Ref<eng::ui::Text>> names) {
+  // An empty slot shows empty, never a stale name.
+  AI_PlayerName.assign(std::max(AI_PlayerName.size(), names.size()), "");
+  screens_.UseResultRows(std::move(names));
+}
+
+void playArea::SetFinisherName(std::size_t row, const std::string& name) {
+  if (row < AI_PlayerName.size()) AI_PlayerName[row] = name;
+}
+
 PlayerController* playArea::playerController() const {
-  return Main_Player ? Main_Player->GetComponent<PlayerController>() : nullptr;
+  eng::GameObject* p = scene_.Main_Player.get();
+  return p ? p->GetComponent<PlayerController>() : nullptr;
 }
 
 NewPlayerController* playArea::balloon() const {
-  return Main_Player ? Main_Player->GetComponent<NewPlayerController>() : nullptr;
+  eng::GameObject* p = scene_.Main_Player.get();
+  return p ? p->GetComponent<NewPlayerController>() : nullptr;
 }
 
 TEST_Dist* playArea::tracker() const {
-  return Main_Player ? Main_Player->GetComponent<TEST_Dist>() : nullptr;
+  eng::GameObject* p = scene_.Main_Player.get();
+  return p ? p->GetComponent<TEST_Dist>() : nullptr;
 }
 
 ScoreBoard* playArea::scoreBoard() const {
@@ -88,9 +112,8 @@ int playArea::NextLevel(int level, int levelCount) {
 void playArea::SetMode(GameMode next) {
   mode_ = next;
   const bool want = ModeOf(next).opponents();
-  if (ALL_AI_Player_Obj && ALL_AI_Player_Obj->activeSelf() != want) {
-    ALL_AI_Player_Obj->SetActive(want);
-  }
+  eng::GameObject* field = scene_.ALL_AI_Player_Obj.get();
+  if (field && field->activeSelf() != want) field->SetActive(want);
 }
 
 void playArea::StartRace(bool hint) {
@@ -99,7 +122,7 @@ void playArea::StartRace(bool hint) {
 }
 
 float playArea::raceSeconds() const {
-  return raceStart_ < 0.0 ? 0.0f : static_cast<float>(eng::time().time - raceStart_);
+  return flow_.raceSeconds(eng::time().time);
 }
 
 int playArea::WrapLevel(int level, int levelCount) {
@@ -112,59 +135,51 @@ int playArea::WrapLevel(int level, int levelCount) {
   return first + (level - first) % span;
 }
 
-void playArea::SetPhase(RacePhase next) {
-  if (next == phase_) return;
-  eng::log::Dev("Race phase ", PhaseName(phase_), " -> ", PhaseName(next));
-  phase_ = next;
-  isGameStart_ = GameStarted(next);
-  isGameWin_ = GameWon(next);
-  isWinDialog_ = ResultDecided(next);
-  homeClick_ = next == RacePhase::Home;
-}
-
 void playArea::ReachedWin() {
-  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Won);
+  flow_.ReachedWin();
 }
 
 void playArea::LeftWin() {
-  if (phase_ == RacePhase::Won) SetPhase(RacePhase::Racing);
+  flow_.LeftWin();
 }
 
 void playArea::DeclareWiring(eng::Wiring& w) const {
-  w.Required("PlayArea_Can", PlayArea_Can);
-  w.Required("HomeScren_Can", HomeScren_Can);
-  w.Required("ScoreBord_Can", ScoreBord_Can);
-  w.Required("LevelFail_Dialog", LevelFail_Dialog);
-  w.Required("Quit_Dialog", Quit_Dialog);
-  w.Required("Pause_Dialog", Pause_Dialog);
-  w.Required("RateUS_Dialog", RateUS_Dialog);
-  w.Required("Diamond_Anim_Obj", Diamond_Anim_Obj);
-  w.Required("Diamond_Anim_Obj_Home_SC", Diamond_Anim_Obj_Home_SC);
-  w.Required("Bonanza_Reward_Slot_Dialog", Bonanza_Reward_Slot_Dialog);
-  w.Required("Swipe_Tutorial_Obj", Swipe_Tutorial_Obj);
-  w.Required("LevelUP_Effect", LevelUP_Effect);
-  w.Required("Player_Name_Input", Player_Name_Input);
-  w.Required("Player_Name_3D", Player_Name_3D);
-  w.Required("Current_LEVEL_TXT_Home_SC", Current_LEVEL_TXT_Home_SC);
-  w.Required("TEST_LVL_No_TXT", TEST_LVL_No_TXT);
-  w.RequiredList("Win_Reward_Value_Default", Win_Reward_Value_Default);
-  w.RequiredList("Win_PlayerName_TXT", Win_PlayerName_TXT);
-  w.RequiredList("Win_Reward_TXT", Win_Reward_TXT);
-  w.Required("Collect_Reward_TXT", Collect_Reward_TXT);
-  w.Required("CollectBonus_2x_TXT", CollectBonus_2x_TXT);
-  w.RequiredList("Rank_STR", Rank_STR);
-  w.Required("Main_Player", Main_Player);
-  w.Required("Revive_Option_Obj", Revive_Option_Obj);
-  w.Required("Retry_Button", Retry_Button);
-  w.Required("Start_Counting_TXT", Start_Counting_TXT);
-  w.RequiredList("ALL_AI_PlayerName", ALL_AI_PlayerName);
-  w.Required("ALL_GAS_POINT_OBJ", ALL_GAS_POINT_OBJ);
-  w.RequiredList("All_Environment_Obj", All_Environment_Obj);
-  w.RequiredList("LEVEL_GAS_PATH_OBJ", LEVEL_GAS_PATH_OBJ);
+  const RaceScreens::Parts& s = screens_.parts();
+  const RaceScene& r = scene_;
+  w.Required("PlayArea_Can", s.PlayArea_Can);
+  w.Required("HomeScren_Can", s.HomeScren_Can);
+  w.Required("ScoreBord_Can", s.ScoreBord_Can);
+  w.Required("LevelFail_Dialog", s.LevelFail_Dialog);
+  w.Required("Quit_Dialog", s.Quit_Dialog);
+  w.Required("Pause_Dialog", s.Pause_Dialog);
+  w.Required("RateUS_Dialog", s.RateUS_Dialog);
+  w.Required("Diamond_Anim_Obj", s.Diamond_Anim_Obj);
+  w.Required("Diamond_Anim_Obj_Home_SC", s.Diamond_Anim_Obj_Home_SC);
+  w.Required("Bonanza_Reward_Slot_Dialog", s.Bonanza_Reward_Slot_Dialog);
+  w.Required("Swipe_Tutorial_Obj", s.Swipe_Tutorial_Obj);
+  w.Required("LevelUP_Effect", r.LevelUP_Effect);
+  w.Required("Player_Name_Input", s.Player_Name_Input);
+  w.Required("Player_Name_3D", r.Player_Name_3D);
+  w.Required("Current_LEVEL_TXT_Home_SC", s.Current_LEVEL_TXT_Home_SC);
+  w.Required("TEST_LVL_No_TXT", s.TEST_LVL_No_TXT);
+  w.RequiredList("Win_Reward_Value_Default", r.Win_Reward_Value_Default);
+  w.RequiredList("Win_PlayerName_TXT", s.Win_PlayerName_TXT);
+  w.RequiredList("Win_Reward_TXT", s.Win_Reward_TXT);
+  w.Required("Collect_Reward_TXT", s.Collect_Reward_TXT);
+  w.Required("CollectBonus_2x_TXT", s.CollectBonus_2x_TXT);
+  w.RequiredList("Rank_STR", r.Rank_STR);
+  w.Required("Main_Player", r.Main_Player);
+  w.Required("Revive_Option_Obj", s.Revive_Option_Obj);
+  w.Required("Retry_Button", s.Retry_Button);
+  w.Required("Start_Counting_TXT", s.Start_Counting_TXT);
+  w.RequiredList("ALL_AI_PlayerName", r.ALL_AI_PlayerName);
+  w.Required("ALL_GAS_POINT_OBJ", r.ALL_GAS_POINT_OBJ);
+  w.RequiredList("All_Environment_Obj", r.All_Environment_Obj);
+  w.RequiredList("LEVEL_GAS_PATH_OBJ", r.LEVEL_GAS_PATH_OBJ);
 }
 
 void playArea::DecideResult() {
-  if (phase_ == RacePhase::Racing || phase_ == RacePhase::Won) SetPhase(RacePhase::Finished);
+  flow_.DecideResult();
 }
 
 bool playArea::countdownRunning() const {
@@ -191,7 +206,7 @@ void playArea::Start() {
   } else if (*late != 0) {
     eng::log::Info("Paid ", *late, " diamonds still owed from the last session");
   }
-  if (Main_Player) P_START_POS = Main_Player->transform()->position();
+  if (eng::GameObject* p = scene_.Main_Player.get()) P_START_POS = p->transform()->position();
   SetPhase(RacePhase::Home);
   eng::services::KeepScreenAwake(true);
   double_reward = false;
@@ -203,12 +218,12 @@ void playArea::Start() {
   if (game::Ctx().ads.get()) game::Ctx().ads.get()->Show_Banner_ADS();
 
   std::string name = Get(keys::Player_NAME);
-  if (Player_Name_Input) Player_Name_Input->text = name;
-  if (Player_Name_3D) Player_Name_3D->text = name;
+  screens_.ShowTypedName(name);
+  if (eng::TextMesh* label = scene_.Player_Name_3D.get()) label->text = name;
 
   if (Get(keys::GAME_LEVEL) == 0) Set(keys::GAME_LEVEL, 1);
   int level = Get(keys::GAME_LEVEL);
-  int levels = static_cast<int>(All_Environment_Obj.size());
+  int levels = static_cast<int>(scene_.All_Environment_Obj.size());
   if (levels > 0) {
     int wrapped = WrapLevel(level, levels);
     if (wrapped != level) {
@@ -240,21 +255,13 @@ void playArea::Update() {
 
   if (TEST_Dist* td = tracker()) {
     int r = td->RANK_NUMBER;
-    if (r >= 1) {
-      SetText(PlayerRANK_TXT, std::to_string(r));
-      if (PlayerRANK_STR_TXT) {
-        const std::string suffix =
-            r <= static_cast<int>(Rank_STR.size()) ? Rank_STR[static_cast<size_t>(r - 1)] : "th";
-        PlayerRANK_STR_TXT->SetText("<size=50>" + suffix + "</size>");
-      }
-    }
+    if (r >= 1) screens_.ShowRank(r, scene_.Rank_STR);
   }
 
-  if (HomeScren_Can && HomeScren_Can->activeSelf() &&
-      !(RateUS_Dialog && RateUS_Dialog->activeSelf())) {
+  if (screens_.homeShown() && !screens_.ratePromptShown()) {
     eng::Input* in = eng::engine().GetSubsystem<eng::Input>();
     if (in && in->BackKeyUp()) {
-      if (Quit_Dialog) Quit_Dialog->SetActive(!Quit_Dialog->activeSelf());
+      screens_.ToggleQuitDialog();
       if (Sound()) Sound()->BT_CLICK_Sound();
     }
   }
@@ -283,8 +290,8 @@ void playArea::ResetCharacterPose() {
     npc->WinGame_Done = false;
   }
   if (pc && pc->Main_Player) pc->Main_Player->Play("idle");
-  if (Main_Player) {
-    Main_Player->transform()->SetPositionAndRotation(P_START_POS, eng::math::Euler(0, 0, 0));
+  if (eng::GameObject* p = scene_.Main_Player.get()) {
+    p->transform()->SetPositionAndRotation(P_START_POS, eng::math::Euler(0, 0, 0));
   }
 }
 
@@ -298,7 +305,7 @@ void playArea::ApplyFollowDefaults() {
 }
 
 void playArea::RESET_Player() {
-  if (LevelUP_Effect) LevelUP_Effect->Stop();
+  if (eng::ParticleSystem* fx = scene_.LevelUP_Effect.get()) fx->Stop();
   eng::time().timeScale = 1.0f;
   if (countdown_.valid()) {
     StopSequence(countdown_);
@@ -318,22 +325,15 @@ void playArea::RESET_Player() {
   if (pc && pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
   if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
 
-  SetActive(Joystic_Can_Obj, true);
-  SetActive(Revive_Option_Obj, true);
-  SetActive(Retry_Button, false);
-  SetActive(LevelFail_Dialog, false);
-  SetActive(ScoreBord_Can, false);
-  SetActive(PlayArea_Can, false);
-  SetActive(HomeScren_Can, true);
-  SetActive(Pause_Dialog, false);
-  for (eng::GameObject* o : LVL_Extra_Reward_Obj) SetActive(o, false);
-  if (ALL_GAS_POINT_OBJ) {
-    ALL_GAS_POINT_OBJ->SetActive(false);
-    ALL_GAS_POINT_OBJ->SetActive(true);
+  screens_.ShowHomeAfterReset();
+  for (const eng::Ref<eng::GameObject>& o : scene_.LVL_Extra_Reward_Obj) SetActive(o, false);
+  if (eng::GameObject* gas = scene_.ALL_GAS_POINT_OBJ.get()) {
+    gas->SetActive(false);
+    gas->SetActive(true);
   }
-  SetPhase(RacePhase::Home);
-  SetText(Start_Counting_TXT, "");
-  if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(false);
+  flow_.Set(RacePhase::Home);
+  screens_.ShowCountdown("", false);
+  screens_.ShowRankLabel(false);
 
   StartSequence(Wait_Reset_DATA());
   if (Sound()) Sound()->STOP_Player_FLY_WALK_Sound();
@@ -342,13 +342,12 @@ void playArea::RESET_Player() {
 void playArea::Level_Data_Reset() {
   int L = Get(keys::GAME_LEVEL);
   int D = Get(keys::DISPLAY_LVL_NUMBER);
-  SetText(Current_LEVEL_TXT_Home_SC, "LEVEL " + std::to_string(D));
-  SetText(TEST_LVL_No_TXT, "LEVEL " + std::to_string(D));
+  screens_.ShowLevel(D);
 
-  for (std::vector<eng::GameObject*>* arr :
-       {&All_Environment_Obj, &LEVEL_GAS_PATH_OBJ, &LEVEL_AI_PATH_OBJ}) {
+  for (const std::vector<eng::Ref<eng::GameObject>>* arr :
+       {&scene_.All_Environment_Obj, &scene_.LEVEL_GAS_PATH_OBJ, &scene_.LEVEL_AI_PATH_OBJ}) {
     if (arr->empty()) continue;
-    for (eng::GameObject* o : *arr) SetActive(o, false);
+    for (const eng::Ref<eng::GameObject>& o : *arr) SetActive(o, false);
     int n = static_cast<int>(arr->size());
     int index = L - 1;
     if (index < 0 || index >= n) {
@@ -380,9 +379,9 @@ eng::Routine playArea::Wait_Reset_DATA() {
   if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
   co_await eng::Seconds(0.1f);
   // Restarted from scratch on the level just shown, in a mode that has them.
-  if (ALL_AI_Player_Obj) {
-    ALL_AI_Player_Obj->SetActive(false);
-    if (ModeOf(mode_).opponents()) ALL_AI_Player_Obj->SetActive(true);
+  if (eng::GameObject* field = scene_.ALL_AI_Player_Obj.get()) {
+    field->SetActive(false);
+    if (ModeOf(mode_).opponents()) field->SetActive(true);
   }
 }
 
@@ -390,38 +389,31 @@ eng::Routine playArea::Wait_Reset_DATA() {
 // [countdown]
 // ============================================================================================
 
-void playArea::PlayObjectAnimation(eng::GameObject* obj) {
-  diamonds::PlayFromStart(obj);
-}
-
 void playArea::Play_BTN() {
   if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
-  SetPhase(RacePhase::Countdown);
+  flow_.Set(RacePhase::Countdown);
   if (countdown_.valid()) StopSequence(countdown_);
   countdown_ = StartSequence(Wait_GameStart());
 }
 
 eng::Routine playArea::Wait_GameStart() {
   for (const char* digit : {"3", "2", "1"}) {
-    SetText(Start_Counting_TXT, digit);
-    if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
+    screens_.ShowCountdown(digit, true);
     if (Sound()) Sound()->Count_Down_321_Sound();
     co_await eng::Seconds(0.5f);
   }
-  SetText(Start_Counting_TXT, "GO !");
-  if (Start_Counting_TXT) PlayObjectAnimation(Start_Counting_TXT->gameObject());
+  screens_.ShowCountdown("GO !", true);
   if (Sound()) Sound()->Count_Down_GO_Sound();
-  if (phase_ == RacePhase::Countdown) {
+  if (flow_.phase() == RacePhase::Countdown) {
     if (PlayerController* pc = playerController()) pc->set_enabled(true);
     CameraController* cam = cameraController();
     if (cam) cam->follow.cameraHeight = 2.5f;
-    SetPhase(RacePhase::Racing);
-    raceStart_ = eng::time().time;
+    flow_.Go(eng::time().time);
     if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
-  SetText(Start_Counting_TXT, "");
-  if (PlayerRANK_TXT) PlayerRANK_TXT->gameObject()->SetActive(true);
+  screens_.ShowCountdown("", false);
+  screens_.ShowRankLabel(true);
   countdown_ = {};
 }
 
@@ -430,14 +422,14 @@ void playArea::SetMasterVolumeFromSettings() {
 }
 
 void playArea::BT_Pause_Game() {
-  SetActive(Pause_Dialog, true);
+  screens_.ShowPause(true);
   eng::time().timeScale = 0.0f;
   eng::audio::SetMasterVolume(0.0f);
 }
 
 void playArea::BT_Resume_Game() {
   eng::time().timeScale = 1.0f;
-  SetActive(Pause_Dialog, false);
+  screens_.ShowPause(false);
   SetMasterVolumeFromSettings();
 }
 
@@ -455,19 +447,19 @@ void playArea::BT_Quit_YES() {
 }
 
 void playArea::Save_Player_Detail() {
-  if (Player_Name_Input) Set(keys::Player_NAME, Player_Name_Input->text);
-  if (Player_Name_3D) Player_Name_3D->text = Get(keys::Player_NAME);
+  if (std::string typed; screens_.TypedName(typed)) Set(keys::Player_NAME, typed);
+  if (eng::TextMesh* label = scene_.Player_Name_3D.get()) label->text = Get(keys::Player_NAME);
 }
 
 void playArea::Check_Swipe_Tutorial() {
-  SetActive(Swipe_Tutorial_Obj, true);
+  screens_.ShowSwipeHint(true);
   StartSequence(Wait_Swipe_Info_End());
   Set(keys::SWIPE_TUTORIAL_INFO, CountUp(Get(keys::SWIPE_TUTORIAL_INFO)));
 }
 
 eng::Routine playArea::Wait_Swipe_Info_End() {
   co_await eng::Seconds(4.0f);
-  SetActive(Swipe_Tutorial_Obj, false);
+  screens_.ShowSwipeHint(false);
 }
 
 void playArea::FB_INS_ADS_Show() {
@@ -484,27 +476,28 @@ void playArea::LevelComplete_Dialog() {
     Sound()->Crowd_New_Record_Sound();
     Sound()->STOP_Player_FLY_WALK_Sound();
   }
-  if (LevelUP_Effect) LevelUP_Effect->Play();
+  if (eng::ParticleSystem* fx = scene_.LevelUP_Effect.get()) fx->Play();
   StartSequence(Wait_Comp_Dialog());
 }
 
 eng::Routine playArea::Wait_Comp_Dialog() {
   co_await eng::Seconds(3.0f);
   if (Sound()) Sound()->ScoreBoard_Sound();
-  SetActive(ScoreBord_Can, true);
-  if (phase_ == RacePhase::Finished) SetPhase(RacePhase::ResultsShown);
+  screens_.ShowResults();
+  flow_.ResultsShown();
 }
 
 void playArea::WIN_Dialog_Calculation_Display() {
   PayoutInput in;
   in.baseByPlace.resize(Win_Reward_Value.size());
   for (size_t i = 0; i < in.baseByPlace.size(); ++i) {
-    in.baseByPlace[i] = i < Win_Reward_Value_Default.size() ? Win_Reward_Value_Default[i] : 0.0f;
+    const std::vector<float>& base = scene_.Win_Reward_Value_Default;
+    in.baseByPlace[i] = i < base.size() ? base[i] : 0.0f;
   }
   in.coinUpgrade = stored::UpgradeValue(keys::UPG_COINCOUNT);
   in.level = Get(keys::GAME_LEVEL);
-  in.levelCount = static_cast<int>(All_Environment_Obj.size());
-  in.rows = static_cast<int>(Win_PlayerName_TXT.size());
+  in.levelCount = static_cast<int>(scene_.All_Environment_Obj.size());
+  in.rows = screens_.resultRows();
   in.namesByPlace = AI_PlayerName;
   TEST_Dist* td = tracker();
   Cur_PlayerRank = td ? td->RANK_NUMBER : 1;
@@ -522,21 +515,20 @@ void playArea::WIN_Dialog_Calculation_Display() {
     SetAll({Change(keys::GAME_LEVEL, pay.nextLevel),
             Change(keys::DISPLAY_LVL_NUMBER, CountUp(Get(keys::DISPLAY_LVL_NUMBER)))});
   }
-  const size_t P = Win_PlayerName_TXT.size();
-  if (Win_Reward_Value.size() < P || Win_Reward_TXT.size() < P || AI_PlayerName.size() < P) {
+  const size_t P = static_cast<size_t>(screens_.resultRows());
+  if (Win_Reward_Value.size() < P || static_cast<size_t>(screens_.rewardRows()) < P ||
+      AI_PlayerName.size() < P) {
     eng::log::Warning("Results table has ", P,
                       " rows but fewer names or rewards; missing ones "
                       "show empty");
   }
-  for (size_t i = 0; i < P; ++i) {
-    SetText(Win_PlayerName_TXT[i], i < pay.names.size() ? pay.names[i] : "");
-    if (i < Win_Reward_TXT.size())
-      SetText(Win_Reward_TXT[i], i < pay.values.size() ? pay.values[i] : "");
-  }
+  ShowPayout(pay);
+}
+
+void playArea::ShowPayout(const Payout& pay) {
   TEMP_REWARD_Multiply = pay.factor;
   Ballon_Collect_RWD_Value = pay.diamonds;
-  SetText(Collect_Reward_TXT, std::to_string(pay.diamonds));
-  SetText(CollectBonus_2x_TXT, std::to_string(pay.Paid(true)));
+  screens_.ShowPayout(pay);
 }
 
 void playArea::BT_Balloon_Collect_Reward() {
@@ -552,9 +544,7 @@ void playArea::BT_Balloon_Collect_Reward() {
   }
   if (Sound()) Sound()->CollectGas_Sound();
   RESET_Player();
-  SetActive(ScoreBord_Can, false);
-  SetActive(PlayArea_Can, false);
-  SetActive(HomeScren_Can, true);
+  screens_.ShowHome();
   RateRule();
 }
 
@@ -564,7 +554,7 @@ void playArea::RateRule() {
     return;
   }
   Set(keys::RATE_Dialog_Open, 0);
-  SetActive(RateUS_Dialog, true);
+  screens_.ShowRatePrompt();
 }
 
 void playArea::WatchVideo_To_2X_Reward() {
@@ -586,7 +576,7 @@ void playArea::WatchVideo_To_REVIVE_CALL() {
 
 void playArea::Diamond_Anim(int val) {
   CreditOrOwe(val, diamond_ledger::Cause::Reward);
-  diamonds::ShowPopup(Diamond_Anim_Obj, diamonds::PopupText(val));
+  screens_.PopupInPlay(diamonds::PopupText(val));
 }
 
 void playArea::CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause) {
@@ -615,7 +605,7 @@ void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
     eng::log::Warning("Diamond credit of ", val, " is not a number; nothing credited");
     val = 0.0f;
   }
-  diamonds::ShowPopup(Diamond_Anim_Obj_Home_SC, "+" + Rounded(val));
+  screens_.PopupHome("+" + Rounded(val));
   // Journal first, so the credit survives whatever happens during the wait. A credit the
   // journal cannot take is kept in this session and paid when the store takes it.
   const std::int32_t amount = Truncated(val);
@@ -641,7 +631,7 @@ void playArea::Vibrate_Call() {
 // ============================================================================================
 
 void playArea::LevelFailed_Dialog() {
-  if (phase_ == RacePhase::Racing) SetPhase(RacePhase::Failed);
+  flow_.Fell();
   if (PlayerController* pc = playerController()) pc->set_enabled(false);
   haptics::Success();
   if (Sound()) {
@@ -653,15 +643,16 @@ void playArea::LevelFailed_Dialog() {
 
 eng::Routine playArea::Wait_Fail_Dialog() {
   co_await eng::Seconds(0.7f);
-  SetActive(LevelFail_Dialog, true);
+  screens_.ShowFailDialog(true);
   if (Sound()) Sound()->Fail_Dialog_Sound();
 }
 
 void playArea::Bt_Revive_TO_ContinueGame() {
   if (NewPlayerController* npc = balloon()) npc->gas = 7.0f;
   NewPlayerController::OnAir = true;
-  if (Main_Player) {
-    eng::Transform* t = Main_Player->transform();
+  eng::GameObject* character = scene_.Main_Player.get();
+  if (character) {
+    eng::Transform* t = character->transform();
     eng::Vec3 p = t->position();
     float yaw = t->eulerAngles().y;
     t->SetPositionAndRotation(eng::Vec3(p.x, 3.0f, p.z), eng::math::Euler(0, yaw, 0));
@@ -674,14 +665,12 @@ void playArea::Bt_Revive_TO_ContinueGame() {
     pc->JUMP_Call_Onetime = true;
     if (pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
   }
-  if (Main_Player) {
-    Main_Player->SetActive(false);
-    Main_Player->SetActive(true);
+  if (character) {
+    character->SetActive(false);
+    character->SetActive(true);
   }
-  SetActive(Revive_Option_Obj, false);
-  SetActive(Retry_Button, true);
-  SetActive(LevelFail_Dialog, false);
-  if (phase_ == RacePhase::Failed) SetPhase(RacePhase::Racing);
+  screens_.ShowRevived();
+  flow_.Revived();
 }
 
 // ============================================================================================
@@ -713,7 +702,7 @@ void playArea::WatchVideo_To_NormalCollect() {
 }
 
 void playArea::Bonanza_Video_Success() {
-  SetActive(Bonanza_Reward_Slot_Dialog, true);
+  screens_.ShowBonusSpin();
   Vibrate_Call();
 }
 

@@ -1,9 +1,12 @@
-// The race controller of the play scene and the hub the other parts of the game read and call:
-// restores the saved level at start, lays out the level's objects, puts the character back on the
-// start line, runs the 3-2-1-GO countdown, the pause, home and quit dialogs, the results (win
-// table, rewards, collect, double by video), the fail dialog with its one revive and the diamond
-// pop-ups. The ball mode's score board and level-up panel live in game/ballmode/; the calls of
-// that half are kept here by name and forwarded.
+// The race controller of the play scene: the face the buttons, the race's actors and the rest of
+// the game call. It restores the saved level at start, lays out the level's objects, puts the
+// character back on the start line, runs the 3-2-1-GO countdown, the pause, home and quit
+// dialogs, the results (win table, rewards, collect, double by video), the fail dialog with its
+// one revive and the diamond pop-ups. Its jobs live apart: the phase in RaceFlow
+// (race_phase.h), what a race pays in RacePayout (payout.h), the screens and dialogs in
+// RaceScreens (race_screens.h); the scene's objects come once from the builder (race_scene.h).
+// The ball mode's score board and level-up panel live in game/ballmode/; the calls of that half
+// are kept here by name and forwarded.
 //
 // Sections of play_area.cpp:
 //   [start]     first run, frame update, back key
@@ -24,20 +27,20 @@
 #include "game/ads/ad_manager.h"
 #include "game/flow/diamond_ledger.h"
 #include "game/flow/race_phase.h"
+#include "game/flow/race_scene.h"
+#include "game/flow/race_screens.h"
 #include "game/modes/game_mode.h"
 
 namespace eng {
 class Material;
-class ParticleSystem;
-class TextMesh;
 namespace ui {
 class Text;
-class InputField;
 }  // namespace ui
 }  // namespace eng
 
 namespace game {
 
+struct Payout;
 class PlayerController;
 class NewPlayerController;
 class TEST_Dist;
@@ -45,76 +48,56 @@ class CameraController;
 class ScoreBoard;
 
 class playArea : public eng::Behaviour {
+ private:
+  RaceFlow flow_;  // first: the flag views below refer to it
+
  public:
   // Registered in the game context (game/context.h, Ctx().area) when it first runs.
 
-  // --- Scene references ---------------------------------------------------------------------
-  std::vector<eng::Material*> All_SkyBox;  // sky looks; one picked at each level reset
-  eng::GameObject* Touch_Stop_BG = nullptr;
-  eng::GameObject* PlayArea_Can = nullptr;  // in-race screen
-  eng::GameObject* HomeScren_Can = nullptr;
-  eng::GameObject* ScoreBord_Can = nullptr;  // results screen
-  eng::GameObject* LevelFail_Dialog = nullptr;
-  eng::GameObject* Quit_Dialog = nullptr;
-  eng::GameObject* Pause_Dialog = nullptr;
-  eng::GameObject* RateUS_Dialog = nullptr;
-  // "+N" pop-ups: a Text somewhere under the object; an eng::Animation on it is played if present.
-  eng::GameObject* Diamond_Anim_Obj = nullptr;
-  eng::GameObject* Diamond_Anim_Obj_Home_SC = nullptr;
-  eng::GameObject* Bonanza_Reward_Slot_Dialog = nullptr;
-  eng::GameObject* Swipe_Tutorial_Obj = nullptr;
-  eng::GameObject* Joystic_Can_Obj = nullptr;  // optional
+  // The scene's builder hands over the race's objects and its screens once, before the first run.
+  void Wire(RaceScene scene, RaceScreens::Parts screens);
+  const RaceScene& scene() const { return scene_; }
+  const RaceScreens::Parts& screens() const { return screens_.parts(); }
 
-  // --- Shared by both halves of the results screen ------------------------------------------
-  // The ball mode's half (score board, level-up panel and their fields) is the ScoreBoard
-  // component (game/ballmode/score_board.h); the methods below of that half forward to it.
-  eng::ParticleSystem* LevelUP_Effect = nullptr;
-  bool double_reward = false;    // the next collect pays double (set by the video's route)
-  float Slot_Reward_Val = 0.0f;  // the slot machine's last bonus
+  // --- Race phase flags: read-only views that follow the phase -----------------------------------
+  const bool& IS_gameStart = flow_.started();   // the race runs (from "GO !" until the reset)
+  const bool& IS_gameWin = flow_.won();         // the end of the path or a win marker was reached
+  const bool& IS_WIN_Dialog = flow_.decided();  // the result is decided
+  const bool& Home_Click = flow_.onHome();      // on the home screen: a countdown must not start
 
-  eng::ui::InputField* Player_Name_Input = nullptr;
-  eng::TextMesh* Player_Name_3D = nullptr;
-  eng::ui::Text* Current_LEVEL_TXT_Home_SC = nullptr;
-  eng::ui::Text* TEST_LVL_No_TXT = nullptr;
+  // --- What the level and the screens change while the scene runs --------------------------------
+  // The sky looks of the shown level; one is picked at each level reset.
+  void SetSkies(std::vector<eng::Material*> skies) { All_SkyBox = std::move(skies); }
+  const std::vector<eng::Material*>& skies() const { return All_SkyBox; }
+  // The shown level's bonus objects (a level is built when first shown).
+  void SetExtraRewards(const std::vector<eng::GameObject*>& bonus);
+  // The ball mode's tap guard.
+  void SetTouchStop(eng::GameObject* guard) { screens_.SetTouchStop(guard); }
+  // Swaps the in-play "+N" pop-up (the ball mode has its own); returns the one it replaces.
+  eng::GameObject* UseInPlayPopup(eng::GameObject* popup) { return screens_.UseInPlayPopup(popup); }
+  // The results rows a level's racers fill; names are written by place during the race.
+  void UseResultRows(std::vector<eng::Ref<eng::ui::Text>> names);
+  // The name of the racer that finished in `row` (0-based), for the results table.
+  void SetFinisherName(std::size_t row, const std::string& name);
+  const std::vector<std::string>& finisherNames() const { return AI_PlayerName; }
+  // The multiplier of the last win marker passed.
+  void SetRewardMultiply(int multiply) { Cur_Reward_Multiply = multiply; }
+  int rewardMultiply() const { return Cur_Reward_Multiply; }
+  // The next collect pays double (set by the video's route).
+  void SetDoubleReward(bool on) { double_reward = on; }
+  bool doubleReward() const { return double_reward; }
+  // The slot machine's last bonus.
+  void SetSlotReward(float bonus) { Slot_Reward_Val = bonus; }
+  float slotReward() const { return Slot_Reward_Val; }
 
-  // --- Results table ----------------------------------------------------------------------------
-  std::vector<float> Win_Reward_Value_Default;  // base reward per place
-  std::vector<float> Win_Reward_Value;          // after the coin upgrade
-  int Cur_Reward_Multiply = 1;                  // multiplier of the last win marker passed
-  float TEMP_REWARD_Multiply = 1.0f;
-  int Cur_PlayerRank = 1;
-  std::vector<std::string> AI_PlayerName;  // names by finishing place
-  std::vector<eng::ui::Text*> Win_PlayerName_TXT;
-  std::vector<eng::ui::Text*> Win_Reward_TXT;
-  eng::ui::Text* Collect_Reward_TXT = nullptr;
-  eng::ui::Text* CollectBonus_2x_TXT = nullptr;
-  int Ballon_Collect_RWD_Value = 1;
-
-  eng::ui::Text* PlayerRANK_TXT = nullptr;      // optional
-  eng::ui::Text* PlayerRANK_STR_TXT = nullptr;  // optional
-  std::vector<std::string> Rank_STR;            // suffix per place
-
-  // The character: carries PlayerController, NewPlayerController and TEST_Dist.
-  eng::GameObject* Main_Player = nullptr;
-  eng::Vec3 P_START_POS{0.0f};
-  eng::GameObject* Revive_Option_Obj = nullptr;
-  eng::GameObject* Retry_Button = nullptr;
-  eng::ui::Text* Start_Counting_TXT = nullptr;  // an eng::Animation on its object is played
-
-  // --- Race phase and the flags that mirror it --------------------------------------------------
-  // Read-only views; only SetPhase changes them.
-  const bool& IS_gameStart = isGameStart_;   // the race runs (from "GO !" until the reset)
-  const bool& IS_gameWin = isGameWin_;       // the end of the path or a win marker was reached
-  const bool& IS_WIN_Dialog = isWinDialog_;  // the result is decided
-  const bool& Home_Click = homeClick_;       // on the home screen: a countdown must not start
-
-  std::vector<std::string> ALL_AI_PlayerName;  // opponent name pool
-  eng::GameObject* ALL_GAS_POINT_OBJ = nullptr;
-  eng::GameObject* ALL_AI_Player_Obj = nullptr;  // optional
-  std::vector<eng::GameObject*> All_Environment_Obj;
-  std::vector<eng::GameObject*> LEVEL_GAS_PATH_OBJ;
-  std::vector<eng::GameObject*> LEVEL_AI_PATH_OBJ;
-  std::vector<eng::GameObject*> LVL_Extra_Reward_Obj;
+  // --- The last results ------------------------------------------------------------------------
+  int playerRank() const { return Cur_PlayerRank; }
+  // What the results' collect pays (before a doubling).
+  int collectReward() const { return Ballon_Collect_RWD_Value; }
+  float rewardFactorShown() const { return TEMP_REWARD_Multiply; }
+  const std::vector<float>& placeRewards() const { return Win_Reward_Value; }
+  // Where the character stood when the scene started: the start line it is put back on.
+  eng::Vec3 startPosition() const { return P_START_POS; }
 
   // --- Lifecycle --------------------------------------------------------------------------------
   void Start() override;
@@ -155,6 +138,8 @@ class playArea : public eng::Behaviour {
   void LevelComplete_Dialog();
   // Fills the results table and computes Ballon_Collect_RWD_Value; advances the stored level.
   void WIN_Dialog_Calculation_Display();
+  // Shows a payout on the results screen; the collect pays it.
+  void ShowPayout(const Payout& pay);
   // The player fell short: controller off, fail dialog after 0.7 s.
   void LevelFailed_Dialog();
   // Pays the race reward (doubled once after the video), goes home, may open the rate prompt.
@@ -199,9 +184,9 @@ class playArea : public eng::Behaviour {
   float raceSeconds() const;
 
   // --- Race phase ------------------------------------------------------------------------------
-  RacePhase phase() const { return phase_; }
+  RacePhase phase() const { return flow_.phase(); }
   // The one place the phase changes (and the flags with it); each change is a developer log line.
-  void SetPhase(RacePhase next);
+  void SetPhase(RacePhase next) { flow_.Set(next); }
   // The race-actor events that move the phase, each only from the phases where it means something
   // (a win marker passed while the race runs, the final line, the fall into the water, ...).
   void ReachedWin();    // a win marker or the end of the path: Racing -> Won
@@ -240,19 +225,23 @@ class playArea : public eng::Behaviour {
 
  private:
   void SetMasterVolumeFromSettings();
-  void PlayObjectAnimation(eng::GameObject* obj);
   void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
   void ApplyFollowDefaults();
   void RegisterRewardRoutes();
   std::vector<RewardRegistration> rewardRoutes_;
-  RacePhase phase_ = RacePhase::Home;
+  RaceScene scene_;
+  RaceScreens screens_;
   GameMode mode_ = GameMode::Race;
-  double raceStart_ = -1.0;
-  bool isGameStart_ = false;
-  bool isGameWin_ = false;
-  bool isWinDialog_ = false;
-  bool homeClick_ = true;
-  eng::Material* currentSky_ = nullptr;
+  std::vector<eng::Material*> All_SkyBox;  // sky looks of the shown level
+  bool double_reward = false;
+  float Slot_Reward_Val = 0.0f;
+  std::vector<float> Win_Reward_Value;  // per place after the coin upgrade
+  int Cur_Reward_Multiply = 1;
+  float TEMP_REWARD_Multiply = 1.0f;
+  int Cur_PlayerRank = 1;
+  std::vector<std::string> AI_PlayerName;  // names by finishing place
+  int Ballon_Collect_RWD_Value = 1;
+  eng::Vec3 P_START_POS{0.0f};
   eng::SequenceHandle countdown_;
   int pendingCredits_ = 0;
   void RetryOwed();

@@ -1,5 +1,7 @@
 #include "game/flow/race_phase.h"
 
+#include "engine/core/log.h"
+
 namespace game {
 
 const char* PhaseName(RacePhase phase) {
@@ -20,6 +22,56 @@ const char* PhaseName(RacePhase phase) {
       return "Failed";
   }
   return "?";
+}
+
+void RaceFlow::Set(RacePhase next) {
+  if (next == phase_) return;
+  eng::log::Dev("Race phase ", PhaseName(phase_), " -> ", PhaseName(next));
+  phase_ = next;
+  started_ = GameStarted(next);
+  won_ = GameWon(next);
+  decided_ = ResultDecided(next);
+  onHome_ = next == RacePhase::Home;
+}
+
+bool RaceFlow::Move(RacePhase from, RacePhase to) {
+  if (phase_ != from) return false;
+  Set(to);
+  return true;
+}
+
+bool RaceFlow::Go(double now) {
+  if (!Move(RacePhase::Countdown, RacePhase::Racing)) return false;
+  raceStart_ = now;
+  return true;
+}
+
+bool RaceFlow::ReachedWin() {
+  return Move(RacePhase::Racing, RacePhase::Won);
+}
+
+bool RaceFlow::LeftWin() {
+  return Move(RacePhase::Won, RacePhase::Racing);
+}
+
+bool RaceFlow::DecideResult() {
+  return Move(RacePhase::Racing, RacePhase::Finished) || Move(RacePhase::Won, RacePhase::Finished);
+}
+
+bool RaceFlow::ResultsShown() {
+  return Move(RacePhase::Finished, RacePhase::ResultsShown);
+}
+
+bool RaceFlow::Fell() {
+  return Move(RacePhase::Racing, RacePhase::Failed);
+}
+
+bool RaceFlow::Revived() {
+  return Move(RacePhase::Failed, RacePhase::Racing);
+}
+
+float RaceFlow::raceSeconds(double now) const {
+  return raceStart_ < 0.0 ? 0.0f : static_cast<float>(now - raceStart_);
 }
 
 }  // namespace game

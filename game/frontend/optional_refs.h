@@ -17,4 +17,12 @@ inline void SetText(eng::ui::Text* t, std::string s) {
   if (t) t->SetText(std::move(s));
 }
 
+inline void SetActive(const eng::Ref<eng::GameObject>& o, bool on) {
+  SetActive(o.get(), on);
+}
+
+inline void SetText(const eng::Ref<eng::ui::Text>& t, std::string s) {
+  SetText(t.get(), std::move(s));
+}
+
 }  // namespace game

@@ -89,7 +89,7 @@ TEST_F(PlaySceneSkies, EachResetPicksOneOfTheLevelsSkies) {
     const std::vector<eng::Material*> expected =
         content::levels::SkyMaterialsFor(levels[static_cast<size_t>(level - 1)]);
     const std::vector<eng::Material*> shown = SkiesOver(level, 24);
-    EXPECT_EQ(area()->All_SkyBox, expected);
+    EXPECT_EQ(area()->skies(), expected);
     std::set<eng::Material*> seen;
     for (eng::Material* sky : shown) {
       EXPECT_NE(std::find(expected.begin(), expected.end(), sky), expected.end());

@@ -36,6 +36,7 @@
 #include "game/race/opponent_lineup.h"
 #include "game/race/spline_path.h"
 #include "game/race/win_reward_check.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -742,8 +743,10 @@ TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   eng::InstallPhysics(h.engine());
   content::RegisterRaceEffects(h.engine());
   game::playArea area;
-  area.ALL_AI_PlayerName = {"Ava", "Bo"};
-  area.AI_PlayerName.assign(6, "");
+  test::Rewire(area, [](game::RaceScene& r, auto&) {
+    r.ALL_AI_PlayerName = {"Ava", "Bo"};
+    r.Win_Reward_Value_Default.assign(6, 0.0f);  // six finishing places
+  });
   game::Ctx().area = &area;
   auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
   ASSERT_FALSE(r.levels.empty());

@@ -11,6 +11,7 @@
 #include "engine/physics/world.h"
 #include "game/context.h"
 #include "game/flow/play_area.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ TEST(OpponentField, BunchedOpponentsMeetTheBottleAndThePlayerButNotEachOther) {
   eng::Harness h(0.02);
   eng::PhysicsWorld* world = eng::InstallPhysics(h.engine());
   game::playArea area;
-  area.AI_PlayerName.assign(6, "");
+  test::Rewire(area, [](game::RaceScene& r, auto&) {
+    r.Win_Reward_Value_Default.assign(6, 0.0f);  // six finishing places
+  });
   game::Ctx().area = &area;
   std::vector<Listener*> listeners;
   const int n = 2 * content::kMaxOpponents;

@@ -115,7 +115,9 @@ bool Play(const Case& c, eng::platform::TestHost& host, content::AutopilotButton
     pilot.OnFrame(host.engine());
     if (c.run != Run::Bonus || bonus == Bonus::Collected) continue;
     game::playArea* area = game::Ctx().area.get();
-    if (!area || !area->ScoreBord_Can || !area->ScoreBord_Can->activeInHierarchy()) continue;
+    if (!area || !area->screens().ScoreBord_Can ||
+        !area->screens().ScoreBord_Can->activeInHierarchy())
+      continue;
     if (eng::ads::CurrentScreen() != eng::ads::Screen::None) continue;  // the pilot closes it
     if (++reaction < 30) continue;
     reaction = 0;

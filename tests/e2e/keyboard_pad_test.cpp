@@ -64,7 +64,7 @@ struct KeyGame {
     return pred();
   }
   bool ReachHome() {
-    return Until([&] { return area() && Shown(area()->HomeScren_Can); }, 900);
+    return Until([&] { return area() && Shown(area()->screens().HomeScren_Can.get()); }, 900);
   }
 };
 
@@ -87,12 +87,12 @@ TEST(KeyboardAndPadTest, HomeScreenIntoARaceAndOutOfThePauseDialog) {
 
     // The back key opens the quit dialog and closes it again; the highlight follows the dialog.
     g.Tap(c.back);
-    ASSERT_TRUE(Shown(g.area()->Quit_Dialog));
+    ASSERT_TRUE(Shown(g.area()->screens().Quit_Dialog.get()));
     g.Tap(c.down);
     EXPECT_NE(g.focusedName(), "") << "the first key shows the highlight";
     EXPECT_TRUE(g.focusedName().rfind("BT_Quit", 0) == 0) << g.focusedName();
     g.Tap(c.back);
-    ASSERT_FALSE(Shown(g.area()->Quit_Dialog));
+    ASSERT_FALSE(Shown(g.area()->screens().Quit_Dialog.get()));
     g.Frames(1);
     EXPECT_EQ(g.focusedName(), content::buttons::kPlay) << "back on the home screen's main button";
 
@@ -104,29 +104,30 @@ TEST(KeyboardAndPadTest, HomeScreenIntoARaceAndOutOfThePauseDialog) {
 
     // Pause, move to the resume button, press it.
     g.Tap(c.pause);
-    ASSERT_TRUE(Shown(g.area()->Pause_Dialog));
+    ASSERT_TRUE(Shown(g.area()->screens().Pause_Dialog.get()));
     EXPECT_EQ(eng::time().timeScale, 0.0f);
     g.Tap(c.down);  // shows the highlight
     for (int i = 0; i < 4 && g.focusedName() != content::buttons::kResume; ++i) g.Tap(c.down);
     for (int i = 0; i < 4 && g.focusedName() != content::buttons::kResume; ++i) g.Tap(Key::UpArrow);
     ASSERT_EQ(g.focusedName(), content::buttons::kResume);
     g.Tap(c.press);
-    EXPECT_FALSE(Shown(g.area()->Pause_Dialog));
+    EXPECT_FALSE(Shown(g.area()->screens().Pause_Dialog.get()));
     EXPECT_EQ(eng::time().timeScale, 1.0f);
 
     // The pause key also resumes.
     g.Tap(c.pause);
-    ASSERT_TRUE(Shown(g.area()->Pause_Dialog));
+    ASSERT_TRUE(Shown(g.area()->screens().Pause_Dialog.get()));
     g.Tap(c.pause);
-    EXPECT_FALSE(Shown(g.area()->Pause_Dialog));
+    EXPECT_FALSE(Shown(g.area()->screens().Pause_Dialog.get()));
     EXPECT_TRUE(g.area()->IS_gameStart);
 
     // The back key never does nothing in a race: it pauses, and on the pause dialog resumes.
     g.Tap(c.back);
-    ASSERT_TRUE(Shown(g.area()->Pause_Dialog)) << "the back key paused the race";
+    ASSERT_TRUE(Shown(g.area()->screens().Pause_Dialog.get())) << "the back key paused the race";
     EXPECT_EQ(eng::time().timeScale, 0.0f);
     g.Tap(c.back);
-    EXPECT_FALSE(Shown(g.area()->Pause_Dialog)) << "the back key closed the pause dialog";
+    EXPECT_FALSE(Shown(g.area()->screens().Pause_Dialog.get()))
+        << "the back key closed the pause dialog";
     EXPECT_EQ(eng::time().timeScale, 1.0f);
   }
 }
@@ -141,14 +142,15 @@ TEST(KeyboardAndPadTest, ThePointerHidesTheHighlightAndSpaceStaysJumpInARace) {
   EXPECT_EQ(g.nav()->focused(), nullptr);
   // Space on the home screen with no highlight shows it and presses nothing.
   g.Tap(Key::Space);
-  EXPECT_TRUE(Shown(g.area()->HomeScren_Can));
+  EXPECT_TRUE(Shown(g.area()->screens().HomeScren_Can.get()));
   EXPECT_EQ(g.focusedName(), content::buttons::kPlay);
   g.Tap(Key::Space);
   ASSERT_TRUE(g.Until([&] { return g.area()->IS_gameStart; }, 300));
   g.Frames(10);
   g.Tap(Key::Space);
-  EXPECT_FALSE(Shown(g.area()->Pause_Dialog)) << "Space does not press the race's buttons";
-  EXPECT_TRUE(Shown(g.area()->PlayArea_Can));
+  EXPECT_FALSE(Shown(g.area()->screens().Pause_Dialog.get()))
+      << "Space does not press the race's buttons";
+  EXPECT_TRUE(Shown(g.area()->screens().PlayArea_Can.get()));
 }
 
 TEST(KeyboardAndPadTest, LeavingTheAppPausesARunningRaceOnly) {
@@ -157,19 +159,20 @@ TEST(KeyboardAndPadTest, LeavingTheAppPausesARunningRaceOnly) {
   ASSERT_TRUE(g.ReachHome());
   hooks.onLeave(g.host.engine());
   g.Frames(2);
-  EXPECT_FALSE(Shown(g.area()->Pause_Dialog)) << "nothing to pause on the home screen";
-  EXPECT_TRUE(Shown(g.area()->HomeScren_Can));
+  EXPECT_FALSE(Shown(g.area()->screens().Pause_Dialog.get()))
+      << "nothing to pause on the home screen";
+  EXPECT_TRUE(Shown(g.area()->screens().HomeScren_Can.get()));
 
   g.Tap(Key::Return);
   g.Tap(Key::Return);
   ASSERT_TRUE(g.Until([&] { return g.area()->IS_gameStart; }, 300));
   g.Frames(20);
   hooks.onLeave(g.host.engine());
-  EXPECT_TRUE(Shown(g.area()->Pause_Dialog));
+  EXPECT_TRUE(Shown(g.area()->screens().Pause_Dialog.get()));
   EXPECT_EQ(eng::time().timeScale, 0.0f);
   EXPECT_EQ(eng::audio::GetMasterVolume(), 0.0f) << "silent until the player resumes";
   hooks.onLeave(g.host.engine());  // leaving twice does not resume
-  EXPECT_TRUE(Shown(g.area()->Pause_Dialog));
+  EXPECT_TRUE(Shown(g.area()->screens().Pause_Dialog.get()));
 }
 
 }  // namespace

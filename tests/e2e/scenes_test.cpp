@@ -50,7 +50,8 @@ struct Game {
   bool ReachHome() {
     return host->StepUntil(
         [&] {
-          return area() && area()->HomeScren_Can && area()->HomeScren_Can->activeInHierarchy();
+          return area() && area()->screens().HomeScren_Can.get() &&
+                 area()->screens().HomeScren_Can->activeInHierarchy();
         },
         600);
   }
@@ -79,11 +80,11 @@ TEST(ScenesTest, LoadingSceneHandsOverToThePlaySceneOnAFreshInstall) {
   for (const char* flag : {keys::SoundOnOff.name, keys::MusicOnOff.name, keys::VibrateOnOff.name}) {
     EXPECT_EQ(g.st().GetInt(flag), 0) << flag;
   }
-  ASSERT_NE(g.area()->Current_LEVEL_TXT_Home_SC, nullptr);
-  EXPECT_EQ(g.area()->Current_LEVEL_TXT_Home_SC->text, "LEVEL 1");
-  EXPECT_GE(g.area()->All_Environment_Obj.size(), 21u);
-  EXPECT_TRUE(g.area()->All_Environment_Obj[0]->activeSelf());
-  EXPECT_FALSE(g.area()->All_Environment_Obj[1]->activeSelf());
+  ASSERT_NE(g.area()->screens().Current_LEVEL_TXT_Home_SC.get(), nullptr);
+  EXPECT_EQ(g.area()->screens().Current_LEVEL_TXT_Home_SC->text, "LEVEL 1");
+  EXPECT_GE(g.area()->scene().All_Environment_Obj.size(), 21u);
+  EXPECT_TRUE(g.area()->scene().All_Environment_Obj[0]->activeSelf());
+  EXPECT_FALSE(g.area()->scene().All_Environment_Obj[1]->activeSelf());
 }
 
 TEST(ScenesTest, RestartReloadsThePlaySceneAndAdvancesTheEnvironmentOnce) {
@@ -107,11 +108,11 @@ TEST(ScenesTest, HandEditedLevelBeyondTheLevelsIsWrapped) {
     s.SetInt(keys::DISPLAY_LVL_NUMBER, 400);
   });
   ASSERT_TRUE(g.ReachHome());
-  const int levels = static_cast<int>(g.area()->All_Environment_Obj.size());
+  const int levels = static_cast<int>(g.area()->scene().All_Environment_Obj.size());
   const int level = g.st().GetInt(keys::GAME_LEVEL);
   EXPECT_GE(level, 1);
   EXPECT_LE(level, levels);
-  EXPECT_EQ(g.area()->Current_LEVEL_TXT_Home_SC->text, "LEVEL 400");
+  EXPECT_EQ(g.area()->screens().Current_LEVEL_TXT_Home_SC->text, "LEVEL 400");
 }
 
 TEST(ScenesTest, PlayButtonShowsTheRaceScreenAndStartsTheRace) {
@@ -119,17 +120,17 @@ TEST(ScenesTest, PlayButtonShowsTheRaceScreenAndStartsTheRace) {
   ASSERT_TRUE(g.ReachHome());
   g.host->AdvanceSeconds(0.5);
   ASSERT_TRUE(g.host->ClickByName(content::buttons::kPlay));
-  EXPECT_TRUE(g.area()->PlayArea_Can->activeInHierarchy());
-  EXPECT_FALSE(g.area()->HomeScren_Can->activeInHierarchy());
+  EXPECT_TRUE(g.area()->screens().PlayArea_Can->activeInHierarchy());
+  EXPECT_FALSE(g.area()->screens().HomeScren_Can->activeInHierarchy());
   EXPECT_FALSE(g.area()->IS_gameStart);
-  ASSERT_NE(g.area()->Swipe_Tutorial_Obj, nullptr);
-  EXPECT_TRUE(g.area()->Swipe_Tutorial_Obj->activeSelf());
+  ASSERT_NE(g.area()->screens().Swipe_Tutorial_Obj.get(), nullptr);
+  EXPECT_TRUE(g.area()->screens().Swipe_Tutorial_Obj->activeSelf());
   EXPECT_EQ(g.st().GetInt(keys::SWIPE_TUTORIAL_INFO), 1);
   g.host->AdvanceSeconds(1.6);
   EXPECT_TRUE(g.area()->IS_gameStart);
   EXPECT_TRUE(g.area()->playerController()->enabled());
   g.host->AdvanceSeconds(2.6);
-  EXPECT_FALSE(g.area()->Swipe_Tutorial_Obj->activeSelf());
+  EXPECT_FALSE(g.area()->screens().Swipe_Tutorial_Obj->activeSelf());
 }
 
 TEST(ScenesTest, CreditPendingWhenTheGameQuitsIsPaidAtTheNextStart) {

@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "content/play_scene.h"
+#include "content/race_looks.h"
 #include "content/scenes.h"
+#include "content/screens/hud_feedback.h"
 #include "engine/core/engine.h"
 #include "engine/core/wiring.h"
 #include "engine/platform/test_host.h"
 #include "engine/services/ads.h"
 #include "engine/ui/controls.h"
+#include "game/cameras/camera_controller.h"
 #include "game/context.h"
+#include "game/controller/player_controller.h"
 #include "game/flow/play_area.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -76,9 +81,18 @@ TEST(WiringTest, AMissingReferenceIsNamedByComponentObjectAndField) {
     void (*unwire)(game::playArea&);
   };
   const std::vector<Case> cases = {
-      {"RateUS_Dialog", [](game::playArea& a) { a.RateUS_Dialog = nullptr; }},
-      {"Player_Name_3D", [](game::playArea& a) { a.Player_Name_3D = nullptr; }},
-      {"Rank_STR", [](game::playArea& a) { a.Rank_STR.clear(); }},
+      {"RateUS_Dialog",
+       [](game::playArea& a) {
+         test::Rewire(a, [](auto&, game::RaceScreens::Parts& s) { s.RateUS_Dialog.reset(); });
+       }},
+      {"Player_Name_3D",
+       [](game::playArea& a) {
+         test::Rewire(a, [](game::RaceScene& r, auto&) { r.Player_Name_3D.reset(); });
+       }},
+      {"Rank_STR",
+       [](game::playArea& a) {
+         test::Rewire(a, [](game::RaceScene& r, auto&) { r.Rank_STR.clear(); });
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -95,6 +109,46 @@ TEST(WiringTest, AMissingReferenceIsNamedByComponentObjectAndField) {
     s.host->Step(2);
     area = game::Ctx().area.get();
   }
+}
+
+// The first T on any object of the scene, active or not.
+template <class T>
+T* AnyOf() {
+  for (const std::unique_ptr<eng::GameObject>& o : eng::engine().objects()) {
+    if (!o || o->destroyPending()) continue;
+    if (T* c = o->GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+// The racers pointed at the race screen and the camera: references no component declares,
+// each one line of the play scene's wiring.
+TEST(WiringTest, TheRacersFollowTheCameraAndTheRaceScreen) {
+  Scenes s;
+  s.host->LoadScene(content::kPlaySceneIndex);
+  s.host->Step(2);
+  game::playArea* area = game::Ctx().area.get();
+  ASSERT_NE(area, nullptr);
+  eng::GameObject* player = area->scene().Main_Player.get();
+  ASSERT_NE(player, nullptr);
+  const eng::Transform* runner = player->transform();
+  auto* lens = AnyOf<content::RaceLens>();
+  auto* flyer = AnyOf<content::GainFlyer>();
+  auto* lines = AnyOf<content::SpeedLines>();
+  auto* follow = AnyOf<game::CameraController>();
+  auto* controller = player->GetComponent<game::PlayerController>();
+  const struct {
+    const char* link;
+    bool set;
+  } links[] = {
+      {"the lens follows the runner", lens && lens->followed.get() == runner},
+      {"the gas flyer starts at the runner", flyer && flyer->from.get() == runner},
+      {"the speed lines read the lens", lines && lens && lines->lens.get() == lens},
+      {"the follow camera follows the runner", follow && follow->player == runner},
+      {"the controller steers by the follow camera",
+       controller && follow && controller->playerCamera == follow->transform()},
+  };
+  for (const auto& l : links) EXPECT_TRUE(l.set) << l.link;
 }
 
 }  // namespace

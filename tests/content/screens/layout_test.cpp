@@ -81,8 +81,8 @@ class LayoutTest : public ::testing::TestWithParam<Window> {
   // Presses PLAY and runs until the place badge shows (the countdown is over).
   void StartRace() {
     ASSERT_TRUE(host.ClickByName(content::buttons::kPlay));
-    ASSERT_TRUE(
-        host.StepUntil([&] { return area()->PlayerRANK_TXT->gameObject()->activeSelf(); }, 600))
+    ASSERT_TRUE(host.StepUntil(
+        [&] { return area()->screens().PlayerRANK_TXT->gameObject()->activeSelf(); }, 600))
         << "the place badge never showed";
     host.Step(30);  // the badge's pop has settled
     eng::ui::ForceLayout();
@@ -175,7 +175,7 @@ TEST_P(LayoutTest, NameTagsStayApartClearOfTheHudAndInsideTheWindow) {
       if (area()->phase() != game::RacePhase::Racing) break;
       eng::ui::ForceLayout();
       std::vector<std::pair<std::string, Rect>> tags;
-      ForEachShown(area()->PlayArea_Can, [&](eng::GameObject* o) {
+      ForEachShown(area()->screens().PlayArea_Can.get(), [&](eng::GameObject* o) {
         if (o->name != "Name_Tag") return;
         auto* t = o->GetComponentInChildren<eng::ui::Text>();
         tags.emplace_back(t ? t->text : "?",
@@ -212,12 +212,12 @@ TEST_P(LayoutTest, WidestReadoutsFitTheirBoxes) {
     const char* value;
   };
   const Case cases[] = {
-      {area()->PlayerRANK_TXT, "6"},
-      {area()->PlayerRANK_TXT, "10"},
-      {area()->PlayerRANK_STR_TXT, "<size=50>nd</size>"},
-      {area()->PlayerRANK_STR_TXT, "<size=50>th</size>"},
-      {area()->TEST_LVL_No_TXT, "LEVEL 21"},
-      {area()->TEST_LVL_No_TXT, "LEVEL 999"},
+      {area()->screens().PlayerRANK_TXT.get(), "6"},
+      {area()->screens().PlayerRANK_TXT.get(), "10"},
+      {area()->screens().PlayerRANK_STR_TXT.get(), "<size=50>nd</size>"},
+      {area()->screens().PlayerRANK_STR_TXT.get(), "<size=50>th</size>"},
+      {area()->screens().TEST_LVL_No_TXT.get(), "LEVEL 21"},
+      {area()->screens().TEST_LVL_No_TXT.get(), "LEVEL 999"},
       {gas->GetComponent<eng::ui::Text>(), "999"},
   };
   for (const Case& c : cases) {
@@ -232,31 +232,34 @@ TEST_P(LayoutTest, WidestReadoutsFitTheirBoxes) {
 TEST_P(LayoutTest, CountdownAndSwipeHintFitTheirBoxes) {
   StartRace();
   // The widest countdown step and the swipe hint, shown as a race start shows them.
-  area()->Start_Counting_TXT->gameObject()->SetActive(true);
+  area()->screens().Start_Counting_TXT->gameObject()->SetActive(true);
   for (const char* step : {"3", "2", "1", "GO !"}) {
     SCOPED_TRACE(step);
-    area()->Start_Counting_TXT->text = step;
+    area()->screens().Start_Counting_TXT->text = step;
     eng::ui::ForceLayout();
-    for (const std::string& f : TextsThatDoNotFit(area()->Start_Counting_TXT->gameObject()))
+    for (const std::string& f :
+         TextsThatDoNotFit(area()->screens().Start_Counting_TXT->gameObject()))
       ADD_FAILURE() << f;
   }
-  area()->Swipe_Tutorial_Obj->SetActive(true);
+  area()->screens().Swipe_Tutorial_Obj->SetActive(true);
   eng::ui::ForceLayout();
-  for (const std::string& f : TextsThatDoNotFit(area()->Swipe_Tutorial_Obj)) ADD_FAILURE() << f;
+  for (const std::string& f : TextsThatDoNotFit(area()->screens().Swipe_Tutorial_Obj.get()))
+    ADD_FAILURE() << f;
 }
 
 TEST_P(LayoutTest, ResultsScreenFits) {
   host.AdvanceSeconds(0.5);  // the ads have loaded
   area()->LevelComplete_Dialog();
   host.AdvanceSeconds(3.2);
-  ASSERT_TRUE(area()->ScoreBord_Can->activeSelf());
+  ASSERT_TRUE(area()->screens().ScoreBord_Can->activeSelf());
   CheckDialog("ScoreBord_Panel");
 }
 
 TEST_P(LayoutTest, FailDialogFitsInBothStates) {
   StartRace();
   area()->LevelFailed_Dialog();
-  ASSERT_TRUE(host.StepUntil([&] { return area()->LevelFail_Dialog->activeInHierarchy(); }, 120));
+  ASSERT_TRUE(
+      host.StepUntil([&] { return area()->screens().LevelFail_Dialog->activeInHierarchy(); }, 120));
   host.Step(2);
   ASSERT_TRUE(eng::Find("Revive_Option_Obj"));
   CheckDialog("LevelFail_Panel");
@@ -271,7 +274,7 @@ TEST_P(LayoutTest, SlotMachineFitsWhileSpinningAndStopped) {
   host.AdvanceSeconds(3.2);
   area()->Bonanza_Video_Success();
   host.Step(2);
-  ASSERT_TRUE(area()->Bonanza_Reward_Slot_Dialog->activeInHierarchy());
+  ASSERT_TRUE(area()->screens().Bonanza_Reward_Slot_Dialog->activeInHierarchy());
   auto collect = [] {
     eng::GameObject* o = eng::Find(content::buttons::kSlotCollect);
     return o && o->GetComponent<eng::ui::Button>()->interactable;
@@ -287,7 +290,7 @@ TEST_P(LayoutTest, SlotMachineFitsWhileSpinningAndStopped) {
   eng::GameObject* caption = eng::Find("Slot_Caption");
   ASSERT_NE(caption, nullptr);
   const std::string said = eng::ui::StripRichText(caption->GetComponent<eng::ui::Text>()->text);
-  const std::string paid = std::to_string(static_cast<int>(area()->Slot_Reward_Val)) + " + 50";
+  const std::string paid = std::to_string(static_cast<int>(area()->slotReward())) + " + 50";
   EXPECT_NE(said.find(paid), std::string::npos) << said;
 }
 

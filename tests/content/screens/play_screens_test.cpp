@@ -179,36 +179,36 @@ class PlaySceneScreensTest : public ::testing::Test {
 
 TEST_F(PlaySceneScreensTest, PlayPauseResumeAndHome) {
   ASSERT_NE(area(), nullptr);
-  EXPECT_EQ(area()->Current_LEVEL_TXT_Home_SC->text, "LEVEL 1");
+  EXPECT_EQ(area()->screens().Current_LEVEL_TXT_Home_SC->text, "LEVEL 1");
   EXPECT_EQ(eng::Find("Total_Coin_TXT")->GetComponent<eng::ui::Text>()->text, "500");
 
   ASSERT_TRUE(host.ClickByName(content::buttons::kPlay));
-  EXPECT_TRUE(area()->PlayArea_Can->activeSelf());
-  EXPECT_FALSE(area()->HomeScren_Can->activeSelf());
+  EXPECT_TRUE(area()->screens().PlayArea_Can->activeSelf());
+  EXPECT_FALSE(area()->screens().HomeScren_Can->activeSelf());
   host.Step();
-  EXPECT_EQ(area()->Start_Counting_TXT->text, "3");
+  EXPECT_EQ(area()->screens().Start_Counting_TXT->text, "3");
 
   ASSERT_TRUE(host.ClickByName(content::buttons::kPause));
-  EXPECT_TRUE(area()->Pause_Dialog->activeSelf());
+  EXPECT_TRUE(area()->screens().Pause_Dialog->activeSelf());
   EXPECT_FLOAT_EQ(eng::time().timeScale, 0.0f);
   ASSERT_TRUE(host.ClickByName(content::buttons::kResume));
-  EXPECT_FALSE(area()->Pause_Dialog->activeSelf());
+  EXPECT_FALSE(area()->screens().Pause_Dialog->activeSelf());
   EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);
 
   host.AdvanceSeconds(2.2);
   EXPECT_TRUE(area()->IS_gameStart);
-  EXPECT_TRUE(area()->PlayerRANK_TXT->gameObject()->activeSelf());
+  EXPECT_TRUE(area()->screens().PlayerRANK_TXT->gameObject()->activeSelf());
 
   ASSERT_TRUE(host.ClickByName(content::buttons::kPause));
   ASSERT_TRUE(host.ClickByName(content::buttons::kHome));
-  EXPECT_TRUE(area()->HomeScren_Can->activeSelf());
-  EXPECT_FALSE(area()->PlayArea_Can->activeSelf());
-  EXPECT_FALSE(area()->Pause_Dialog->activeSelf());
+  EXPECT_TRUE(area()->screens().HomeScren_Can->activeSelf());
+  EXPECT_FALSE(area()->screens().PlayArea_Can->activeSelf());
+  EXPECT_FALSE(area()->screens().Pause_Dialog->activeSelf());
   EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);
 }
 
 TEST_F(PlaySceneScreensTest, NameTypedOnTheHomeScreenIsSaved) {
-  eng::ui::InputField* field = area()->Player_Name_Input;
+  eng::ui::InputField* field = area()->screens().Player_Name_Input.get();
   field->ActivateInputField();
   field->InsertText("Ada");
   field->DeactivateInputField();
@@ -218,7 +218,7 @@ TEST_F(PlaySceneScreensTest, NameTypedOnTheHomeScreenIsSaved) {
 TEST_F(PlaySceneScreensTest, BackKeyOpensTheQuitDialogAndYesQuits) {
   host.PressBack();
   host.Step();
-  ASSERT_TRUE(area()->Quit_Dialog->activeSelf());
+  ASSERT_TRUE(area()->screens().Quit_Dialog->activeSelf());
   ASSERT_TRUE(host.ClickByName(content::buttons::kQuitYes));
   host.Step();
   EXPECT_TRUE(host.engine().quitRequested());
@@ -227,14 +227,14 @@ TEST_F(PlaySceneScreensTest, BackKeyOpensTheQuitDialogAndYesQuits) {
 TEST_F(PlaySceneScreensTest, ResultsCollectPaysAndReturnsHome) {
   area()->LevelComplete_Dialog();
   host.AdvanceSeconds(3.2);
-  ASSERT_TRUE(area()->ScoreBord_Can->activeSelf());
-  const int reward = area()->Ballon_Collect_RWD_Value;
-  EXPECT_EQ(area()->Collect_Reward_TXT->text, std::to_string(reward));
-  EXPECT_EQ(area()->CollectBonus_2x_TXT->text, std::to_string(2 * reward));
+  ASSERT_TRUE(area()->screens().ScoreBord_Can->activeSelf());
+  const int reward = area()->collectReward();
+  EXPECT_EQ(area()->screens().Collect_Reward_TXT->text, std::to_string(reward));
+  EXPECT_EQ(area()->screens().CollectBonus_2x_TXT->text, std::to_string(2 * reward));
   const int before = host.store().GetInt(keys::TOTAL_DIAMOND);
   ASSERT_TRUE(host.ClickByName(content::buttons::kCollect));
-  EXPECT_TRUE(area()->HomeScren_Can->activeSelf());
-  EXPECT_FALSE(area()->ScoreBord_Can->activeSelf());
+  EXPECT_TRUE(area()->screens().HomeScren_Can->activeSelf());
+  EXPECT_FALSE(area()->screens().ScoreBord_Can->activeSelf());
   host.AdvanceSeconds(1.3);
   EXPECT_EQ(host.store().GetInt(keys::TOTAL_DIAMOND), before + reward);
 }

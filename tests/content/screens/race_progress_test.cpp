@@ -31,7 +31,8 @@ class RaceProgressTest : public ::testing::Test {
     host.Step(2);
     ASSERT_TRUE(host.ClickByName(content::buttons::kPlay));
     ASSERT_TRUE(host.StepUntil(
-        [] { return game::Ctx().area->PlayerRANK_TXT->gameObject()->activeSelf(); }, 600));
+        [] { return game::Ctx().area->screens().PlayerRANK_TXT->gameObject()->activeSelf(); },
+        600));
   }
   eng::platform::TestHost host;
 };

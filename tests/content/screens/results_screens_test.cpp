@@ -20,6 +20,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/modes/game_mode.h"
 #include "game/race/ai_path_follower.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class ResultsScreenTest : public ::testing::Test {
 
   game::playArea* area() { return game::Ctx().area.get(); }
   int Diamonds() { return host.store().GetInt(keys::TOTAL_DIAMOND); }
-  eng::GameObject* Slot() { return area()->Bonanza_Reward_Slot_Dialog; }
+  eng::GameObject* Slot() { return area()->screens().Bonanza_Reward_Slot_Dialog.get(); }
   eng::ui::Button* Bonus() {
     eng::GameObject* o = eng::Find(buttons::kBonusSpin);
     return o ? o->GetComponent<eng::ui::Button>() : nullptr;
@@ -53,7 +54,7 @@ class ResultsScreenTest : public ::testing::Test {
     host.AdvanceSeconds(0.5);  // the ads have loaded
     area()->LevelComplete_Dialog();
     host.AdvanceSeconds(3.2);
-    ASSERT_TRUE(area()->ScoreBord_Can->activeSelf());
+    ASSERT_TRUE(area()->screens().ScoreBord_Can->activeSelf());
   }
   // Watches the bonus video to its end and closes it.
   void WatchBonusVideo() {
@@ -84,15 +85,15 @@ TEST_F(ResultsScreenTest, BonusSpinPlaysAVideoThenTheSlotPaysAndReturnsToTheResu
   EXPECT_FALSE(host.ClickByName(buttons::kSlotCollect));  // the reels are spinning
 
   host.AdvanceSeconds(6.1);
-  const int bonus = static_cast<int>(area()->Slot_Reward_Val);
+  const int bonus = static_cast<int>(area()->slotReward());
   EXPECT_GE(bonus, 500);
   EXPECT_LE(bonus, 999);
   const int before = Diamonds();
   ASSERT_TRUE(host.ClickByName(buttons::kSlotCollect));
   EXPECT_EQ(Diamonds(), before + 50);  // at once; the slot's bonus follows
   EXPECT_FALSE(Slot()->activeSelf());
-  EXPECT_TRUE(area()->ScoreBord_Can->activeSelf());
-  EXPECT_FALSE(area()->HomeScren_Can->activeSelf());
+  EXPECT_TRUE(area()->screens().ScoreBord_Can->activeSelf());
+  EXPECT_FALSE(area()->screens().HomeScren_Can->activeSelf());
   host.AdvanceSeconds(1.3);
   EXPECT_EQ(Diamonds(), before + 50 + bonus);
 
@@ -105,11 +106,11 @@ TEST_F(ResultsScreenTest, BonusSpinPlaysAVideoThenTheSlotPaysAndReturnsToTheResu
   EXPECT_FALSE(host.ClickByName(buttons::kBonusSpin));
 
   // The race reward is still there to collect.
-  const int reward = area()->Ballon_Collect_RWD_Value;
+  const int reward = area()->collectReward();
   ASSERT_TRUE(host.ClickByName(buttons::kCollect));
   host.AdvanceSeconds(1.3);
   EXPECT_EQ(Diamonds(), before + 50 + bonus + reward);
-  EXPECT_TRUE(area()->HomeScren_Can->activeSelf());
+  EXPECT_TRUE(area()->screens().HomeScren_Can->activeSelf());
 
   // The next won race offers a spin again.
   eng::ads::PressClose();  // the interstitial after a plain collect
@@ -138,7 +139,7 @@ TEST_F(ResultsScreenTest, BonusSpinWithoutAFinishedVideoOpensNothing) {
   host.AdvanceSeconds(0.5);
   EXPECT_FALSE(Slot()->activeSelf());
 
-  EXPECT_TRUE(area()->ScoreBord_Can->activeSelf());
+  EXPECT_TRUE(area()->screens().ScoreBord_Can->activeSelf());
   EXPECT_TRUE(Bonus()->interactable);
   EXPECT_EQ(Diamonds(), before);
 }
@@ -163,7 +164,7 @@ std::vector<std::string> OpponentNames() {
 }
 
 TEST_F(ResultsScreenTest, TableHasOneRowPerRacerOfTheLevelAndNoNamesOfEarlierRaces) {
-  eng::GameObject* screen = area()->ScoreBord_Can;
+  eng::GameObject* screen = area()->screens().ScoreBord_Can.get();
   std::vector<eng::GameObject*> rows;
   for (int i = 1; i <= 6; ++i) rows.push_back(FindUnder(screen, "Result_Row_" + std::to_string(i)));
   for (eng::GameObject* r : rows) ASSERT_NE(r, nullptr);
@@ -188,12 +189,12 @@ TEST_F(ResultsScreenTest, TableHasOneRowPerRacerOfTheLevelAndNoNamesOfEarlierRac
 
     area()->LevelComplete_Dialog();
     host.AdvanceSeconds(3.2);
-    ASSERT_EQ(area()->Win_PlayerName_TXT.size(), c.racers);
+    ASSERT_EQ(area()->screens().Win_PlayerName_TXT.size(), c.racers);
     std::vector<std::string> shown, expected = opponents;
     expected.push_back("YOU");
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i]->activeInHierarchy(), i < c.racers) << "row " << i + 1;
-      if (i < c.racers) shown.push_back(area()->Win_PlayerName_TXT[i]->text);
+      if (i < c.racers) shown.push_back(area()->screens().Win_PlayerName_TXT[i]->text);
     }
     std::sort(shown.begin(), shown.end());
     std::sort(expected.begin(), expected.end());
@@ -242,7 +243,10 @@ TEST(ResultsTable, FitKeepsTheTableWithinItsRows) {
     screens = content::BuildResultScreens(6);
     area = eng::CreateGameObject("playArea")->AddComponent<game::playArea>();
   });
-  area->AI_PlayerName.assign(6, "Old");
+  test::Rewire(*area, [](game::RaceScene& r, auto&) {
+    r.Win_Reward_Value_Default.assign(6, 0.0f);  // six finishing places
+  });
+  for (size_t i = 0; i < 6; ++i) area->SetFinisherName(i, "Old");
   struct Case {
     int racers;
     size_t rows;
@@ -250,8 +254,8 @@ TEST(ResultsTable, FitKeepsTheTableWithinItsRows) {
   // Out of range counts show what fits.
   for (const Case& c : {Case{3, 3}, Case{0, 1}, Case{9, 6}, Case{6, 6}}) {
     content::FitResultsTable(*area, screens.results, c.racers);
-    EXPECT_EQ(area->Win_PlayerName_TXT.size(), c.rows) << c.racers;
-    EXPECT_EQ(area->AI_PlayerName, std::vector<std::string>(6, "")) << c.racers;
+    EXPECT_EQ(area->screens().Win_PlayerName_TXT.size(), c.rows) << c.racers;
+    EXPECT_EQ(area->finisherNames(), std::vector<std::string>(6, "")) << c.racers;
     for (size_t i = 0; i < screens.results.rows.size(); ++i) {
       EXPECT_EQ(screens.results.rows[i]->activeSelf(), i < c.rows) << c.racers << " row " << i;
     }

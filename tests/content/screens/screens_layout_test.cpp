@@ -163,7 +163,7 @@ TEST_P(ScreensLayout, HomeWithItsRealRowAndTheDialogsOverIt) {
   host.Step(2);
   CheckScreen("quit", {"Quit_Dialog"});
   Play();
-  area()->RateUS_Dialog->SetActive(true);
+  area()->screens().RateUS_Dialog->SetActive(true);
   CheckScreen("rate", {"RateUS_Dialog"});
 }
 

@@ -1,17 +1,23 @@
-// The shop and upgrade screens in the play scene: opening and leaving them by button and by the
-// back key (not while a sweep runs), slot pictures rendered from the item models, and a chosen
-// skin reaching the racer.
+// The shop and upgrade screens in the play scene: every part built and handed to the shop, each
+// button reaching its own operation, opening and leaving them by button and by the back key (not
+// while a sweep runs), slot pictures rendered from the item models, and a chosen skin reaching
+// the racer.
 #include "content/screens/shop_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "content/scenes.h"
+#include "content/screens/screen_kit.h"
+#include "content/screens/shop/upgrades_panel.h"
 #include "engine/platform/test_host.h"
 #include "engine/render/draw2d.h"
 #include "engine/storage/store.h"
+#include "engine/ui/ui.h"
 #include "game/context.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
@@ -34,11 +40,175 @@ class ShopScreens : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
   bool Click(const char* name) { return host.ClickByName(name); }
-  eng::GameObject* Home() { return game::Ctx().area.get()->HomeScren_Can; }
-  eng::GameObject* Quit() { return game::Ctx().area.get()->Quit_Dialog; }
+  eng::GameObject* Home() { return game::Ctx().area.get()->screens().HomeScren_Can.get(); }
+  eng::GameObject* Quit() { return game::Ctx().area.get()->screens().Quit_Dialog.get(); }
 
   eng::platform::TestHost host;
 };
+
+TEST_F(ShopScreens, EveryPartIsHandedToTheShop) {
+  Purchase_Ball_Bat* shop = game::Ctx().shop.get();
+  ASSERT_NE(shop, nullptr);
+  struct One {
+    const char* field;
+    bool set;
+  };
+  const One ones[] = {
+      {"Selected_BT_", bool(shop->Selected_BT_)},
+      {"Not_Enough_Can", bool(shop->Not_Enough_Can)},
+      {"Buy_BTN_Obj", bool(shop->Buy_BTN_Obj)},
+      {"BuyPrice_TXT", bool(shop->BuyPrice_TXT)},
+      {"_BTN_BUY_Button", bool(shop->_BTN_BUY_Button)},
+      {"_BTN_Free_Unlock_Button", bool(shop->_BTN_Free_Unlock_Button)},
+      {"_BTN_Disable_Obj", bool(shop->_BTN_Disable_Obj)},
+      {"Particle_Obj", bool(shop->Particle_Obj)},
+      {"Main_Player", bool(shop->Main_Player)},
+      {"Diamond_Anim_Shop", bool(shop->Diamond_Anim_Shop)},
+      {"UPG_Power_LVL_TXT", bool(shop->UPG_Power_LVL_TXT)},
+      {"UPG_Speed_LVL_TXT", bool(shop->UPG_Speed_LVL_TXT)},
+      {"UPG_Bounce_LVL_TXT", bool(shop->UPG_Bounce_LVL_TXT)},
+      {"UPG_balloon_LVL_TXT", bool(shop->UPG_balloon_LVL_TXT)},
+      {"UPG_CoinCount_LVL_TXT", bool(shop->UPG_CoinCount_LVL_TXT)},
+      {"UPG_Power_Price_TXT", bool(shop->UPG_Power_Price_TXT)},
+      {"UPG_Speed_Price_TXT", bool(shop->UPG_Speed_Price_TXT)},
+      {"UPG_Bounce_Price_TXT", bool(shop->UPG_Bounce_Price_TXT)},
+      {"UPG_Ballons_Price_TXT", bool(shop->UPG_Ballons_Price_TXT)},
+      {"UPG_CoinCount_Price_TXT", bool(shop->UPG_CoinCount_Price_TXT)},
+      {"Particle_Obj_1", bool(shop->Particle_Obj_1)},
+      {"Particle_Obj_2", bool(shop->Particle_Obj_2)},
+      {"Particle_Obj_3", bool(shop->Particle_Obj_3)},
+      {"_UPG_Ballon_OBJ", bool(shop->_UPG_Ballon_OBJ)},
+      {"_UPG_Coincount_OBJ", bool(shop->_UPG_Coincount_OBJ)},
+      {"_UPG_Ballon_PRICE_OBJ", bool(shop->_UPG_Ballon_PRICE_OBJ)},
+      {"_UPG_Coincount_PRICE_OBJ", bool(shop->_UPG_Coincount_PRICE_OBJ)},
+      {"_UPG_Ballon_MAX_TXT_OBJ", bool(shop->_UPG_Ballon_MAX_TXT_OBJ)},
+      {"_UPG_Coincount_MAX_TXT_OBJ", bool(shop->_UPG_Coincount_MAX_TXT_OBJ)},
+  };
+  for (const One& o : ones) EXPECT_TRUE(o.set) << o.field;
+
+  // Lists by slot or by tab: their length, and every entry there.
+  auto allSet = [](const auto& list) {
+    for (const auto& r : list) {
+      if (!r) return false;
+    }
+    return true;
+  };
+  struct List {
+    const char* field;
+    size_t size, expected;
+    bool allSet;
+  };
+  const List lists[] = {
+      {"Item_RawImg", shop->Item_RawImg.size(), 10, allSet(shop->Item_RawImg)},
+      {"BuyObj", shop->BuyObj.size(), 10, allSet(shop->BuyObj)},
+      {"Selected_Glow_Obj", shop->Selected_Glow_Obj.size(), 10, allSet(shop->Selected_Glow_Obj)},
+      {"Random_Light_Obj", shop->Random_Light_Obj.size(), 10, allSet(shop->Random_Light_Obj)},
+      {"ComingSoon_TXT", shop->ComingSoon_TXT.size(), 1, allSet(shop->ComingSoon_TXT)},
+      {"Model_Main_Obj", shop->Model_Main_Obj.size(), 3, allSet(shop->Model_Main_Obj)},
+      {"AllBAT_Model", shop->AllBAT_Model.size(), 10, allSet(shop->AllBAT_Model)},
+      {"AllBall_Model", shop->AllBall_Model.size(), 10, allSet(shop->AllBall_Model)},
+      {"AllCharacter_Model", shop->AllCharacter_Model.size(), 10, allSet(shop->AllCharacter_Model)},
+      {"All_Bat_Img", shop->All_Bat_Img.size(), 10, true},
+      {"All_Ball_Img", shop->All_Ball_Img.size(), 10, true},
+      {"All_Skin_Img", shop->All_Skin_Img.size(), 10, true},
+      {"Selected_Texture", shop->Selected_Texture.size(), 3, true},
+      {"BuyPrice_Value_BAT", shop->BuyPrice_Value_BAT.size(), 10, true},
+      {"BuyPrice_Value_BALL", shop->BuyPrice_Value_BALL.size(), 10, true},
+      {"BuyPrice_Value_SKIN", shop->BuyPrice_Value_SKIN.size(), 9, true},
+  };
+  for (const List& l : lists) {
+    EXPECT_EQ(l.size, l.expected) << l.field;
+    EXPECT_TRUE(l.allSet) << l.field;
+  }
+  // The slots' objects are the grid's own, in slot order.
+  for (size_t i = 0; i < shop->BuyObj.size(); ++i) {
+    ASSERT_TRUE(shop->BuyObj[i]);
+    EXPECT_EQ(shop->BuyObj[i]->transform()->parent()->gameObject()->name,
+              "BT_Item_Select_" + std::to_string(i + 1));
+  }
+}
+
+TEST_F(ShopScreens, EachButtonReachesItsOwnOperation) {
+  Purchase_Ball_Bat* shop = game::Ctx().shop.get();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(Click("BT_Shop"));
+  host.Step(2);
+  // Tabs: each opens its own and stands out; the others do not.
+  const char* tabs[] = {"Main_Button_Select_1", "Main_Button_Select_2", "Main_Button_Select_3"};
+  for (int t = 1; t <= 3; ++t) {
+    SCOPED_TRACE(tabs[t - 1]);
+    ASSERT_TRUE(Click(tabs[t - 1]));
+    host.Step(2);
+    EXPECT_EQ(shop->openTab(), t);
+    for (int o = 1; o <= 3; ++o) {
+      const float scale = eng::Find(tabs[o - 1])->transform()->localScale().x;
+      EXPECT_EQ(scale > 1.0f, o == t) << tabs[o - 1];
+    }
+  }
+  // The unlock button greys when the balance cannot pay the next unlock, and is green again when
+  // it can.
+  auto* buy = shop->_BTN_BUY_Button.get();
+  ASSERT_NE(buy, nullptr);
+  auto* buyLook = dynamic_cast<eng::ui::Image*>(buy->targetGraphic);
+  ASSERT_NE(buyLook, nullptr);
+  for (int diamonds : {0, 1000000}) {
+    host.store().SetInt(keys::TOTAL_DIAMOND, diamonds);
+    host.Step(2);
+    EXPECT_EQ(buyLook->color == content::kit::color::kGreen, diamonds > 0) << diamonds;
+  }
+  ASSERT_TRUE(Click("BT_Upgrades_From_Shop"));
+  host.Step(2);
+  ASSERT_TRUE(Shown("Upgrade_Can"));
+
+  // Upgrades: each button raises its own level by one, and only that one.
+  struct Upgrade {
+    const char* button;
+    const keys::IntKey& level;
+  };
+  const Upgrade upgrades[] = {{"BT_UPG_Power", keys::UPG_POWER_LVL},
+                              {"BT_UPG_Speed", keys::UPG_SPEED_LVL},
+                              {"BT_UPG_Bounce", keys::UPG_BOUNCE_LVL},
+                              {"BT_UPG_Ballons", keys::UPG_BALLOON_LVL},
+                              {"BT_UPG_Coin_Counting", keys::UPG_COINCOUNT_LVL}};
+  for (const Upgrade& u : upgrades) {
+    SCOPED_TRACE(u.button);
+    std::vector<int> before;
+    for (const Upgrade& o : upgrades) before.push_back(host.store().GetInt(o.level));
+    ASSERT_TRUE(Click(u.button));
+    host.Step(2);
+    for (size_t i = 0; i < std::size(upgrades); ++i) {
+      const int raised = &upgrades[i] == &u ? 1 : 0;
+      EXPECT_EQ(host.store().GetInt(upgrades[i].level), before[i] + raised) << upgrades[i].button;
+    }
+  }
+
+  // The not-enough panel: its close and its video button both close it.
+  for (const char* button : {"BT_Not_Enough_Close", "BT_Not_Enough_Video"}) {
+    SCOPED_TRACE(button);
+    host.store().SetInt(keys::TOTAL_DIAMOND, 0);
+    ASSERT_TRUE(Click("BT_UPG_Power"));
+    host.Step(2);
+    ASSERT_TRUE(Shown("Not_Enough_Can"));
+    ASSERT_TRUE(Click(button));
+    host.Step(2);
+    EXPECT_FALSE(Shown("Not_Enough_Can"));
+  }
+}
+
+TEST(UpgradePips, ShowHowFarTheValueHasComeOfTheLevelsThatRaiseIt) {
+  struct Case {
+    int level, lastRaisingLevel, lit;
+  };
+  const Case cases[] = {
+      {1, 25, 0},  {0, 25, 0},   {-5, 25, 0},          {2, 25, 0},   {4, 25, 1},
+      {13, 25, 5}, {25, 25, 10}, {40, 25, 10},         {26, 26, 10}, {14, 27, 5},
+      {1, 1, 10},  {1, 0, 10},   {2147483647, 25, 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(content::shop_ui::UpgradePipsFor(c.level, c.lastRaisingLevel), c.lit)
+        << "level " << c.level << " of " << c.lastRaisingLevel;
+  }
+}
 
 TEST_F(ShopScreens, OpenAndLeaveByButtonAndByTheBackKey) {
   ASSERT_NE(game::Ctx().area.get(), nullptr);

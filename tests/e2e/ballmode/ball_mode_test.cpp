@@ -37,7 +37,8 @@ struct Game {
   game::playArea* area() const { return game::Ctx().area.get(); }
   bool Shown(const eng::GameObject* o) const { return o && o->activeInHierarchy(); }
   bool ReachHome() {
-    return host->StepUntil([&] { return area() && Shown(area()->HomeScren_Can); }, 600);
+    return host->StepUntil([&] { return area() && Shown(area()->screens().HomeScren_Can.get()); },
+                           600);
   }
   content::BallModeDirector* mode() const { return content::FindBallMode(); }
   game::Ball_Generate_Manager* station() const { return game::Ctx().station.get(); }
@@ -59,7 +60,7 @@ TEST(BallMode, BattingOpensTheModeAndTheHomeButtonLeavesItMidFlight) {
   ASSERT_NE(race, nullptr);
   EXPECT_TRUE(race->enabled());
   ASSERT_TRUE(g.EnterAndHit());
-  EXPECT_FALSE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_FALSE(g.Shown(g.area()->screens().HomeScren_Can.get()));
   EXPECT_FALSE(race->enabled());
   EXPECT_TRUE(g.station()->TEMP_BALL);
   EXPECT_GT(eng::time().timeScale, 0.2f);
@@ -69,11 +70,11 @@ TEST(BallMode, BattingOpensTheModeAndTheHomeButtonLeavesItMidFlight) {
   g.host->Step(2);
   EXPECT_FALSE(ball);
   EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);
-  EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_TRUE(g.Shown(g.area()->screens().HomeScren_Can.get()));
   EXPECT_TRUE(race->enabled());
   EXPECT_FALSE(g.mode()->active());
   EXPECT_FALSE(g.Shown(g.mode()->fieldRoot.get()));
-  EXPECT_EQ(g.area()->Diamond_Anim_Obj, g.mode()->racePopup());
+  EXPECT_EQ(g.area()->screens().Diamond_Anim_Obj.get(), g.mode()->racePopup());
 }
 
 TEST(BallMode, BackKeyLeavesTheModeAndASecondEntryStartsAFreshThrow) {
@@ -83,9 +84,9 @@ TEST(BallMode, BackKeyLeavesTheModeAndASecondEntryStartsAFreshThrow) {
   g.host->PressBack();
   g.host->Step(2);
   EXPECT_FALSE(g.mode()->active());
-  EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_TRUE(g.Shown(g.area()->screens().HomeScren_Can.get()));
   // The back key that left the mode does not also open the quit dialog.
-  EXPECT_FALSE(g.Shown(g.area()->Quit_Dialog));
+  EXPECT_FALSE(g.Shown(g.area()->screens().Quit_Dialog.get()));
   ASSERT_TRUE(g.host->ClickByName(content::buttons::kBallMode));
   g.host->Step(2);
   EXPECT_EQ(g.station()->phase(), Phase::Ready);
@@ -99,13 +100,13 @@ TEST(BallMode, AThrowEndsOnTheModesOwnScoreBoardAndCollectGoesHome) {
   game::ScoreBoard* board = g.area()->scoreBoard();
   ASSERT_NE(board, nullptr);
   ASSERT_TRUE(g.host->StepUntil([&] { return g.Shown(board->ScoreBord_Can); }, 60 * 120));
-  EXPECT_FALSE(g.Shown(g.area()->ScoreBord_Can));  // not the race's results screen
+  EXPECT_FALSE(g.Shown(g.area()->screens().ScoreBord_Can.get()));  // not the race's results screen
   const float d = g.station()->_Distance;
   EXPECT_GT(d, 20.0f);
   EXPECT_EQ(g.host->store().GetInt(game::keys::BEST_DISTANCE), static_cast<int>(d));
   ASSERT_TRUE(g.host->ClickByName(content::ball_buttons::kCollect));
   g.host->Step(2);
-  EXPECT_TRUE(g.Shown(g.area()->HomeScren_Can));
+  EXPECT_TRUE(g.Shown(g.area()->screens().HomeScren_Can.get()));
   EXPECT_FALSE(g.mode()->active());
 }
 

@@ -59,9 +59,9 @@ RaceOutcome RunLevel(int level) {
   out.seconds = std::atof(Field(s, "race_seconds").c_str());
   out.place = std::atoi(Field(s, "place").c_str());
   if (out.result != "\"win\"") {
-    if (auto* area = game::Ctx().area.get(); area && area->Main_Player) {
-      eng::Vec3 p = area->Main_Player->transform()->position();
-      auto* npc = area->Main_Player->GetComponent<game::NewPlayerController>();
+    if (auto* area = game::Ctx().area.get(); area && area->scene().Main_Player.get()) {
+      eng::Vec3 p = area->scene().Main_Player->transform()->position();
+      auto* npc = area->scene().Main_Player->GetComponent<game::NewPlayerController>();
       std::printf("level %d stuck at (%.1f, %.1f, %.1f) gas %.2f, autopilot phase %d: %s\n", level,
                   p.x, p.y, p.z, npc ? npc->gas : -1.0f, static_cast<int>(pilot.phase()),
                   s.ToJson().c_str());

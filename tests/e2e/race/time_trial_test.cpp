@@ -60,7 +60,8 @@ Trial RunTrial(float storedBest) {
     }
     if (area->IS_gameStart) {
       started = true;
-      if (area->ALL_AI_Player_Obj && area->ALL_AI_Player_Obj->activeInHierarchy()) {
+      if (area->scene().ALL_AI_Player_Obj.get() &&
+          area->scene().ALL_AI_Player_Obj->activeInHierarchy()) {
         ++t.framesWithOpponents;
       }
     }

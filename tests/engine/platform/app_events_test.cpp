@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/platform/host.h"
+#include "support/scratch_path.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -71,7 +72,8 @@ TEST(AppEventsTest, LeavingTellsTheGameOnceAndItsOwnVolumeComesBack) {
     o.headless = true;
     o.scripted = true;  // app events count even when a script drives the run
     o.seconds = 0.5;
-    o.dataDir = testing::TempDir() + "/br_app_events";
+    const testrun::ScratchDir scratch("br_app_events");
+    o.dataDir = scratch.path();
     int frames = 0, leaves = 0, framesAtLeave = -1;
     float volumeAfter = -1.0f;
     eng::platform::GameHooks hooks;
@@ -123,7 +125,8 @@ TEST(AppEventsTest, WindowFocusCountsForAPlayersRunOnly) {
     // machine may give it only two or three frames in any fixed stretch of it.
     o.seconds = 0;
     o.scripted = c.scripted;
-    o.dataDir = testing::TempDir() + "/br_app_focus";
+    const testrun::ScratchDir scratch("br_app_focus");
+    o.dataDir = scratch.path();
     int frames = 0, leaves = 0;
     eng::platform::GameHooks hooks;
     hooks.onLeave = [&](eng::Engine&) { ++leaves; };

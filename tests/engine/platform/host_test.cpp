@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/joystick.h"
+#include "support/scratch_path.h"
 
 namespace {
 
@@ -184,7 +185,8 @@ TEST(HeadlessHostTest, RunsFixedFramesAndPrintsTheSummary) {
   HostOptions o;
   o.headless = true;
   o.seconds = 0.5;
-  o.dataDir = testing::TempDir() + "/br_host_test";
+  const testrun::ScratchDir scratch("br_host_test");
+  o.dataDir = scratch.path();
   int frames = 0;
   bool exited = false;
   eng::platform::GameHooks hooks;
@@ -217,7 +219,8 @@ TEST(HeadlessHostTest, APausedGameStillEndsOnTime) {
   HostOptions o;
   o.headless = true;
   o.seconds = 0.5;
-  o.dataDir = testing::TempDir() + "/br_host_pause_test";
+  const testrun::ScratchDir scratch("br_host_pause_test");
+  o.dataDir = scratch.path();
   int frames = 0;
   eng::platform::GameHooks hooks;
   hooks.setup = [](eng::Engine& e, const HostOptions&) {
@@ -250,8 +253,9 @@ TEST(HeadlessHostTest, AScreenshotThatNeverHappensExitsOneNamingWhy) {
     o.headless = true;
     o.seconds = c.seconds;
     o.at = c.at;
-    o.screenshot = testing::TempDir() + "/br_never_shot.png";
-    o.dataDir = testing::TempDir() + "/br_host_shot_test";
+    const testrun::ScratchDir scratch("br_host_shot_test");
+    o.screenshot = scratch.File("never_shot.png");
+    o.dataDir = scratch.path();
     int frames = 0;
     eng::platform::GameHooks hooks;
     hooks.setup = [](eng::Engine& e, const HostOptions&) {

@@ -16,6 +16,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/render.h"
 #include "engine/render/textures.h"
+#include "support/scratch_path.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -126,7 +127,8 @@ TEST(ScreenshotXvfbTest, KnownSceneUnderXvfb) {
   char self[4096] = {};
   ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(n, 0);
-  std::string log = testing::TempDir() + "/br_xvfb_run.log";
+  const testrun::ScratchDir scratch("br_xvfb_run");
+  std::string log = scratch.File("xvfb_run.log");
   std::string cmd = "BR_IN_XVFB=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 640x640x24' '" +
                     std::string(self) +
                     "' --gtest_filter=ScreenshotTest.SkyAtTheTopAndALitRedBoxAtTheCentre "
@@ -227,14 +229,15 @@ TEST_F(ScreenshotTest, ANewContextAfterALostOneDrawsTheSamePicture) {
 
 TEST_F(ScreenshotTest, HostWritesThePngOfTheDemoScene) {
   window.reset();  // the host opens its own
-  std::string path = testing::TempDir() + "/br_demo_shot.png";
+  const testrun::ScratchDir scratch("br_demo_shot");
+  std::string path = scratch.File("demo_shot.png");
   std::remove(path.c_str());
   platform::HostOptions o;
   o.screenshot = path;
   o.at = 0.5;
   o.width = 180;
   o.height = 320;
-  o.dataDir = testing::TempDir() + "/br_shot_data";
+  o.dataDir = scratch.File("data");
   testing::internal::CaptureStdout();
   int code = platform::RunHost(o, {});
   std::string out = testing::internal::GetCapturedStdout();

@@ -16,6 +16,7 @@
 #include "game/flow/saved_keys.h"
 #include "game/race/balloon_gas.h"
 #include "game/shop/slot_machine_manager.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -61,9 +62,11 @@ class Ads : public ::testing::Test {
       npc->set_enabled(false);
       eng::GameObject* g = eng::CreateGameObject("playArea");
       area = g->AddComponent<game::playArea>();
-      area->Main_Player = player;
       revive = eng::CreateGameObject("Revive_Option_Obj");
-      area->Revive_Option_Obj = revive;
+      test::Rewire(*area, [&](game::RaceScene& r, game::RaceScreens::Parts& s) {
+        r.Main_Player = player;
+        s.Revive_Option_Obj = revive;
+      });
     });
     h.Step(1);
   }
@@ -152,14 +155,16 @@ TEST_F(Ads, CompletedVideoPaysTheStoredRequestAndClearsIt) {
     SCOPED_TRACE(c.code);
     h.AdvanceSeconds(0.5);
     ASSERT_TRUE(ads->isLoaded);
-    area->Ballon_Collect_RWD_Value = 310;
+    game::Payout shown;
+    shown.diamonds = 310;
+    area->ShowPayout(shown);
     npc->gas = 0.0f;
     revive->SetActive(true);
     store.get().SetInt(game::keys::REWARD_ADS_CALL, c.code);
     const int before = Diamonds();
     WatchVideo();
     EXPECT_EQ(store.get().GetInt(game::keys::REWARD_ADS_CALL), 0);
-    EXPECT_FALSE(area->double_reward);
+    EXPECT_FALSE(area->doubleReward());
     h.AdvanceSeconds(1.4);
     EXPECT_EQ(Diamonds() - before, c.diamonds);
     EXPECT_EQ(npc->gas == 7.0f, c.revived);
@@ -213,7 +218,8 @@ TEST_F(Ads, TheBonusButtonOpensTheSlotMachineOnlyAfterItsVideo) {
   h.Build([&] {
     dialog = eng::CreateGameObject("Bonanza_Reward_Slot_Dialog");
     dialog->SetActive(false);
-    area->Bonanza_Reward_Slot_Dialog = dialog;
+    test::Rewire(
+        *area, [&](auto&, game::RaceScreens::Parts& s) { s.Bonanza_Reward_Slot_Dialog = dialog; });
     link = eng::CreateGameObject("BonusButton")->AddComponent<game::Bonanza_Video_Link>();
   });
   h.AdvanceSeconds(0.5);

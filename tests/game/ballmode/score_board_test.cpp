@@ -10,6 +10,7 @@
 #include "game/ballmode/score_board.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_keys.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ TEST(ScoreBoardForwarding, TheRaceControllerWithoutABoardSkipsTheBallModeCalls) 
   game::playArea* area = nullptr;
   h.Build([&] {
     area = eng::CreateGameObject("playArea")->AddComponent<game::playArea>();
-    area->ScoreBord_Can = eng::CreateGameObject("ScoreBord_Can");
-    area->ScoreBord_Can->SetActive(false);
+    eng::GameObject* results = eng::CreateGameObject("ScoreBord_Can");
+    results->SetActive(false);
+    test::Rewire(*area, [&](auto&, game::RaceScreens::Parts& s) { s.ScoreBord_Can = results; });
   });
   h.Step(1);
   area->Show_ScoreBoard();
@@ -69,7 +71,7 @@ TEST(ScoreBoardForwarding, TheRaceControllerWithoutABoardSkipsTheBallModeCalls) 
   area->BT_Bonanza_Reward_Collect();
   area->BT_Retry_game();
   h.AdvanceSeconds(1.5);
-  EXPECT_FALSE(area->ScoreBord_Can->activeSelf());
+  EXPECT_FALSE(area->screens().ScoreBord_Can->activeSelf());
   EXPECT_EQ(store.get().GetInt(TOTAL_DIAMOND), 0);
   EXPECT_EQ(store.get().GetInt(BEST_DISTANCE), 0);
 }

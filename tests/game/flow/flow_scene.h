@@ -66,9 +66,10 @@ struct FlowScene {
       hub = eng::CreateGameObject("playArea");
       area = hub->AddComponent<game::playArea>();
       board = hub->AddComponent<game::ScoreBoard>();
-      game::playArea& a = *area;
       game::ScoreBoard& b = *board;
-      a.Main_Player = cs->player;
+      game::RaceScene r;
+      game::RaceScreens::Parts a;
+      r.Main_Player = cs->player;
       a.HomeScren_Can = Obj("HomeScren_Can");
       a.PlayArea_Can = Obj("PlayArea_Can", false);
       a.ScoreBord_Can = Obj("ScoreBord_Can", false);
@@ -97,21 +98,20 @@ struct FlowScene {
       b.LVL_UPG_Tips_TXT = Txt("LVL_UPG_Tips_TXT");
       b.All_Tips_String = {"tip A", "tip B", "tip C"};
       b.LVL_UPG_All_Img = {11, 12, 13};
-      a.Rank_STR = {"st", "nd", "rd", "th"};
-      a.ALL_GAS_POINT_OBJ = Obj("ALL_GAS_POINT_OBJ");
+      r.Rank_STR = {"st", "nd", "rd", "th"};
+      r.ALL_GAS_POINT_OBJ = Obj("ALL_GAS_POINT_OBJ");
       for (int i = 0; i < options.places; ++i) {
         a.Win_PlayerName_TXT.push_back(Txt("Name" + std::to_string(i)));
         a.Win_Reward_TXT.push_back(Txt("Reward" + std::to_string(i)));
       }
-      a.Win_Reward_Value_Default = {100, 60, 40, 20};
-      a.Win_Reward_Value_Default.resize(static_cast<size_t>(options.places), 10.0f);
-      a.Win_Reward_Value.assign(a.Win_Reward_Value_Default.size(), 0.0f);
-      a.AI_PlayerName.assign(static_cast<size_t>(options.places), "");
+      r.Win_Reward_Value_Default = {100, 60, 40, 20};
+      r.Win_Reward_Value_Default.resize(static_cast<size_t>(options.places), 10.0f);
       for (int i = 0; i < options.levels; ++i) {
-        a.All_Environment_Obj.push_back(Obj("Env" + std::to_string(i + 1)));
-        a.LEVEL_GAS_PATH_OBJ.push_back(Obj("Gas" + std::to_string(i + 1)));
-        a.LEVEL_AI_PATH_OBJ.push_back(Obj("AI" + std::to_string(i + 1)));
+        r.All_Environment_Obj.push_back(Obj("Env" + std::to_string(i + 1)));
+        r.LEVEL_GAS_PATH_OBJ.push_back(Obj("Gas" + std::to_string(i + 1)));
+        r.LEVEL_AI_PATH_OBJ.push_back(Obj("AI" + std::to_string(i + 1)));
       }
+      area->Wire(std::move(r), std::move(a));
     });
   }
 
@@ -126,7 +126,8 @@ struct FlowScene {
   void Seconds(double s) { Step(static_cast<int>(s / 0.02 + 0.5)); }
 
   std::string Text(eng::ui::Text* t) const { return t ? t->text : "<null>"; }
-  int ActiveIndex(const std::vector<eng::GameObject*>& objs) const {
+  std::string Text(const eng::Ref<eng::ui::Text>& t) const { return Text(t.get()); }
+  int ActiveIndex(const std::vector<eng::Ref<eng::GameObject>>& objs) const {
     int found = -1;
     for (size_t i = 0; i < objs.size(); ++i) {
       if (objs[i]->activeSelf()) {

@@ -7,6 +7,7 @@
 
 #include "game/flow/flow_links.h"
 #include "game/modes/game_mode.h"
+#include "support/race_parts.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct ModeScene : flowtest::FlowScene {
   eng::GameObject* opponents = nullptr;
   ModeScene() {
     opponents = Obj("ALL_AI_Player_Obj");
-    area->ALL_AI_Player_Obj = opponents;
+    test::Rewire(*area, [&](game::RaceScene& r, auto&) { r.ALL_AI_Player_Obj = opponents; });
     Step(1);  // the controller's first run: the reset to the home screen
   }
 };

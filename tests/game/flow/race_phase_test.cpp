@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/controller/race_links.h"
@@ -39,6 +40,73 @@ TEST(RacePhaseFlags, EachPhaseSetsTheFlagsOthersRead) {
     EXPECT_EQ(f.area->IS_WIN_Dialog, c.dialog);
     EXPECT_EQ(f.area->Home_Click, c.home);
   }
+}
+
+// The flow on its own: every event from every phase, where it moves and whether it says so.
+TEST(RaceFlowTable, EachEventMovesOnlyFromItsOwnPhases) {
+  using Event = bool (*)(game::RaceFlow&);
+  const struct {
+    const char* name;
+    Event fire;
+    std::vector<std::pair<RacePhase, RacePhase>> moves;  // from -> to; every other phase stays
+  } events[] = {
+      {"go",
+       [](game::RaceFlow& f) { return f.Go(10.0); },
+       {{RacePhase::Countdown, RacePhase::Racing}}},
+      {"reached win",
+       [](game::RaceFlow& f) { return f.ReachedWin(); },
+       {{RacePhase::Racing, RacePhase::Won}}},
+      {"left win",
+       [](game::RaceFlow& f) { return f.LeftWin(); },
+       {{RacePhase::Won, RacePhase::Racing}}},
+      {"decide result",
+       [](game::RaceFlow& f) { return f.DecideResult(); },
+       {{RacePhase::Racing, RacePhase::Finished}, {RacePhase::Won, RacePhase::Finished}}},
+      {"results shown",
+       [](game::RaceFlow& f) { return f.ResultsShown(); },
+       {{RacePhase::Finished, RacePhase::ResultsShown}}},
+      {"fell",
+       [](game::RaceFlow& f) { return f.Fell(); },
+       {{RacePhase::Racing, RacePhase::Failed}}},
+      {"revived",
+       [](game::RaceFlow& f) { return f.Revived(); },
+       {{RacePhase::Failed, RacePhase::Racing}}},
+  };
+  const RacePhase all[] = {RacePhase::Home,  RacePhase::Countdown, RacePhase::Racing,
+                           RacePhase::Won,   RacePhase::Finished,  RacePhase::ResultsShown,
+                           RacePhase::Failed};
+  for (const auto& e : events) {
+    for (RacePhase from : all) {
+      SCOPED_TRACE(std::string(e.name) + " from " + game::PhaseName(from));
+      RacePhase want = from;
+      for (const auto& [a, b] : e.moves) {
+        if (a == from) want = b;
+      }
+      game::RaceFlow flow;
+      flow.Set(from);
+      EXPECT_EQ(e.fire(flow), want != from);
+      EXPECT_EQ(game::PhaseName(flow.phase()), std::string(game::PhaseName(want)));
+      EXPECT_EQ(flow.started(), game::GameStarted(want));
+      EXPECT_EQ(flow.won(), game::GameWon(want));
+      EXPECT_EQ(flow.decided(), game::ResultDecided(want));
+      EXPECT_EQ(flow.onHome(), want == RacePhase::Home);
+    }
+  }
+}
+
+// The race's clock starts at "GO !" only: a "GO !" that does not start a race leaves it alone.
+TEST(RaceFlowTable, TheRaceClockStartsWhenTheRaceDoes) {
+  game::RaceFlow flow;
+  EXPECT_EQ(flow.raceSeconds(5.0), 0.0f);
+  EXPECT_FALSE(flow.Go(1.0));  // on the home screen
+  EXPECT_EQ(flow.raceSeconds(5.0), 0.0f);
+  flow.Set(RacePhase::Countdown);
+  EXPECT_TRUE(flow.Go(2.0));
+  EXPECT_FLOAT_EQ(flow.raceSeconds(9.5), 7.5f);
+  flow.Set(RacePhase::Countdown);
+  flow.Set(RacePhase::Home);
+  EXPECT_FALSE(flow.Go(4.0));
+  EXPECT_FLOAT_EQ(flow.raceSeconds(9.5), 7.5f);  // the last race's start is kept
 }
 
 // Steps the flow through `events`, checking the phase after each.

@@ -46,19 +46,19 @@ TEST_P(StartSequence, SeedsLevelKeysAndShowsTheLevel) {
   EXPECT_EQ(f.board->Next_Target, c.wantTarget);
   EXPECT_EQ(f.st().GetInt(keys::SELECTED_ENVIRONMENT), c.wantEnvironment);
   const std::string label = "LEVEL " + std::to_string(c.wantDisplay);
-  EXPECT_EQ(f.Text(f.area->Current_LEVEL_TXT_Home_SC), label);
-  EXPECT_EQ(f.Text(f.area->TEST_LVL_No_TXT), label);
+  EXPECT_EQ(f.Text(f.area->screens().Current_LEVEL_TXT_Home_SC.get()), label);
+  EXPECT_EQ(f.Text(f.area->screens().TEST_LVL_No_TXT.get()), label);
   // Exactly the stored level's entry of each level array is shown.
-  EXPECT_EQ(f.ActiveIndex(f.area->All_Environment_Obj), c.wantLevel - 1);
-  EXPECT_EQ(f.ActiveIndex(f.area->LEVEL_GAS_PATH_OBJ), c.wantLevel - 1);
-  EXPECT_EQ(f.ActiveIndex(f.area->LEVEL_AI_PATH_OBJ), c.wantLevel - 1);
+  EXPECT_EQ(f.ActiveIndex(f.area->scene().All_Environment_Obj), c.wantLevel - 1);
+  EXPECT_EQ(f.ActiveIndex(f.area->scene().LEVEL_GAS_PATH_OBJ), c.wantLevel - 1);
+  EXPECT_EQ(f.ActiveIndex(f.area->scene().LEVEL_AI_PATH_OBJ), c.wantLevel - 1);
   // Home screen up, everything else down, the controller off.
-  EXPECT_TRUE(f.area->HomeScren_Can->activeSelf());
-  EXPECT_FALSE(f.area->PlayArea_Can->activeSelf());
-  EXPECT_FALSE(f.area->ScoreBord_Can->activeSelf());
-  EXPECT_FALSE(f.area->LevelFail_Dialog->activeSelf());
-  EXPECT_TRUE(f.area->Revive_Option_Obj->activeSelf());
-  EXPECT_FALSE(f.area->Retry_Button->activeSelf());
+  EXPECT_TRUE(f.area->screens().HomeScren_Can->activeSelf());
+  EXPECT_FALSE(f.area->screens().PlayArea_Can->activeSelf());
+  EXPECT_FALSE(f.area->screens().ScoreBord_Can->activeSelf());
+  EXPECT_FALSE(f.area->screens().LevelFail_Dialog->activeSelf());
+  EXPECT_TRUE(f.area->screens().Revive_Option_Obj->activeSelf());
+  EXPECT_FALSE(f.area->screens().Retry_Button->activeSelf());
   EXPECT_FALSE(f.cs->pc->enabled());
   EXPECT_FALSE(f.area->IS_gameStart);
 }
@@ -117,10 +117,52 @@ TEST(StartSequenceTest, OptionalReferencesMayAllBeMissing) {
   EXPECT_EQ(f.area->pendingCredits(), 0);
 }
 
+// Screens and dialogs destroyed while the race runs (a screen torn down before the controller):
+// the controller reads them as absent instead of touching what was freed.
+TEST(StartSequenceTest, ScreensDestroyedMidRaceAreSkipped) {
+  FlowScene f;
+  f.Step(1);
+  f.area->Play_BTN();
+  f.Seconds(2.2);
+  ASSERT_TRUE(f.area->IS_gameStart);
+  const game::RaceScreens::Parts& s = f.area->screens();
+  std::vector<eng::GameObject*> doomed;
+  for (const eng::Ref<eng::GameObject>& o :
+       {s.HomeScren_Can, s.PlayArea_Can, s.ScoreBord_Can, s.LevelFail_Dialog, s.Pause_Dialog,
+        s.RateUS_Dialog, s.Revive_Option_Obj, s.Retry_Button, s.Diamond_Anim_Obj,
+        s.Diamond_Anim_Obj_Home_SC, s.Bonanza_Reward_Slot_Dialog}) {
+    if (o) doomed.push_back(o.get());
+  }
+  for (const eng::Ref<eng::ui::Text>& t :
+       {s.Start_Counting_TXT, s.PlayerRANK_TXT, s.PlayerRANK_STR_TXT, s.Collect_Reward_TXT,
+        s.CollectBonus_2x_TXT, s.Current_LEVEL_TXT_Home_SC, s.TEST_LVL_No_TXT}) {
+    if (t) doomed.push_back(t->gameObject());
+  }
+  for (const auto& rows : {s.Win_PlayerName_TXT, s.Win_Reward_TXT}) {
+    for (const eng::Ref<eng::ui::Text>& t : rows) doomed.push_back(t->gameObject());
+  }
+  ASSERT_EQ(doomed.size(), 18u + 2u * 4u);
+  for (eng::GameObject* o : doomed) f.engine().DestroyImmediate(o);
+  EXPECT_FALSE(s.HomeScren_Can);
+  EXPECT_FALSE(s.Start_Counting_TXT);
+  f.area->BT_Pause_Game();
+  f.area->BT_Resume_Game();
+  f.area->Diamond_Anim(5);
+  f.area->LevelFailed_Dialog();
+  f.Seconds(1.0);
+  f.area->Bt_Revive_TO_ContinueGame();
+  f.area->LevelComplete_Dialog();
+  f.Seconds(3.5);
+  f.area->BT_Balloon_Collect_Reward();
+  f.Seconds(1.5);
+  EXPECT_EQ(f.area->phase(), game::RacePhase::Home);
+  EXPECT_EQ(f.Diamonds(), 5 + f.area->collectReward());
+}
+
 TEST(ResetTest, ResetPutsTheCharacterBackAndRestoresGasAfterTheDelay) {
   FlowScene f;
   f.Step(1);
-  const eng::Vec3 start = f.area->P_START_POS;
+  const eng::Vec3 start = f.area->startPosition();
   f.cs->player->transform()->SetPosition(start + eng::Vec3(4, 0, 30));
   f.cs->balloon->gas = 9.0f;
   game::NewPlayerController::OnAir = true;
@@ -144,14 +186,14 @@ TEST(CountdownTest, DigitsEveryHalfSecondThenGoHandsOverControl) {
   f.area->Play_BTN();
   const std::vector<std::string> shown{"3", "2", "1", "GO !"};
   for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_EQ(f.Text(f.area->Start_Counting_TXT), shown[i]) << "step " << i;
+    EXPECT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), shown[i]) << "step " << i;
     EXPECT_EQ(f.area->IS_gameStart, i == 3) << "step " << i;
     EXPECT_EQ(f.cs->pc->enabled(), i == 3) << "step " << i;
-    EXPECT_FALSE(f.area->PlayerRANK_TXT->gameObject()->activeSelf());
+    EXPECT_FALSE(f.area->screens().PlayerRANK_TXT->gameObject()->activeSelf());
     f.Seconds(0.5);
   }
-  EXPECT_EQ(f.Text(f.area->Start_Counting_TXT), "");
-  EXPECT_TRUE(f.area->PlayerRANK_TXT->gameObject()->activeSelf());
+  EXPECT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "");
+  EXPECT_TRUE(f.area->screens().PlayerRANK_TXT->gameObject()->activeSelf());
   EXPECT_TRUE(f.area->IS_gameStart);
   EXPECT_FALSE(f.area->countdownRunning());
 }
@@ -159,19 +201,19 @@ TEST(CountdownTest, DigitsEveryHalfSecondThenGoHandsOverControl) {
 TEST(CountdownTest, HomeDuringCountdownStopsTheRaceFromStarting) {
   FlowScene f;
   f.Seconds(0.5);
-  const eng::Vec3 start = f.area->P_START_POS;
+  const eng::Vec3 start = f.area->startPosition();
   f.area->Play_BTN();
   f.Seconds(0.6);
-  ASSERT_EQ(f.Text(f.area->Start_Counting_TXT), "2");
+  ASSERT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "2");
   f.area->BT_Balloon_HomeScreen();
   EXPECT_TRUE(f.area->Home_Click);
   f.Seconds(3.0);
   EXPECT_FALSE(f.area->IS_gameStart);
   EXPECT_FALSE(f.cs->pc->enabled());
-  EXPECT_EQ(f.Text(f.area->Start_Counting_TXT), "");
+  EXPECT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "");
   EXPECT_NEAR(f.cs->position().x, start.x, 1e-3);
   EXPECT_NEAR(f.cs->position().z, start.z, 1e-3);
-  EXPECT_TRUE(f.area->HomeScren_Can->activeSelf());
+  EXPECT_TRUE(f.area->screens().HomeScren_Can->activeSelf());
 }
 
 TEST(CountdownTest, PauseFreezesTheCountdownAndResumeContinuesFromTheSameDigit) {
@@ -179,21 +221,21 @@ TEST(CountdownTest, PauseFreezesTheCountdownAndResumeContinuesFromTheSameDigit) 
   f.Seconds(0.5);
   f.area->Play_BTN();
   f.Seconds(0.6);
-  ASSERT_EQ(f.Text(f.area->Start_Counting_TXT), "2");
+  ASSERT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "2");
   f.area->BT_Pause_Game();
-  EXPECT_TRUE(f.area->Pause_Dialog->activeSelf());
+  EXPECT_TRUE(f.area->screens().Pause_Dialog->activeSelf());
   EXPECT_FLOAT_EQ(eng::time().timeScale, 0.0f);
   EXPECT_FLOAT_EQ(eng::audio::GetMasterVolume(), 0.0f);
   f.Seconds(5.0);
-  EXPECT_EQ(f.Text(f.area->Start_Counting_TXT), "2");
+  EXPECT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "2");
   EXPECT_FALSE(f.area->IS_gameStart);
   f.area->BT_Resume_Game();
-  EXPECT_FALSE(f.area->Pause_Dialog->activeSelf());
+  EXPECT_FALSE(f.area->screens().Pause_Dialog->activeSelf());
   EXPECT_FLOAT_EQ(eng::audio::GetMasterVolume(), 1.0f);
   f.Seconds(0.44);
-  EXPECT_EQ(f.Text(f.area->Start_Counting_TXT), "1");
+  EXPECT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "1");
   f.Seconds(0.5);
-  EXPECT_EQ(f.Text(f.area->Start_Counting_TXT), "GO !");
+  EXPECT_EQ(f.Text(f.area->screens().Start_Counting_TXT.get()), "GO !");
   EXPECT_TRUE(f.area->IS_gameStart);
 }
 
@@ -210,7 +252,7 @@ TEST(CountdownTest, ResumeAndHomeKeepTheMasterVolumeOffWhenSoundIsOff) {
     f.area->BT_Balloon_HomeScreen();
     EXPECT_FLOAT_EQ(eng::audio::GetMasterVolume(), want) << "sound " << sound;
     EXPECT_FLOAT_EQ(eng::time().timeScale, 1.0f);
-    EXPECT_FALSE(f.area->Pause_Dialog->activeSelf());
+    EXPECT_FALSE(f.area->screens().Pause_Dialog->activeSelf());
   }
 }
 
@@ -219,22 +261,22 @@ TEST(CountdownTest, ResumeAndHomeKeepTheMasterVolumeOffWhenSoundIsOff) {
 TEST(FrameUpdateTest, RankTextsFollowThePlaceAndIgnoreUnranked) {
   FlowScene f;
   f.Step(1);
-  f.area->PlayerRANK_TXT->SetText("x");
-  f.area->PlayerRANK_STR_TXT->SetText("y");
+  f.area->screens().PlayerRANK_TXT->SetText("x");
+  f.area->screens().PlayerRANK_STR_TXT->SetText("y");
   f.tracker->RANK_NUMBER = 0;
   f.Step(1);
-  EXPECT_EQ(f.Text(f.area->PlayerRANK_TXT), "x");
-  EXPECT_EQ(f.Text(f.area->PlayerRANK_STR_TXT), "y");
+  EXPECT_EQ(f.Text(f.area->screens().PlayerRANK_TXT.get()), "x");
+  EXPECT_EQ(f.Text(f.area->screens().PlayerRANK_STR_TXT.get()), "y");
   const std::vector<std::pair<int, std::string>> places{{1, "st"}, {2, "nd"}, {3, "rd"}, {4, "th"}};
   for (const auto& [place, suffix] : places) {
     f.tracker->RANK_NUMBER = place;
     f.Step(1);
-    EXPECT_EQ(f.Text(f.area->PlayerRANK_TXT), std::to_string(place));
-    EXPECT_EQ(f.Text(f.area->PlayerRANK_STR_TXT), "<size=50>" + suffix + "</size>");
+    EXPECT_EQ(f.Text(f.area->screens().PlayerRANK_TXT.get()), std::to_string(place));
+    EXPECT_EQ(f.Text(f.area->screens().PlayerRANK_STR_TXT.get()), "<size=50>" + suffix + "</size>");
   }
   f.tracker->RANK_NUMBER = 0;
   f.Step(1);
-  EXPECT_EQ(f.Text(f.area->PlayerRANK_TXT), "4");
+  EXPECT_EQ(f.Text(f.area->screens().PlayerRANK_TXT.get()), "4");
 }
 
 TEST(FrameUpdateTest, TargetTextShowsTheCopyOfTheNextTarget) {
@@ -263,21 +305,21 @@ TEST(BackKeyTest, OpensAndClosesTheQuitDialogOnlyOnTheHomeScreen) {
   FlowScene f;
   f.Step(2);
   PressBack(f);
-  EXPECT_TRUE(f.area->Quit_Dialog->activeSelf());
+  EXPECT_TRUE(f.area->screens().Quit_Dialog->activeSelf());
   PressBack(f);
-  EXPECT_FALSE(f.area->Quit_Dialog->activeSelf());
+  EXPECT_FALSE(f.area->screens().Quit_Dialog->activeSelf());
 
   // While the rate prompt is up: nothing.
-  f.area->RateUS_Dialog->SetActive(true);
+  f.area->screens().RateUS_Dialog->SetActive(true);
   PressBack(f);
-  EXPECT_FALSE(f.area->Quit_Dialog->activeSelf());
-  f.area->RateUS_Dialog->SetActive(false);
+  EXPECT_FALSE(f.area->screens().Quit_Dialog->activeSelf());
+  f.area->screens().RateUS_Dialog->SetActive(false);
 
   // In the race (home screen hidden): nothing.
-  f.area->HomeScren_Can->SetActive(false);
-  f.area->PlayArea_Can->SetActive(true);
+  f.area->screens().HomeScren_Can->SetActive(false);
+  f.area->screens().PlayArea_Can->SetActive(true);
   PressBack(f);
-  EXPECT_FALSE(f.area->Quit_Dialog->activeSelf());
+  EXPECT_FALSE(f.area->screens().Quit_Dialog->activeSelf());
 }
 
 }  // namespace

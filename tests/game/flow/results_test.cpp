@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "game/controller/player_controller.h"
 #include "game/race/balloon_gas.h"
+#include "support/race_parts.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace {
@@ -38,70 +39,76 @@ struct WonRace : FlowScene {
     st().SetInt(keys::GAME_LEVEL, level);
     st().SetFloat(keys::UPG_COINCOUNT, 1.0f);
     Step(1);
-    area->AI_PlayerName = {"Ann", "Bob", "Cy", "Dee"};
+    Names({"Ann", "Bob", "Cy", "Dee"});
     tracker->RANK_NUMBER = place;
-    area->Cur_Reward_Multiply = multiply;
+    area->SetRewardMultiply(multiply);
+  }
+  void Names(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) area->SetFinisherName(i, names[i]);
   }
 };
 
 TEST(WinTableTest, WorkedExampleOfTheResultsTable) {
   WonRace f(3, 1, 4);
-  f.area->AI_PlayerName = {"", "Bob", "Cy", "Dee"};
+  f.Names({"", "Bob", "Cy", "Dee"});
   f.area->LevelComplete_Dialog();
-  EXPECT_EQ(f.Text(f.area->Win_PlayerName_TXT[0]), "YOU");
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[0]), "310");
+  EXPECT_EQ(f.Text(f.area->screens().Win_PlayerName_TXT[0]), "YOU");
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[0]), "310");
   const std::vector<std::pair<std::string, std::string>> rows{
       {"Bob", "210"}, {"Cy", "190"}, {"Dee", "170"}};
   for (size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(f.Text(f.area->Win_PlayerName_TXT[i + 1]), rows[i].first);
-    EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[i + 1]), rows[i].second);
+    EXPECT_EQ(f.Text(f.area->screens().Win_PlayerName_TXT[i + 1]), rows[i].first);
+    EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[i + 1]), rows[i].second);
   }
-  EXPECT_NEAR(f.area->TEMP_REWARD_Multiply, 1.6f, 1e-6);
-  EXPECT_EQ(f.area->Ballon_Collect_RWD_Value, 310);
-  EXPECT_EQ(f.Text(f.area->Collect_Reward_TXT), "310");
-  EXPECT_EQ(f.Text(f.area->CollectBonus_2x_TXT), "620");
+  EXPECT_NEAR(f.area->rewardFactorShown(), 1.6f, 1e-6);
+  EXPECT_EQ(f.area->collectReward(), 310);
+  EXPECT_EQ(f.Text(f.area->screens().Collect_Reward_TXT.get()), "310");
+  EXPECT_EQ(f.Text(f.area->screens().CollectBonus_2x_TXT.get()), "620");
   EXPECT_EQ(f.st().GetInt(keys::GAME_LEVEL), 4);
   EXPECT_EQ(f.st().GetInt(keys::DISPLAY_LVL_NUMBER), 4);
   // Nothing is paid by the table; the results screen opens 3 s later.
   EXPECT_EQ(f.Diamonds(), 0);
   f.Seconds(2.9);
-  EXPECT_FALSE(f.area->ScoreBord_Can->activeSelf());
+  EXPECT_FALSE(f.area->screens().ScoreBord_Can->activeSelf());
   f.Seconds(0.2);
-  EXPECT_TRUE(f.area->ScoreBord_Can->activeSelf());
+  EXPECT_TRUE(f.area->screens().ScoreBord_Can->activeSelf());
 }
 
 TEST(WinTableTest, StoredNameAndLaterPlace) {
   WonRace f(1, 3, 1);
   f.st().SetString(keys::Player_NAME, "Zed");
   f.area->WIN_Dialog_Calculation_Display();
-  EXPECT_EQ(f.Text(f.area->Win_PlayerName_TXT[0]), "Ann");
-  EXPECT_EQ(f.Text(f.area->Win_PlayerName_TXT[2]), "Zed");
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[0]), "150");
+  EXPECT_EQ(f.Text(f.area->screens().Win_PlayerName_TXT[0]), "Ann");
+  EXPECT_EQ(f.Text(f.area->screens().Win_PlayerName_TXT[2]), "Zed");
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[0]), "150");
   // Third place at level 1 with factor 1: 40 + 50.
-  EXPECT_EQ(f.area->Ballon_Collect_RWD_Value, 90);
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[2]), "90");
+  EXPECT_EQ(f.area->collectReward(), 90);
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[2]), "90");
   EXPECT_EQ(f.st().GetInt(keys::GAME_LEVEL), 2);
   EXPECT_EQ(f.st().GetInt(keys::DISPLAY_LVL_NUMBER), 2);
 }
 
 TEST(WinTableTest, PlayerRewardTruncatesWhileOtherRowsRound) {
   WonRace f(1, 1, 2);
-  f.area->Win_Reward_Value_Default = {35.5f, 20.5f, 10.4f, 0.0f};
+  test::Rewire(*f.area, [](game::RaceScene& r, auto&) {
+    r.Win_Reward_Value_Default = {35.5f, 20.5f, 10.4f, 0.0f};
+  });
+  f.Names({"Ann", "Bob", "Cy", "Dee"});
   f.area->WIN_Dialog_Calculation_Display();
   // 35.5 x 1.2 = 42.6 pays 42, plus 50 for the level.
-  EXPECT_EQ(f.area->Ballon_Collect_RWD_Value, 92);
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[0]), "92");
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[1]), "71");  // 70.5 rounds up
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[2]), "60");
-  EXPECT_EQ(f.Text(f.area->CollectBonus_2x_TXT), "184");
+  EXPECT_EQ(f.area->collectReward(), 92);
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[0]), "92");
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[1]), "71");  // 70.5 rounds up
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[2]), "60");
+  EXPECT_EQ(f.Text(f.area->screens().CollectBonus_2x_TXT.get()), "184");
 }
 
 TEST(WinTableTest, CoinUpgradeMultipliesTheBaseRewards) {
   WonRace f(2, 2, 1);
   f.st().SetFloat(keys::UPG_COINCOUNT, 1.5f);
   f.area->WIN_Dialog_Calculation_Display();
-  EXPECT_EQ(f.Text(f.area->Win_Reward_TXT[0]), "250");  // 150 + 100
-  EXPECT_EQ(f.area->Ballon_Collect_RWD_Value, 190);     // 90 + 100
+  EXPECT_EQ(f.Text(f.area->screens().Win_Reward_TXT[0]), "250");  // 150 + 100
+  EXPECT_EQ(f.area->collectReward(), 190);                        // 90 + 100
 }
 
 TEST(WinTableTest, LastLevelWrapsToTwentyOneAndTheShownNumberKeepsCounting) {
@@ -134,7 +141,7 @@ TEST(WinTableTest, TagsInThePlayersNameShowAsTyped) {
     WonRace f(1, 2, 1);
     f.st().SetString(keys::Player_NAME, name);
     f.area->WIN_Dialog_Calculation_Display();
-    const std::string shown = f.Text(f.area->Win_PlayerName_TXT[1]);
+    const std::string shown = f.Text(f.area->screens().Win_PlayerName_TXT[1]);
     EXPECT_EQ(eng::ui::StripRichText(shown), name) << shown;
     const auto runs = eng::ui::ParseRichText(shown, eng::ui::TextRun{});
     ASSERT_EQ(runs.size(), 1u) << name;
@@ -147,7 +154,7 @@ TEST(WinTableTest, PlaceOutsideTheTableIsClampedNotACrash) {
     WonRace f(1, place, 1);
     f.area->WIN_Dialog_Calculation_Display();
     const size_t row = place == 0 ? 0 : 3;
-    EXPECT_EQ(f.Text(f.area->Win_PlayerName_TXT[row]), "YOU") << "place " << place;
+    EXPECT_EQ(f.Text(f.area->screens().Win_PlayerName_TXT[row]), "YOU") << "place " << place;
   }
 }
 
@@ -158,11 +165,12 @@ TEST(CollectTest, PlainCollectPaysAfterTheDelayAndGoesHome) {
   f.area->LevelComplete_Dialog();
   f.Seconds(3.1);
   f.area->BT_Balloon_Collect_Reward();
-  EXPECT_TRUE(f.area->HomeScren_Can->activeSelf());
-  EXPECT_FALSE(f.area->ScoreBord_Can->activeSelf());
-  EXPECT_FALSE(f.area->PlayArea_Can->activeSelf());
-  EXPECT_TRUE(f.area->Diamond_Anim_Obj_Home_SC->activeSelf());
-  auto* pop = f.area->Diamond_Anim_Obj_Home_SC->GetComponentInChildren<eng::ui::Text>(true);
+  EXPECT_TRUE(f.area->screens().HomeScren_Can->activeSelf());
+  EXPECT_FALSE(f.area->screens().ScoreBord_Can->activeSelf());
+  EXPECT_FALSE(f.area->screens().PlayArea_Can->activeSelf());
+  EXPECT_TRUE(f.area->screens().Diamond_Anim_Obj_Home_SC->activeSelf());
+  auto* pop =
+      f.area->screens().Diamond_Anim_Obj_Home_SC->GetComponentInChildren<eng::ui::Text>(true);
   EXPECT_EQ(f.Text(pop), "+310");
   f.Seconds(1.1);
   EXPECT_EQ(f.Diamonds(), 0);
@@ -177,7 +185,7 @@ TEST(CollectTest, DoubledCollectPaysTwice) {
   f.area->LevelComplete_Dialog();
   f.Seconds(3.1);
   f.area->BT_Collect_Reward_2X_Double();
-  EXPECT_FALSE(f.area->double_reward);
+  EXPECT_FALSE(f.area->doubleReward());
   f.Seconds(1.3);
   EXPECT_EQ(f.Diamonds(), 620);
 }
@@ -202,7 +210,8 @@ TEST(CollectTest, SeveralPendingCreditsEachPay) {
   f.area->Collect_Diamond_Anim_HomeScreen(100.0f);
   f.Seconds(0.5);
   f.area->Collect_Diamond_Anim_HomeScreen(20.7f);  // shown as 21, paid as 20
-  auto* pop = f.area->Diamond_Anim_Obj_Home_SC->GetComponentInChildren<eng::ui::Text>(true);
+  auto* pop =
+      f.area->screens().Diamond_Anim_Obj_Home_SC->GetComponentInChildren<eng::ui::Text>(true);
   EXPECT_EQ(f.Text(pop), "+21");
   f.area->Collect_Diamond_Anim_HomeScreen(5.0f);
   EXPECT_EQ(f.area->pendingCredits(), 3);
@@ -219,8 +228,9 @@ TEST(CollectTest, InPlayPopUpPaysAtOnce) {
   f.st().SetInt(keys::TOTAL_DIAMOND, 7);
   f.area->Diamond_Anim(25);
   EXPECT_EQ(f.Diamonds(), 32);
-  EXPECT_TRUE(f.area->Diamond_Anim_Obj->activeSelf());
-  EXPECT_EQ(f.Text(f.area->Diamond_Anim_Obj->GetComponentInChildren<eng::ui::Text>(true)), "+25");
+  EXPECT_TRUE(f.area->screens().Diamond_Anim_Obj->activeSelf());
+  EXPECT_EQ(f.Text(f.area->screens().Diamond_Anim_Obj->GetComponentInChildren<eng::ui::Text>(true)),
+            "+25");
 }
 
 TEST(RatePromptTest, OpensOnTheThirdCollectionUntilRated) {
@@ -228,16 +238,16 @@ TEST(RatePromptTest, OpensOnTheThirdCollectionUntilRated) {
   f.Step(1);
   std::vector<bool> opened;
   for (int i = 0; i < 6; ++i) {
-    f.area->RateUS_Dialog->SetActive(false);
+    f.area->screens().RateUS_Dialog->SetActive(false);
     f.area->BT_Balloon_Collect_Reward();
-    opened.push_back(f.area->RateUS_Dialog->activeSelf());
+    opened.push_back(f.area->screens().RateUS_Dialog->activeSelf());
   }
   EXPECT_EQ(opened, (std::vector<bool>{false, false, true, false, false, true}));
   f.st().SetInt(keys::RATE_CLICK, 1);
   for (int i = 0; i < 6; ++i) {
-    f.area->RateUS_Dialog->SetActive(false);
+    f.area->screens().RateUS_Dialog->SetActive(false);
     f.area->BT_Level_UPDialog__OK_Button();
-    EXPECT_FALSE(f.area->RateUS_Dialog->activeSelf());
+    EXPECT_FALSE(f.area->screens().RateUS_Dialog->activeSelf());
   }
 }
 
@@ -254,16 +264,16 @@ TEST(FailTest, OneRevivePerRace) {
   f.area->LevelFailed_Dialog();
   EXPECT_FALSE(f.cs->pc->enabled());
   f.Seconds(0.6);
-  EXPECT_FALSE(f.area->LevelFail_Dialog->activeSelf());
+  EXPECT_FALSE(f.area->screens().LevelFail_Dialog->activeSelf());
   f.Seconds(0.12);
-  EXPECT_TRUE(f.area->LevelFail_Dialog->activeSelf());
-  EXPECT_TRUE(f.area->Revive_Option_Obj->activeSelf());
+  EXPECT_TRUE(f.area->screens().LevelFail_Dialog->activeSelf());
+  EXPECT_TRUE(f.area->screens().Revive_Option_Obj->activeSelf());
 
   f.cs->player->transform()->SetPosition(eng::Vec3(1.0f, 1.2f, 20.0f));
   f.area->Bt_Revive_TO_ContinueGame();
-  EXPECT_FALSE(f.area->LevelFail_Dialog->activeSelf());
-  EXPECT_FALSE(f.area->Revive_Option_Obj->activeSelf());
-  EXPECT_TRUE(f.area->Retry_Button->activeSelf());
+  EXPECT_FALSE(f.area->screens().LevelFail_Dialog->activeSelf());
+  EXPECT_FALSE(f.area->screens().Revive_Option_Obj->activeSelf());
+  EXPECT_TRUE(f.area->screens().Retry_Button->activeSelf());
   EXPECT_TRUE(f.cs->pc->enabled());
   EXPECT_FLOAT_EQ(f.cs->balloon->gas, 7.0f);
   EXPECT_TRUE(game::NewPlayerController::OnAir);
@@ -272,15 +282,15 @@ TEST(FailTest, OneRevivePerRace) {
 
   f.area->LevelFailed_Dialog();
   f.Seconds(0.72);
-  EXPECT_TRUE(f.area->LevelFail_Dialog->activeSelf());
-  EXPECT_FALSE(f.area->Revive_Option_Obj->activeSelf());
-  EXPECT_TRUE(f.area->Retry_Button->activeSelf());
+  EXPECT_TRUE(f.area->screens().LevelFail_Dialog->activeSelf());
+  EXPECT_FALSE(f.area->screens().Revive_Option_Obj->activeSelf());
+  EXPECT_TRUE(f.area->screens().Retry_Button->activeSelf());
 
   // The next race offers it again.
   f.area->BT_Balloon_HomeScreen();
-  EXPECT_TRUE(f.area->Revive_Option_Obj->activeSelf());
-  EXPECT_FALSE(f.area->Retry_Button->activeSelf());
-  EXPECT_FALSE(f.area->LevelFail_Dialog->activeSelf());
+  EXPECT_TRUE(f.area->screens().Revive_Option_Obj->activeSelf());
+  EXPECT_FALSE(f.area->screens().Retry_Button->activeSelf());
+  EXPECT_FALSE(f.area->screens().LevelFail_Dialog->activeSelf());
 }
 
 // --- Ball-mode score board
@@ -290,7 +300,7 @@ TEST(ScoreBoardTest, FirstScoreBoardSetsTheBestButNotTheTarget) {
   FlowScene f;
   f.Step(1);
   f.area->Show_ScoreBoard();
-  EXPECT_TRUE(f.area->ScoreBord_Can->activeSelf());
+  EXPECT_TRUE(f.area->screens().ScoreBord_Can->activeSelf());
   EXPECT_EQ(f.Text(f.board->Distance_TXT), "100 <size=35>Mtr</size>");
   EXPECT_EQ(f.Text(f.board->Reward_TXT), "50");
   EXPECT_EQ(f.st().GetInt(keys::BEST_DISTANCE), 100);
@@ -298,7 +308,7 @@ TEST(ScoreBoardTest, FirstScoreBoardSetsTheBestButNotTheTarget) {
   EXPECT_EQ(f.st().GetInt(keys::NEXT_TARGET_DISTANCE), 2000);
   EXPECT_FALSE(f.board->ShowLevelUP);
   f.area->BT_Collect_Reward();
-  EXPECT_TRUE(f.area->HomeScren_Can->activeSelf());
+  EXPECT_TRUE(f.area->screens().HomeScren_Can->activeSelf());
   f.Seconds(1.3);
   EXPECT_EQ(f.Diamonds(), 50);
   EXPECT_FALSE(f.board->Level_UP_Dialog->activeSelf());
@@ -362,8 +372,8 @@ TEST(ScoreBoardTest, CollectPathsPayTheirAmounts) {
     FlowScene f;
     f.Step(1);
     f.area->Show_ScoreBoard();
-    f.area->double_reward = c.doubled;
-    f.area->Slot_Reward_Val = c.slot;
+    f.area->SetDoubleReward(c.doubled);
+    f.area->SetSlotReward(c.slot);
     if (c.bonanza) {
       f.area->BT_Bonanza_Reward_Collect();
     } else {
@@ -372,7 +382,7 @@ TEST(ScoreBoardTest, CollectPathsPayTheirAmounts) {
     EXPECT_EQ(f.Diamonds(), c.atOnce) << c.name;
     f.Seconds(1.3);
     EXPECT_EQ(f.Diamonds(), c.later) << c.name;
-    EXPECT_FALSE(f.area->double_reward);
+    EXPECT_FALSE(f.area->doubleReward());
     EXPECT_FALSE(f.board->Bonanza_reward);
   }
 }
@@ -381,7 +391,7 @@ TEST(ScoreBoardTest, BonusVideoOpensTheSlotMachine) {
   FlowScene f;
   f.Step(1);
   f.area->Bonanza_Video_Success();
-  EXPECT_TRUE(f.area->Bonanza_Reward_Slot_Dialog->activeSelf());
+  EXPECT_TRUE(f.area->screens().Bonanza_Reward_Slot_Dialog->activeSelf());
 }
 
 }  // namespace

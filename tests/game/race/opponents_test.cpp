@@ -15,6 +15,7 @@
 #include "game/race/ai_path_follower.h"
 #include "game/race/distance_tracker.h"
 #include "game/race/spline_path.h"
+#include "support/race_parts.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ class Opponents : public ::testing::Test {
     h.set_frameTime(0.02);
     eng::InstallPhysics(h.engine());
     h.engine().SetLayerName(8, "Ground");
-    area.ALL_AI_PlayerName = {"Ava", "Bo", "Cy"};
-    area.AI_PlayerName.assign(6, "");
+    test::Rewire(area, [](game::RaceScene& r, auto&) {
+      r.ALL_AI_PlayerName = {"Ava", "Bo", "Cy"};
+      r.Win_Reward_Value_Default.assign(6, 0.0f);  // six finishing places
+    });
     game::Ctx().area = &area;
     h.engine().RegisterPrefab("MagicExplosionFire_Collect", [this] {
       ++bursts;
@@ -207,17 +210,17 @@ TEST_F(Opponents, WritesItsNameAtItsRankOnceASecond) {
 
   tracker->RANK_NUMBER = 0;
   h.AdvanceSeconds(1.1);
-  for (const std::string& s : area.AI_PlayerName) EXPECT_EQ(s, "");
+  for (const std::string& s : area.finisherNames()) EXPECT_EQ(s, "");
 
   tracker->RANK_NUMBER = 3;
   h.AdvanceSeconds(1.0);
-  EXPECT_EQ(area.AI_PlayerName[2], name);
-  EXPECT_EQ(area.AI_PlayerName[0], "");
+  EXPECT_EQ(area.finisherNames()[2], name);
+  EXPECT_EQ(area.finisherNames()[0], "");
 
   // A rank beyond the table is skipped.
   tracker->RANK_NUMBER = 9;
   h.AdvanceSeconds(1.0);
-  EXPECT_EQ(area.AI_PlayerName.size(), 6u);
+  EXPECT_EQ(area.finisherNames().size(), 6u);
 }
 
 TEST_F(Opponents, WithoutAPathItNeverMoves) {

@@ -227,7 +227,7 @@ TEST(WinMarkers, FirstFlagSetGivesTheMultiplier) {
     check = eng::CreateGameObject("Marker")->AddComponent<game::Win_Reward_Check>();
   });
   for (const Case& c : cases) {
-    area.Cur_Reward_Multiply = 7;
+    area.SetRewardMultiply(7);
     check->Win_1X = c.f[0];
     check->Win_2X = c.f[1];
     check->Win_4X = c.f[2];
@@ -235,7 +235,7 @@ TEST(WinMarkers, FirstFlagSetGivesTheMultiplier) {
     check->Win_8X = c.f[4];
     check->Win_10X = c.f[5];
     check->OnTriggerEnter(*other->GetComponent<eng::Collider>());
-    EXPECT_EQ(area.Cur_Reward_Multiply, c.m == 0 ? 7 : c.m);
+    EXPECT_EQ(area.rewardMultiply(), c.m == 0 ? 7 : c.m);
   }
   game::Ctx().area = nullptr;
 }

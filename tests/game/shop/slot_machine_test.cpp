@@ -66,7 +66,7 @@ TEST_F(SlotMachine, StopReadsTheThreeDigitsWithTheFirstRaisedToFive) {
     reels[0]->SetText(c.d[0]);
     slot->StopOnClick();
     EXPECT_EQ(slot->Slot_Value, c.value);
-    EXPECT_FLOAT_EQ(area.Slot_Reward_Val, static_cast<float>(c.value));
+    EXPECT_FLOAT_EQ(area.slotReward(), static_cast<float>(c.value));
     EXPECT_EQ(reels[0]->text, c.firstShown);
     EXPECT_FALSE(slot->startClicked);
   }
