@@ -133,8 +133,8 @@ void FollowFrameTimes(WebRun& r, HostLoop& loop, double deltaMs) {
   const float before = renderer->renderScale();
   renderer->NoteFrameTime(deltaMs / 1000.0, aimedMs / 1000.0);
   if (renderer->renderScale() != before) {
-    log::Info("Frames take ", deltaMs, " ms against ", aimedMs, " ms: scene scale ", before,
-              " -> ", renderer->renderScale());
+    log::Info("Frames take ", deltaMs, " ms against ", aimedMs, " ms: scene scale ", before, " -> ",
+              renderer->renderScale());
   }
 }
 
