@@ -51,6 +51,8 @@ constexpr const char* kWebDataDir = "/data";
 // Canvas pixels per CSS pixel at most: a phone's 2.625 or 3 costs 1.7 to 2.25 times the pixels
 // of 2 for a picture the eye hardly tells apart.
 constexpr double kMaxPixelRatio = 2.0;
+// Frames the end of a run waits at most for a save of the store still running (see OneFrame).
+constexpr int kMaxFinishWaitFrames = 600;
 // Refresh intervals outside these are not the display's (a stall, a hidden tab).
 constexpr double kMinRefreshMs = 4.0, kMaxRefreshMs = 50.0;
 
@@ -70,6 +72,7 @@ struct WebRun {
   int targetFps = 0;
   double displayHz = kUnknownRefreshHz;
   double lastFrameMs = 0.0;
+  int finishWaits = 0;  // frames the run's end has waited for a running save
   // The input field the page's own text box stands over (a phone's keyboard needs a real one).
   Ref<ui::InputField> editing;
   bool keyboardShown = false;
@@ -293,12 +296,20 @@ void FollowTextEditing(WebRun& r, HostLoop& loop) {
       f->characterLimit);
 }
 
+// True while the page is copying the store to IndexedDB (or has a copy asked for).
+bool SaveRunning() {
+  return EM_ASM_INT({ return window.brSavePending && window.brSavePending() ? 1 : 0; }) != 0;
+}
+
 void OneFrame() {
   WebRun& r = *g_run;
   // Nothing to draw into while the context is lost (a hidden tab gets no calls at all).
   if (r.contextLost) return;
   MeasureFrame(r, emscripten_get_now());
   if (!r.loop->Step()) {
+    // The end closes the store, which folds its log into the file and removes it: a save still
+    // copying the files would find one gone and fail. The next frames wait for it (bounded).
+    if (SaveRunning() && r.finishWaits++ < kMaxFinishWaitFrames) return;
     Finish(r);
     return;
   }
