@@ -16,6 +16,7 @@
 #include "content/race_looks.h"
 #include "content/replay/ghost.h"
 #include "content/scenes.h"
+#include "content/screens/home_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -25,6 +26,7 @@
 #include "game/cameras/camera_controller.h"
 #include "game/flow/play_area.h"
 #include "game/flow/saved_store.h"
+#include "game/race/ai_path_follower.h"
 #include "game/shop/purchase_ball_bat.h"
 
 namespace content {
@@ -113,7 +115,15 @@ PlayScene BuildPlayScene() {
   racers.player = BuildRunner(start);
 
   SceneScreens screens = BuildSceneScreens(racers.places(), *shopComp, racers.player);
-  TurnToFaceOnHome(racers.player, screens.play.home.HomeScren_Can);
+  {
+    // The home screen's picture of the start line, with the runner turned to the camera.
+    std::vector<HomeViewRacer> others;
+    for (const OpponentRig& o : racers.opponents)
+      others.push_back({o.root->transform(), o.follower ? o.follower->Balloon.get() : nullptr});
+    const PlayerRig& p = racers.player;
+    AddHomeView(camera->GetComponentInChildren<eng::Camera>(), screens.play.home,
+                p.root->transform(), p.modelObject, p.skins, p.balloonObject, others);
+  }
   eng::ParticleSystem* celebration = BuildCelebration(camera);
 
   eng::GameObject* hub = eng::CreateGameObject("playArea");

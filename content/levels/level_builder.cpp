@@ -808,7 +808,7 @@ void BuildLandmark(eng::Transform* parent, const LevelData& L, const Palette& pa
   Visual(balloon, Cone(), Shade(pal.accent, 0.8f), {0, top + 4.3f, 0}, {1.6f, 1.2f, 1.6f});
   Visual(balloon, Box(), Vec4(0.6f, 0.4f, 0.25f, 1), {0, top + 2.6f, 0}, {1.2f, 0.9f, 1.2f});
   pick->All_Obj.push_back(balloon);
-  for (eng::GameObject* o : pick->All_Obj) o->SetActive(false);
+  for (const eng::Ref<eng::GameObject>& o : pick->All_Obj) o->SetActive(false);
 }
 
 }  // namespace
@@ -1030,7 +1030,8 @@ void BuildPaths(const LevelData& L, const std::string& n, eng::Transform* gasPar
   out.gasPath->AddComponent<game::Path_Line_Drow>();
   FillGasPath(L, out.gasPath);
   out.aiPaths = eng::CreateGameObject("Level_" + n + "_AIPaths", aiParent);
-  out.aiPaths->AddComponent<game::OpponentLineup>()->followers = opponents;
+  auto* lineup = out.aiPaths->AddComponent<game::OpponentLineup>();
+  lineup->followers.assign(opponents.begin(), opponents.end());
   FillOpponentPaths(L, out.aiPaths);
 }
 

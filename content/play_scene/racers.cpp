@@ -7,28 +7,6 @@
 
 namespace content {
 
-namespace {
-
-// The turn is the model's only: the reset left the runner himself facing down the track.
-class HomePose : public eng::Behaviour {
- public:
-  eng::Ref<eng::GameObject> home, model, skins;  // the model and the skins that show it
-  void LateUpdate() override {
-    const bool on = home && home->activeInHierarchy();
-    if (!on && !turned_) return;
-    const eng::Quat q = on ? eng::math::Euler(0, 150, 0) : eng::Quat(1, 0, 0, 0);
-    for (eng::GameObject* g : {model.get(), skins.get()}) {
-      if (g) g->transform()->SetLocalRotation(q);
-    }
-    turned_ = on;
-  }
-
- private:
-  bool turned_ = false;
-};
-
-}  // namespace
-
 std::vector<game::AIPathFollower*> FollowersOf(const std::vector<OpponentRig>& opponents) {
   std::vector<game::AIPathFollower*> out;
   for (const OpponentRig& o : opponents) out.push_back(o.follower);
@@ -41,13 +19,6 @@ PlayerRig BuildRunner(eng::Vec3 start) {
   eng::GameObject* ranks = eng::CreateGameObject("Rank_Manager");
   ranks->AddComponent<game::Rank_Manager>();
   return player;
-}
-
-void TurnToFaceOnHome(const PlayerRig& player, eng::GameObject* home) {
-  auto* pose = player.root->AddComponent<HomePose>();
-  pose->home = home;
-  pose->model = player.modelObject;
-  pose->skins = player.skins;
 }
 
 }  // namespace content

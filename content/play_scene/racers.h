@@ -1,6 +1,5 @@
 // The play scene's racers: the player on the shown level's start line with what the race needs
-// on it, the opponents' path followers for the levels, and the player's turn to the camera on the
-// home screen.
+// on it, and the opponents' path followers for the levels.
 #pragma once
 
 #include <vector>
@@ -31,9 +30,5 @@ std::vector<game::AIPathFollower*> FollowersOf(const std::vector<OpponentRig>& o
 // The player at `start`, with the animator the controller's race animation step (and with it the
 // fall-off check) needs, and the race's place keeper beside it.
 PlayerRig BuildRunner(eng::Vec3 start);
-
-// While `home` shows, the runner's model turns to face the player at an angle; the moment it goes
-// he faces down the track again.
-void TurnToFaceOnHome(const PlayerRig& player, eng::GameObject* home);
 
 }  // namespace content

@@ -114,7 +114,7 @@ void WireRacersToScreens(const SceneRacers& racers, const SceneScreens& screens,
   if (auto* tags = race.Name_Tags ? race.Name_Tags->GetComponent<NameTags>() : nullptr) {
     for (size_t i = 0; i < opponents.size(); ++i) {
       if (opponents[i].follower) {
-        tags->Add(opponents[i].follower->OP_Name_3D, race.Name_Tags->transform(),
+        tags->Add(opponents[i].follower->OP_Name_3D.get(), race.Name_Tags->transform(),
                   OpponentColour(static_cast<int>(i)));
       }
     }

@@ -33,7 +33,7 @@ constexpr double kTrackStep = 0.1;
 eng::ui::FixedJoystick* RaceStick() {
   game::playArea* area = game::Ctx().area.get();
   game::PlayerController* pc = area ? area->playerController() : nullptr;
-  return pc ? pc->vj : nullptr;
+  return pc ? pc->vj.get() : nullptr;
 }
 
 // The store's every key, hashed, so a summary names a store that differs in any key.

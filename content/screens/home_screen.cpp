@@ -1,10 +1,13 @@
 #include "content/screens/home_screen.h"
 
+#include <algorithm>
+
 #include "content/play_scene.h"
 #include "content/screens/button_names.h"
 #include "content/screens/desktop_settings.h"
 #include "content/screens/progress_settings.h"
 #include "content/screens/screen_kit.h"
+#include "engine/anim/animation.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
 #include "game/flow/saved_store.h"
@@ -60,6 +63,35 @@ eng::ui::Button* SettingRow(const char* name, eng::Transform* panel, float y, co
   return b;
 }
 
+// The home "+N": pops in where it stands, holds, then flies `reach` units right into the balance,
+// shrinking and fading as it lands (the same length as the other pop-ups).
+void AddFlyIntoBalance(eng::GameObject* container, float reach) {
+  eng::Transform* body = container->transform()->GetChild(0);
+  body->gameObject()->AddComponent<eng::ui::CanvasGroup>()->alpha = 0;
+  auto* anim = container->AddComponent<eng::Animation>();
+  anim->playAutomatically = false;
+  eng::AnimationClip clip;
+  clip.name = "fly";
+  clip.length = kRisePopSeconds;
+  clip.wrapMode = eng::WrapMode::Once;
+  clip.pose = [reach](float t, eng::Transform& root) {
+    if (root.childCount() == 0) return;
+    eng::Transform* child = root.GetChild(0);
+    constexpr float kLeave = 0.8f;  // seconds shown before it flies
+    const float pop = eng::ui::ease::OutBack(std::clamp(t / 0.25f, 0.0f, 1.0f));
+    const float k = std::clamp((t - kLeave) / (kRisePopSeconds - kLeave), 0.0f, 1.0f);
+    const float fly = k * k * k;  // slow away, fast in
+    const float s = (0.4f + 0.6f * pop) * (1.0f - 0.55f * fly);
+    child->SetLocalScale(eng::Vec3(s, s, 1));
+    child->SetLocalPosition(eng::Vec3(reach * fly, 0, 0));
+    float a = t < 0.1f ? t / 0.1f : 1.0f - std::max(0.0f, (fly - 0.6f) / 0.4f);
+    if (t >= kRisePopSeconds) a = 0;
+    if (auto* g = child->gameObject()->GetComponent<eng::ui::CanvasGroup>()) g->alpha = a;
+  };
+  anim->AddClip(std::move(clip));
+  anim->clip = "fly";
+}
+
 }  // namespace
 
 RowLayout HomeRowLayout(int count) {
@@ -101,9 +133,9 @@ HomeScreenObjects BuildHomeScreen() {
   bw->fullBleed = true;
 
   // Top bar: settings, diamond balance.
-  o.Settings = IconButton(buttons::kSetting, root, kTopLeft, Vec2(80, -80), 104, "settings",
+  o.Settings = IconButton(buttons::kSetting, root, kTopLeft, Vec2(60, -80), 104, "settings",
                           color::kBlue, color::kBlueBottom);
-  auto* coins = Panel("Diamond_Counter", root, kTopRight, Vec2(-150, -80), Vec2(250, 84),
+  auto* coins = Panel("Diamond_Counter", root, kTopRight, Vec2(-60, -80), Vec2(250, 84),
                       Vec4(0.08f, 0.12f, 0.32f, 0.72f), 42, Vec4(1, 1, 1, 0.9f));
   coins->shadowSize = 8;
   Icon("Diamond_Icon", coins->transform(), Vec2(0, 0.5f), Vec2(10, 0), Vec2(70, 70), "diamond");
@@ -114,16 +146,21 @@ HomeScreenObjects BuildHomeScreen() {
   o.Total_Coin_TXT->style.minSize = 22;
   o.Total_Coin_TXT->gameObject()->AddComponent<game::TEXT_Update_Label>();
 
-  // "+N" pop-up under the balance.
-  auto* pop = eng::ui::CreateUIObject("Diamond_Anim_Obj_Home_SC", root, kTopRight, Vec2(-150, -190),
-                                      Vec2(250, 90));
+  // "+N" pop-up in the top bar, left of the balance: it pops up there and flies into it, clear
+  // of the title under the bar.
+  auto* pop = eng::ui::CreateUIObject("Diamond_Anim_Obj_Home_SC", root, kTopLeft, Vec2(172, -77),
+                                      Vec2(230, 90));
   auto* popBody =
-      eng::ui::CreateUIObject("Diamond_Pop", pop->transform(), kCenter, Vec2(0, 0), Vec2(250, 90));
-  Icon("Diamond_Pop_Icon", popBody->transform(), Vec2(0, 0.5f), Vec2(45, 0), Vec2(70, 70),
+      eng::ui::CreateUIObject("Diamond_Pop", pop->transform(), kCenter, Vec2(0, 0), Vec2(230, 90));
+  Icon("Diamond_Pop_Icon", popBody->transform(), Vec2(0, 0.5f), Vec2(10, 0), Vec2(66, 66),
        "diamond");
-  o.Diamond_Anim_Home_TXT = Label("Diamond_Pop_TXT", popBody->transform(), kCenter, Vec2(30, 0),
-                                  Vec2(180, 80), "+0", 56, color::kYellow);
-  AddRisePop(pop);
+  o.Diamond_Anim_Home_TXT = Label("Diamond_Pop_TXT", popBody->transform(), kCenter, Vec2(40, 0),
+                                  Vec2(146, 80), "+0", 56, color::kYellow);
+  o.Diamond_Anim_Home_TXT->style.outlineWidth = 5;
+  o.Diamond_Anim_Home_TXT->style.bestFit = true;
+  o.Diamond_Anim_Home_TXT->style.minSize = 26;
+  // From its middle to the balance's icon.
+  AddFlyIntoBalance(pop, 168.0f);
   o.Diamond_Anim_Obj_Home_SC = pop;
 
   // Title and level.
@@ -132,20 +169,21 @@ HomeScreenObjects BuildHomeScreen() {
   title->style.outlineWidth = 7;
   Icon("Title_Balloon_L", root, kTop, Vec2(-318, -200), Vec2(70, 96), "balloon");
   Icon("Title_Balloon_R", root, kTop, Vec2(318, -200), Vec2(70, 96), "balloon");
-  auto* levelPill = Panel("Level_Banner", root, kTop, Vec2(0, -335), Vec2(340, 92), color::kPurple,
-                          46, color::kWhite);
+  // The level and the player's name side by side under the title, so the runner and his balloon
+  // have the height between them and PLAY.
+  auto* levelPill = Panel("Level_Banner", root, kTop, Vec2(-205, -330), Vec2(250, 88),
+                          color::kPurple, 44, color::kWhite);
   levelPill->gradient = true;
   levelPill->gradientBottom = color::kPurpleBottom;
   o.Current_LEVEL_TXT_Home_SC = Label("Current_LEVEL_TXT_Home_SC", levelPill->transform(), kCenter,
-                                      Vec2(0, 2), Vec2(320, 80), "LEVEL 1", 50);
-
-  // The player's name.
-  // Under the level banner, slim enough to stay clear of the runner's head below it.
+                                      Vec2(0, 2), Vec2(226, 76), "LEVEL 1", 44);
+  o.Current_LEVEL_TXT_Home_SC->style.bestFit = true;
+  o.Current_LEVEL_TXT_Home_SC->style.minSize = 26;
   auto* nameObj =
-      eng::ui::CreateUIObject("Player_Name_Input", root, kTop, Vec2(0, -437), Vec2(360, 62));
+      eng::ui::CreateUIObject("Player_Name_Input", root, kTop, Vec2(135, -330), Vec2(390, 70));
   auto* nameBg = nameObj->AddComponent<eng::ui::Image>();
   nameBg->color = color::kWhite;
-  nameBg->cornerRadius = 42;
+  nameBg->cornerRadius = 35;
   nameBg->borderWidth = 5;
   nameBg->borderColor = color::kBlue;
   nameBg->shadowSize = 8;

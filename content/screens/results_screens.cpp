@@ -179,11 +179,19 @@ ResultsObjects BuildResults(int places) {
   o.rewardBlock = eng::ui::CreateUIObject("Reward_Block", panel->transform(), kTop,
                                           Vec2(0, -RewardTop(places)), Vec2(640, 170));
   eng::Transform* block = o.rewardBlock->transform();
-  auto* glow = Icon("Stamp_Glow", block, kTop, Vec2(-170, 10), Vec2(190, 190), "star");
+  // The glow turns about its own centre, the trophy's, so its points stay clear of the table
+  // and the reward text beside it.
+  const Vec2 trophyCentre(-170, -85);  // from the block's top middle
+  auto centreOnTrophy = [](eng::GameObject* o) {
+    o->GetComponent<eng::ui::RectTransform>()->pivot = Vec2(0.5f, 0.5f);
+  };
+  auto* glow = Icon("Stamp_Glow", block, kTop, trophyCentre, Vec2(176, 176), "star");
+  centreOnTrophy(glow->gameObject());
   glow->color = Vec4(1, 0.9f, 0.4f, 0.6f);
   glow->gameObject()->AddComponent<game::ItemRotation>()->direction = eng::Vec3(0, 0, 0.6f);
   auto* stampObj =
-      eng::ui::CreateUIObject("Stamp_Anim_Obj", block, kTop, Vec2(-170, -5), Vec2(160, 160));
+      eng::ui::CreateUIObject("Stamp_Anim_Obj", block, kTop, trophyCentre, Vec2(160, 160));
+  centreOnTrophy(stampObj);
   auto* stampImg = stampObj->AddComponent<eng::ui::RawImage>();
   stampImg->raycastTarget = false;
   o.stamp = stampObj->AddComponent<game::Stamp_Anim>();
@@ -357,7 +365,7 @@ SlotObjects BuildSlot(eng::Transform* root) {
   o.Collect = Button(buttons::kSlotCollect, panel->transform(), kBottom, Vec2(0, 40),
                      Vec2(400, 120), "COLLECT", color::kGreen, color::kGreenBottom, "diamond", 52);
   o.slot = dialog->AddComponent<game::SlotMachine_Manager>();
-  o.slot->txtFields = o.reels;
+  o.slot->txtFields.assign(o.reels.begin(), o.reels.end());
   o.slot->Collect = o.Collect;
   // The machine writes its digits into the reel texts; what shows is a rolling strip each, the
   // reels stopping one after the other.

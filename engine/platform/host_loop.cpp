@@ -57,6 +57,8 @@ HostLoop::HostLoop(const HostOptions& options, const GameHooks& hooks,
       pacer_(window_ ? window_->refreshRate() : 0, window_ && window_->vsync()),
       started_(started) {
   g_current = this;
+  trace_ = FrameTrace::FromEnvironment();
+  if (trace_) trace_->Started(std::chrono::duration<double>(started_.time_since_epoch()).count());
   screenshot_ = !options_.screenshot.empty();
   fixedStep_ =
       options_.headless || screenshot_ || (platform_.fixedStepWhenScripted && options_.scripted);
@@ -195,6 +197,10 @@ bool HostLoop::Step() {
   // With vsync the swap waits for the display: the frame's own time ends before it.
   const double beforeSwap = std::chrono::duration<double>(Clock::now() - t0).count();
   if (window_ && drew) window_->Swap();
+  if (trace_) {
+    const double startMs = std::chrono::duration<double, std::milli>(t0 - started_).count();
+    trace_->Frame(frames_, startMs, beforeSwap * 1000.0, MsSince(t0) - beforeSwap * 1000.0, dt);
+  }
   if (renderer_ && window_ && drew && !platform_.browserPaced) {
     const double spent =
         pacer_.vsync() ? beforeSwap : std::chrono::duration<double>(Clock::now() - t0).count();

@@ -27,6 +27,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/frame_pacing.h"
+#include "engine/platform/frame_trace.h"
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
 
@@ -131,6 +132,7 @@ class HostLoop {
   bool still_ = false;
   std::int64_t framesDrawn_ = 0;
   FramePacer pacer_;
+  std::unique_ptr<FrameTrace> trace_;  // BR_FRAME_TRACE: a developer's frame timings
   Clock::time_point started_;
   Clock::time_point last_;
   Clock::time_point lastInput_;

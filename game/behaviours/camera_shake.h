@@ -14,10 +14,10 @@ namespace game {
 
 class CameraShake : public eng::Behaviour {
  public:
-  eng::Transform* camTransform = nullptr;  // what shakes; the own transform when unset
-  float shakeDuration = 0;                 // seconds of shaking left
-  float shakeAmount = 0.7f;                // radius of the random offset, metres
-  float decreaseFactor = 1;                // how fast shakeDuration runs down
+  eng::Ref<eng::Transform> camTransform;  // what shakes; the own transform when unset
+  float shakeDuration = 0;                // seconds of shaking left
+  float shakeAmount = 0.7f;               // radius of the random offset, metres
+  float decreaseFactor = 1;               // how fast shakeDuration runs down
 
   void Awake() override;
   void OnEnable() override;

@@ -11,7 +11,7 @@ namespace game {
 
 class LookAT_Object : public eng::Behaviour {
  public:
-  eng::Transform* Target_Obj = nullptr;  // optional: without one nothing turns
+  eng::Ref<eng::Transform> Target_Obj;  // optional: without one (or once it is gone) nothing turns
   void Update() override;
 };
 

@@ -14,10 +14,10 @@ void Random_Dance_Anim::OnEnable() {
 void Random_Enable::OnEnable() {
   if (All_Obj.empty()) return;
   const int pick = CosmeticRandom().Range(0, static_cast<int>(All_Obj.size()));
-  for (eng::GameObject* o : All_Obj) {
+  for (const eng::Ref<eng::GameObject>& o : All_Obj) {
     if (o) o->SetActive(false);
   }
-  if (eng::GameObject* chosen = All_Obj[static_cast<size_t>(pick)]) chosen->SetActive(true);
+  if (eng::GameObject* chosen = All_Obj[static_cast<size_t>(pick)].get()) chosen->SetActive(true);
 }
 
 }  // namespace game

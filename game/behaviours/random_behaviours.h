@@ -20,7 +20,7 @@ class Random_Dance_Anim : public eng::Behaviour {
 // Hides every entry of All_Obj and shows one drawn at random; an empty list changes nothing.
 class Random_Enable : public eng::Behaviour {
  public:
-  std::vector<eng::GameObject*> All_Obj;
+  std::vector<eng::Ref<eng::GameObject>> All_Obj;  // an entry gone is skipped
   void OnEnable() override;
 };
 

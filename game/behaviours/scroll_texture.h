@@ -33,7 +33,7 @@ class ArrowOffSet : public eng::Behaviour {
 
  private:
   float scrollSpeed = 0.05f;  // offset per second of game time
-  eng::MeshRenderer* rend = nullptr;
+  eng::Ref<eng::MeshRenderer> rend;
 };
 
 }  // namespace game

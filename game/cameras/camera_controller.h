@@ -11,11 +11,11 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/ui/joystick.h"
 
 namespace eng {
 class Camera;
 namespace ui {
-class FixedJoystick;
 class Image;
 }  // namespace ui
 }  // namespace eng
@@ -81,8 +81,8 @@ class CameraController : public eng::Behaviour {
     float cameraHeight = 1.15f;
     Crouching crouching;
     MouseOrbiting mouseOrbiting;
-    std::vector<eng::GameObject*> objectsToEnableInFirstPerson;
-    std::vector<eng::GameObject*> objectsToDisableInFirstPerson;
+    std::vector<eng::Ref<eng::GameObject>> objectsToEnableInFirstPerson;
+    std::vector<eng::Ref<eng::GameObject>> objectsToDisableInFirstPerson;
   };
 
   struct LockingOn {
@@ -98,7 +98,7 @@ class CameraController : public eng::Behaviour {
     };
     bool allowLockingOn = true;
     std::string lockOnInputButton = "Fire2";
-    eng::ui::Image* barSprite = nullptr;
+    eng::Ref<eng::ui::Image> barSprite;
     float barCoverage = 28.0f;  // percent of half the screen height
     float lockOnSpeed = 2.0f;
     LockingOnToTags lockingOnToTags;
@@ -120,7 +120,7 @@ class CameraController : public eng::Behaviour {
   MouseOrbit mouseOrbit;
   FirstPerson firstPerson;
   LockingOn lockingOn;
-  eng::ui::FixedJoystick* vj = nullptr;  // the play scene's joystick: goes with the camera
+  eng::Ref<eng::ui::FixedJoystick> vj;  // the play scene's joystick: goes with the camera
   eng::Ref<eng::Transform> player;  // the target; reads as absent once the character is destroyed
   float cameraDistance = 2.95f;     // metres behind the pivot
   float offsetFromWall = 0.1f;      // metres kept between a wall and the target

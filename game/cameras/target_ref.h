@@ -12,7 +12,7 @@ class TargetRef {
   TargetRef() = default;
   TargetRef(eng::Transform* t) : obj_(t ? t->gameObject() : nullptr) {}  // NOLINT: like a pointer
   eng::Transform* get() const {
-    eng::GameObject* o = obj_.get();
+    auto* o = obj_.get();
     return o && !o->destroyPending() ? o->transform() : nullptr;
   }
   eng::Transform* operator->() const { return get(); }

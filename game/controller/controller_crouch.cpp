@@ -52,7 +52,7 @@ void PlayerController::CrouchColliderResize() {
   const float f = movement.crouching.crouchColliderHeightMultiple;
   const Vec3 P = transform()->position();
   if (state_.body.characterController && ccEnabled()) {
-    auto* cc = state_.body.characterController;
+    auto* cc = state_.body.characterController.get();
     if (!state_.crouch.crouching) {
       if (state_.crouch.colliderAdjusted) {
         Vec3 c = cc->center();

@@ -186,9 +186,9 @@ struct PlatformState {
 
 // The bodies the controller moves, and water contact.
 struct BodyState {
-  eng::Animator* animator = nullptr;
-  eng::CharacterController* characterController = nullptr;
-  eng::Rigidbody* rigidBody = nullptr;
+  eng::Ref<eng::Animator> animator;
+  eng::Ref<eng::CharacterController> characterController;
+  eng::Ref<eng::Rigidbody> rigidBody;
   bool rbUsesGravity = false;
   bool canChangeRbGravity = false;
   bool playerUsesCC = false;

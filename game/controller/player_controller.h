@@ -28,15 +28,13 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/probe_set.h"
 #include "engine/render/debug_lines.h"
+#include "engine/ui/joystick.h"
 #include "game/controller/controller_state.h"
 
 namespace eng {
 class Animation;
 class Animator;
 class ParticleSystem;
-namespace ui {
-class FixedJoystick;
-}
 }  // namespace eng
 
 namespace game {
@@ -163,8 +161,8 @@ class PlayerController : public eng::Behaviour {
   };
 
   // --- Settings and references (wired by the scene) -----------------------------------------
-  eng::ui::FixedJoystick* vj = nullptr;
-  eng::Transform* playerCamera = nullptr;
+  eng::Ref<eng::ui::FixedJoystick> vj;
+  eng::Ref<eng::Transform> playerCamera;
   float gravity = 20.0f;     // m/s^2
   float slopeLimit = 25.0f;  // degrees
   Grounded grounded;
@@ -175,13 +173,13 @@ class PlayerController : public eng::Behaviour {
   Swimming swimming;
   MovingPlatforms movingPlatforms;
   int collisionLayers = -5;  // every layer but 2
-  eng::Animation* Main_Player = nullptr;
+  eng::Ref<eng::Animation> Main_Player;
   bool IS_JUMP = true;
   bool JUMP_Call_Onetime = true;
-  eng::ParticleSystem* WaterSplash_Effect = nullptr;
-  eng::Animation* Balloon_Scale_Anim = nullptr;
+  eng::Ref<eng::ParticleSystem> WaterSplash_Effect;
+  eng::Ref<eng::Animation> Balloon_Scale_Anim;
   bool IS_HIGH_JUMP = false;
-  eng::ParticleSystem* GasBottle_Effect = nullptr;
+  eng::Ref<eng::ParticleSystem> GasBottle_Effect;
   // Public floats the scene may set; the controller itself never writes them.
   float currentHeadPosition = 0.0f;
   float outOfWaterTimer = 5.0f;

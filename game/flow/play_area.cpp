@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -27,7 +26,6 @@
 #include "game/context.h"
 #include "game/controller/player_controller.h"
 #include "game/flow/counters.h"
-#include "game/flow/diamond_journal.h"
 #include "game/flow/payout.h"
 #include "game/flow/saved_store.h"
 #include "game/flow/stored_values.h"
@@ -54,6 +52,7 @@ Sound_Manager* Sound() {
 
 void playArea::Wire(RaceScene scene, RaceScreens::Parts screens) {
   scene_ = std::move(scene);
+  character_.Use(scene_.Main_Player.get());
   screens_ = RaceScreens(std::move(screens));
   Win_Reward_Value.assign(scene_.Win_Reward_Value_Default.size(), 0.0f);
   AI_PlayerName.assign(scene_.Win_Reward_Value_Default.size(), "");
@@ -74,18 +73,15 @@ void playArea::SetFinisherName(std::size_t row, const std::string& name) {
 }
 
 PlayerController* playArea::playerController() const {
-  eng::GameObject* p = scene_.Main_Player.get();
-  return p ? p->GetComponent<PlayerController>() : nullptr;
+  return character_.controller();
 }
 
 NewPlayerController* playArea::balloon() const {
-  eng::GameObject* p = scene_.Main_Player.get();
-  return p ? p->GetComponent<NewPlayerController>() : nullptr;
+  return character_.balloon();
 }
 
 TEST_Dist* playArea::tracker() const {
-  eng::GameObject* p = scene_.Main_Player.get();
-  return p ? p->GetComponent<TEST_Dist>() : nullptr;
+  return character_.tracker();
 }
 
 ScoreBoard* playArea::scoreBoard() const {
@@ -94,11 +90,7 @@ ScoreBoard* playArea::scoreBoard() const {
 }
 
 CameraController* playArea::cameraController() const {
-  PlayerController* pc = playerController();
-  if (pc && pc->playerCamera) {
-    if (auto* cam = pc->playerCamera->gameObject()->GetComponent<CameraController>()) return cam;
-  }
-  return eng::FindObjectOfType<CameraController>();
+  return character_.camera();
 }
 
 float playArea::RewardFactor(int multiply) {
@@ -200,13 +192,10 @@ void playArea::Start() {
   Ctx().area = this;
   RegisterRewardRoutes();
   // Credits shown before an earlier session ended but not paid then are paid now.
-  std::optional<std::int32_t> late = diamond_journal::Settle();
-  if (!late) {
-    journalOwed_ = true;  // tried again while the session runs
-  } else if (*late != 0) {
+  if (std::optional<std::int32_t> late = credits_.SettleEarlier(); late && *late != 0) {
     eng::log::Info("Paid ", *late, " diamonds still owed from the last session");
   }
-  if (eng::GameObject* p = scene_.Main_Player.get()) P_START_POS = p->transform()->position();
+  character_.NoteStartLine();
   SetPhase(RacePhase::Home);
   eng::services::KeepScreenAwake(true);
   double_reward = false;
@@ -245,10 +234,7 @@ void playArea::OnDestroy() {
 }
 
 void playArea::Update() {
-  if ((owed_ > 0 || journalOwed_) && --retryIn_ <= 0) {
-    retryIn_ = kRetryFrames;
-    RetryOwed();
-  }
+  credits_.Frame();
   if (eng::Material* sky = eng::render::Settings().skybox) {
     sky->SetFloat("_Rotation", static_cast<float>(eng::time().time * 0.5));
   }
@@ -271,39 +257,6 @@ void playArea::Update() {
 // [reset]
 // ============================================================================================
 
-void playArea::ResetCharacterPose() {
-  PlayerController* pc = playerController();
-  NewPlayerController* npc = balloon();
-  TEST_Dist* td = tracker();
-  // Enable then disable so both handlers run; the controller stays off until "GO !".
-  if (pc) {
-    pc->set_enabled(true);
-    pc->set_enabled(false);
-  }
-  if (npc) npc->set_enabled(true);
-  if (td) {
-    td->set_enabled(false);
-    td->set_enabled(true);
-  }
-  if (npc) {
-    npc->Last_WinStop_OBJ = nullptr;
-    npc->WinGame_Done = false;
-  }
-  if (pc && pc->Main_Player) pc->Main_Player->Play("idle");
-  if (eng::GameObject* p = scene_.Main_Player.get()) {
-    p->transform()->SetPositionAndRotation(P_START_POS, eng::math::Euler(0, 0, 0));
-  }
-}
-
-void playArea::ApplyFollowDefaults() {
-  if (CameraController* cam = cameraController()) {
-    cam->follow.cameraHeight = 1.0f;
-    cam->cameraDistance = 6.0f;
-    cam->follow.movementDampening = 0.1f;
-    cam->follow.alwaysFollow = true;
-  }
-}
-
 void playArea::RESET_Player() {
   if (eng::ParticleSystem* fx = scene_.LevelUP_Effect.get()) fx->Stop();
   eng::time().timeScale = 1.0f;
@@ -312,18 +265,10 @@ void playArea::RESET_Player() {
     countdown_ = {};
   }
 
-  PlayerController* pc = playerController();
-  ResetCharacterPose();
-  if (pc) {
-    pc->IS_JUMP = true;
-    pc->JUMP_Call_Onetime = true;
-    pc->IS_HIGH_JUMP = false;
-  }
+  character_.BackToStart();
   Level_Data_Reset();
   EndMode();  // back on the home screen, whatever ran
-  ApplyFollowDefaults();
-  if (pc && pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
-  if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
+  character_.FollowFromStart();
 
   screens_.ShowHomeAfterReset();
   for (const eng::Ref<eng::GameObject>& o : scene_.LVL_Extra_Reward_Obj) SetActive(o, false);
@@ -369,14 +314,7 @@ void playArea::Level_Data_Reset() {
 
 eng::Routine playArea::Wait_Reset_DATA() {
   co_await eng::Seconds(0.2f);
-  if (NewPlayerController* npc = balloon()) npc->gas = 2.0f;
-  NewPlayerController::OnAir = false;
-  ResetCharacterPose();
-  ApplyFollowDefaults();
-  if (PlayerController* pc = playerController(); pc && pc->Main_Player) {
-    pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
-  }
-  if (CameraController* cam = cameraController()) cam->Reset_Camera_POS();
+  character_.SettleOnStart();
   co_await eng::Seconds(0.1f);
   // Restarted from scratch on the level just shown, in a mode that has them.
   if (eng::GameObject* field = scene_.ALL_AI_Player_Obj.get()) {
@@ -390,7 +328,7 @@ eng::Routine playArea::Wait_Reset_DATA() {
 // ============================================================================================
 
 void playArea::Play_BTN() {
-  if (CameraController* cam = cameraController()) cam->follow.cameraHeight = 2.0f;
+  character_.FrameCountdown();
   flow_.Set(RacePhase::Countdown);
   if (countdown_.valid()) StopSequence(countdown_);
   countdown_ = StartSequence(Wait_GameStart());
@@ -405,11 +343,8 @@ eng::Routine playArea::Wait_GameStart() {
   screens_.ShowCountdown("GO !", true);
   if (Sound()) Sound()->Count_Down_GO_Sound();
   if (flow_.phase() == RacePhase::Countdown) {
-    if (PlayerController* pc = playerController()) pc->set_enabled(true);
-    CameraController* cam = cameraController();
-    if (cam) cam->follow.cameraHeight = 2.5f;
+    character_.Release();
     flow_.Go(eng::time().time);
-    if (cam) cam->follow.movementDampening = 0.01f;
   }
   co_await eng::Seconds(0.5f);
   screens_.ShowCountdown("", false);
@@ -580,24 +515,7 @@ void playArea::Diamond_Anim(int val) {
 }
 
 void playArea::CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause) {
-  if (amount == 0) return;
-  if (owed_ == 0 && diamonds::Credit(amount, cause)) return;
-  // Behind earlier owed credits, so they are paid in the order earned.
-  owed_ = std::clamp<std::int64_t>(owed_ + amount, 0, std::numeric_limits<std::int32_t>::max());
-  RetryOwed();
-}
-
-void playArea::RetryOwed() {
-  // Journal entries whose own wait still runs are paid by it.
-  if (journalOwed_ && pendingCredits_ == 0 && diamond_journal::Settle()) {
-    journalOwed_ = false;
-    eng::log::Info("Diamonds owed from the store's journal are paid");
-  }
-  // Paid late, as a credit an earlier moment showed and could not pay.
-  if (owed_ > 0 && diamonds::Credit(owed_, diamond_ledger::Cause::Settled)) {
-    eng::log::Info("Paid ", owed_, " diamonds the store could not take before");
-    owed_ = 0;
-  }
+  credits_.CreditOrOwe(amount, cause);
 }
 
 void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
@@ -606,19 +524,13 @@ void playArea::Collect_Diamond_Anim_HomeScreen(float val) {
     val = 0.0f;
   }
   screens_.PopupHome("+" + Rounded(val));
-  // Journal first, so the credit survives whatever happens during the wait. A credit the
-  // journal cannot take is kept in this session and paid when the store takes it.
-  const std::int32_t amount = Truncated(val);
-  std::optional<int> id = diamond_journal::Add(amount);
-  ++pendingCredits_;
-  StartSequence(Wait_Collect_Diamond(id ? 0 : amount, id.value_or(0)));
+  const RaceCredits::Held held = credits_.Hold(Truncated(val));
+  StartSequence(Wait_Collect_Diamond(held.unsaved, held.journalId));
 }
 
 eng::Routine playArea::Wait_Collect_Diamond(std::int32_t unsaved, int journalId) {
   co_await eng::Seconds(1.2f);
-  --pendingCredits_;
-  if (journalId > 0 && !diamond_journal::Pay(journalId)) journalOwed_ = true;
-  if (unsaved > 0) CreditOrOwe(unsaved, diamond_ledger::Cause::Reward);
+  credits_.Release(RaceCredits::Held{unsaved, journalId});
   if (Sound()) Sound()->Coin_Collect_Button_Sound();
 }
 
@@ -632,7 +544,7 @@ void playArea::Vibrate_Call() {
 
 void playArea::LevelFailed_Dialog() {
   flow_.Fell();
-  if (PlayerController* pc = playerController()) pc->set_enabled(false);
+  character_.Stop();
   haptics::Success();
   if (Sound()) {
     Sound()->PlayerInWater_Sound();
@@ -648,27 +560,7 @@ eng::Routine playArea::Wait_Fail_Dialog() {
 }
 
 void playArea::Bt_Revive_TO_ContinueGame() {
-  if (NewPlayerController* npc = balloon()) npc->gas = 7.0f;
-  NewPlayerController::OnAir = true;
-  eng::GameObject* character = scene_.Main_Player.get();
-  if (character) {
-    eng::Transform* t = character->transform();
-    eng::Vec3 p = t->position();
-    float yaw = t->eulerAngles().y;
-    t->SetPositionAndRotation(eng::Vec3(p.x, 3.0f, p.z), eng::math::Euler(0, yaw, 0));
-  }
-  PlayerController* pc = playerController();
-  if (pc) pc->set_enabled(true);
-  if (NewPlayerController* npc = balloon()) npc->set_enabled(true);
-  if (pc) {
-    pc->IS_JUMP = true;
-    pc->JUMP_Call_Onetime = true;
-    if (pc->Main_Player) pc->Main_Player->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
-  }
-  if (character) {
-    character->SetActive(false);
-    character->SetActive(true);
-  }
+  character_.ReviveInAir();
   screens_.ShowRevived();
   flow_.Revived();
 }

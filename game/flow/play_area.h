@@ -3,8 +3,10 @@
 // character back on the start line, runs the 3-2-1-GO countdown, the pause, home and quit
 // dialogs, the results (win table, rewards, collect, double by video), the fail dialog with its
 // one revive and the diamond pop-ups. Its jobs live apart: the phase in RaceFlow
-// (race_phase.h), what a race pays in RacePayout (payout.h), the screens and dialogs in
-// RaceScreens (race_screens.h); the scene's objects come once from the builder (race_scene.h).
+// (race_phase.h), the character's part of it in RaceCharacter (race_character.h), what a race
+// pays in RacePayout (payout.h) and the paying of it in RaceCredits (race_credits.h), the screens
+// and dialogs in RaceScreens (race_screens.h); the scene's objects come once from the builder
+// (race_scene.h).
 // The ball mode's score board and level-up panel live in game/ballmode/; the calls of that half
 // are kept here by name and forwarded.
 //
@@ -26,6 +28,8 @@
 #include "engine/core/math.h"
 #include "game/ads/ad_manager.h"
 #include "game/flow/diamond_ledger.h"
+#include "game/flow/race_character.h"
+#include "game/flow/race_credits.h"
 #include "game/flow/race_phase.h"
 #include "game/flow/race_scene.h"
 #include "game/flow/race_screens.h"
@@ -97,7 +101,7 @@ class playArea : public eng::Behaviour {
   float rewardFactorShown() const { return TEMP_REWARD_Multiply; }
   const std::vector<float>& placeRewards() const { return Win_Reward_Value; }
   // Where the character stood when the scene started: the start line it is put back on.
-  eng::Vec3 startPosition() const { return P_START_POS; }
+  eng::Vec3 startPosition() const { return character_.startLine(); }
 
   // --- Lifecycle --------------------------------------------------------------------------------
   void Start() override;
@@ -202,13 +206,13 @@ class playArea : public eng::Behaviour {
   // levels from 21 on (or all levels when there are fewer than 21).
   static int WrapLevel(int level, int levelCount);
   // Diamond credits shown but not yet paid (pending 1.2 s waits).
-  int pendingCredits() const { return pendingCredits_; }
+  int pendingCredits() const { return credits_.pending(); }
   // Credits the store could not take (a failed write): diamonds kept in this session, and
   // whether the store's journal holds entries whose payment failed. Both are tried again every
   // kRetryFrames frames and paid once the store takes them.
-  std::int64_t owedDiamonds() const { return owed_; }
-  bool journalOwed() const { return journalOwed_; }
-  static constexpr int kRetryFrames = 60;
+  std::int64_t owedDiamonds() const { return credits_.owed(); }
+  bool journalOwed() const { return credits_.journalOwed(); }
+  static constexpr int kRetryFrames = RaceCredits::kRetryFrames;
   // Credits amount now, or keeps it owed when the store cannot take it yet.
   void CreditOrOwe(std::int64_t amount, diamond_ledger::Cause cause);
   // Whether the countdown sequence is running.
@@ -225,8 +229,6 @@ class playArea : public eng::Behaviour {
 
  private:
   void SetMasterVolumeFromSettings();
-  void ResetCharacterPose();  // steps shared by RESET_Player and Wait_Reset_DATA
-  void ApplyFollowDefaults();
   void RegisterRewardRoutes();
   std::vector<RewardRegistration> rewardRoutes_;
   RaceScene scene_;
@@ -241,13 +243,9 @@ class playArea : public eng::Behaviour {
   int Cur_PlayerRank = 1;
   std::vector<std::string> AI_PlayerName;  // names by finishing place
   int Ballon_Collect_RWD_Value = 1;
-  eng::Vec3 P_START_POS{0.0f};
+  RaceCharacter character_;
   eng::SequenceHandle countdown_;
-  int pendingCredits_ = 0;
-  void RetryOwed();
-  std::int64_t owed_ = 0;
-  bool journalOwed_ = false;
-  int retryIn_ = 0;  // frames to the next retry while something is owed
+  RaceCredits credits_;
 };
 
 }  // namespace game

@@ -17,12 +17,12 @@ namespace game {
 
 class Fill_Circle : public eng::Behaviour {
  public:
-  eng::ui::Image* Heart_IMG = nullptr;  // optional ring (fill amount)
-  eng::ui::Text* Count_TXT = nullptr;   // optional seconds-left text
-  float Count_Val = 5;                  // seconds left
-  float TMP_Fill = 100;                 // ring fill, percent
-  eng::GameObject* Revive_Option_Obj = nullptr;
-  eng::GameObject* Retry_Button = nullptr;
+  eng::Ref<eng::ui::Image> Heart_IMG;  // optional ring (fill amount)
+  eng::Ref<eng::ui::Text> Count_TXT;   // optional seconds-left text
+  float Count_Val = 5;                 // seconds left
+  float TMP_Fill = 100;                // ring fill, percent
+  eng::Ref<eng::GameObject> Revive_Option_Obj;
+  eng::Ref<eng::GameObject> Retry_Button;
 
   void OnEnable() override;
   void Update() override;

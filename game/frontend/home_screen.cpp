@@ -12,7 +12,7 @@
 namespace game {
 
 namespace {
-void SetPicture(eng::ui::RawImage* img, eng::render::TextureId tex) {
+void SetPicture(const eng::Ref<eng::ui::RawImage>& img, eng::render::TextureId tex) {
   if (img) img->texture = tex;
 }
 // 0 becomes 1, anything else 0.

@@ -17,12 +17,12 @@ namespace game {
 
 class HomeScreen : public eng::Behaviour {
  public:
-  eng::GameObject* Setting_Dialog = nullptr;  // the settings panel
-  eng::ui::RawImage* Music_BT = nullptr;      // pictures of the switches (optional)
-  eng::ui::RawImage* Sound_BT = nullptr;
-  eng::ui::RawImage* Vibrate_BT = nullptr;
-  eng::ui::RawImage* Sound_BT2 = nullptr;  // second indicators (optional)
-  eng::ui::RawImage* Vibrate_BT2 = nullptr;
+  eng::Ref<eng::GameObject> Setting_Dialog;  // the settings panel
+  eng::Ref<eng::ui::RawImage> Music_BT;      // pictures of the switches (optional)
+  eng::Ref<eng::ui::RawImage> Sound_BT;
+  eng::Ref<eng::ui::RawImage> Vibrate_BT;
+  eng::Ref<eng::ui::RawImage> Sound_BT2;  // second indicators (optional)
+  eng::Ref<eng::ui::RawImage> Vibrate_BT2;
   eng::render::TextureId Sound_ON_IMG = 0, Sound_OFF_IMG = 0;
   eng::render::TextureId Music_ON_IMG = 0, Music_OFF_IMG = 0;
   eng::render::TextureId Vibrate_ON_IMG = 0, Vibrate_OFF_IMG = 0;

@@ -12,8 +12,8 @@ namespace game {
 
 class Loading_Fill : public eng::Behaviour {
  public:
-  eng::ui::Image* Loading_FillBar = nullptr;  // optional progress bar (fill amount)
-  float Fill_Value = 0;                       // percent
+  eng::Ref<eng::ui::Image> Loading_FillBar;  // optional progress bar (fill amount)
+  float Fill_Value = 0;                      // percent
 
   // Name of the scene loaded when the bar is full.
   static constexpr const char* kNextScene = "PlayArea";

@@ -20,20 +20,20 @@ class SplinePath;
 
 class AIPathFollower : public eng::Behaviour {
  public:
-  SplinePath* splinePath = nullptr;            // looked up by AI_PATH_ID at every enable
-  std::string AI_PATH_ID;                      // tag of the object carrying this opponent's path
-  eng::GameObject* Spwan_POS = nullptr;        // start position and rotation
-  float speed = 8.0f;                          // metres per second along the path
-  float distanceTravelled = 0.0f;              // metres
-  bool gameOver = false;                       // reached a win marker; no more riding
-  eng::Animation* AI_Player_Anim = nullptr;    // "idle", "running", "Idle_fly", "dance"
-  eng::GameObject* Balloon = nullptr;          // its Animator takes "increment" / "decrement"
-  eng::GameObject* gasCylinder = nullptr;      // local scale z is the gauge length
-  eng::GameObject* GAS_BalloonSize = nullptr;  // optional
-  eng::ParticleSystem* GasBottle_Effect = nullptr;  // optional
-  eng::Animation* Balloon_Scale_Anim = nullptr;     // optional
+  eng::Ref<SplinePath> splinePath;            // looked up by AI_PATH_ID at every enable
+  std::string AI_PATH_ID;                     // tag of the object carrying this opponent's path
+  eng::Ref<eng::GameObject> Spwan_POS;        // start position and rotation
+  float speed = 8.0f;                         // metres per second along the path
+  float distanceTravelled = 0.0f;             // metres
+  bool gameOver = false;                      // reached a win marker; no more riding
+  eng::Ref<eng::Animation> AI_Player_Anim;    // "idle", "running", "Idle_fly", "dance"
+  eng::Ref<eng::GameObject> Balloon;          // its Animator takes "increment" / "decrement"
+  eng::Ref<eng::GameObject> gasCylinder;      // local scale z is the gauge length
+  eng::Ref<eng::GameObject> GAS_BalloonSize;  // optional
+  eng::Ref<eng::ParticleSystem> GasBottle_Effect;  // optional
+  eng::Ref<eng::Animation> Balloon_Scale_Anim;     // optional
   std::string AI_PlayerName;
-  eng::TextMesh* OP_Name_3D = nullptr;
+  eng::Ref<eng::TextMesh> OP_Name_3D;
 
   void OnEnable() override;
   void FixedUpdate() override;

@@ -5,24 +5,21 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-
-namespace eng::ui {
-class Text;
-}
+#include "engine/ui/text.h"
 
 namespace game {
 
 class NewPlayerController : public eng::Behaviour {
  public:
-  eng::GameObject* Balloon = nullptr;      // its Animator takes "increment" / "decrement"
-  eng::GameObject* gasCylinder = nullptr;  // local scale z is the gauge length
-  float gas = 10.0f;                       // gas units; nothing clamps it
-  static inline bool OnAir = false;        // the character is off the ground (one for the class)
-  eng::ui::Text* gastext = nullptr;
-  eng::GameObject* BalloonSize_Obj = nullptr;   // scaled by the balloon upgrade
-  eng::GameObject* GAS_BalloonSize = nullptr;   // optional; scaled by the gas amount
-  eng::GameObject* Last_WinStop_OBJ = nullptr;  // last win marker passed this race
-  bool WinGame_Done = false;                    // stopped on a win marker for good
+  eng::Ref<eng::GameObject> Balloon;      // its Animator takes "increment" / "decrement"
+  eng::Ref<eng::GameObject> gasCylinder;  // local scale z is the gauge length
+  float gas = 10.0f;                      // gas units; nothing clamps it
+  static inline bool OnAir = false;       // the character is off the ground (one for the class)
+  eng::Ref<eng::ui::Text> gastext;
+  eng::Ref<eng::GameObject> BalloonSize_Obj;   // scaled by the balloon upgrade
+  eng::Ref<eng::GameObject> GAS_BalloonSize;   // optional; scaled by the gas amount
+  eng::Ref<eng::GameObject> Last_WinStop_OBJ;  // last win marker passed this race
+  bool WinGame_Done = false;                   // stopped on a win marker for good
 
   void Start() override;
   // The gas label and the balloon objects it sizes.

@@ -30,7 +30,7 @@ void TEST_Dist::Refresh() {
   bool same = seen_.size() == path.size();
   for (size_t i = 0; same && i < path.size(); ++i) {
     eng::Transform* t = path[i].get();
-    same = t && t == seen_[i] && !t->ChangedSince(seenEpoch_);
+    same = t && seen_[i] == t && !t->ChangedSince(seenEpoch_);
   }
   if (same) return;
   DropDestroyedWaypoints();
@@ -39,8 +39,8 @@ void TEST_Dist::Refresh() {
   finite_ = true;
   eng::Vec3 lo(0.0f), hi(0.0f);
   for (size_t i = 0; i < path.size(); ++i) {
-    seen_[i] = path[i].get();
-    at_[i] = seen_[i]->position();
+    seen_[i] = path[i];
+    at_[i] = path[i]->position();
     finite_ = finite_ && eng::math::IsFinite(at_[i]);
     lo = i == 0 ? at_[i] : glm::min(lo, at_[i]);
     hi = i == 0 ? at_[i] : glm::max(hi, at_[i]);

@@ -14,7 +14,7 @@ namespace game {
 
 class TEST_Dist : public eng::Behaviour {
  public:
-  eng::Transform* target = nullptr;  // the racer: its own transform, set at every enable
+  eng::Ref<eng::Transform> target;  // the racer: its own transform, set at every enable
   // Waypoints, set by the level's gas path. A waypoint destroyed meanwhile leaves the path at the
   // next update; the racer then heads for the next one still there.
   std::vector<eng::Ref<eng::Transform>> path;
@@ -39,8 +39,9 @@ class TEST_Dist : public eng::Behaviour {
   bool Target_Reached = false;
   float reachDistance = 30.0f;  // metres
   // The waypoints as last read: which transforms, where they were, and (while the path stays
-  // put) the length of the path from one waypoint on, summed as it always was.
-  std::vector<eng::Transform*> seen_;
+  // put) the length of the path from one waypoint on, summed as it always was. A waypoint gone
+  // reads as absent here too, so a new transform made where it was is never taken for it.
+  std::vector<eng::Ref<eng::Transform>> seen_;
   std::vector<eng::Vec3> at_;
   std::uint64_t seenEpoch_ = 0;
   bool finite_ = true;

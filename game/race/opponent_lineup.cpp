@@ -9,7 +9,7 @@ namespace game {
 void OpponentLineup::OnEnable() {
   const size_t taking = std::min(spawnPoints.size(), followers.size());
   for (size_t i = 0; i < followers.size(); ++i) {
-    AIPathFollower* f = followers[i];
+    AIPathFollower* f = followers[i].get();
     if (!f) continue;
     if (i < taking) {
       f->Spwan_POS = spawnPoints[i];

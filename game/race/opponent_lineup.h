@@ -6,15 +6,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/race/ai_path_follower.h"
 
 namespace game {
 
-class AIPathFollower;
-
 class OpponentLineup : public eng::Behaviour {
  public:
-  std::vector<AIPathFollower*> followers;     // every opponent of the scene, in order
-  std::vector<eng::GameObject*> spawnPoints;  // this level's start of each taking part
+  std::vector<eng::Ref<AIPathFollower>> followers;     // every opponent of the scene, in order
+  std::vector<eng::Ref<eng::GameObject>> spawnPoints;  // this level's start of each taking part
 
   void OnEnable() override;
 };

@@ -17,11 +17,11 @@ namespace game {
 
 class SlotMachine_Manager : public eng::Behaviour {
  public:
-  std::vector<eng::ui::Text*> txtFields;  // reels, left to right; the first three count
-  eng::ui::Button* Collect = nullptr;     // not pressable while the reels spin
-  std::string get_1, get_2, get_3;        // digits last shown on reels 1 to 3
-  int Slot_Value = 0;                     // bonus of the last stop
-  bool startClicked = false;              // reels spinning
+  std::vector<eng::Ref<eng::ui::Text>> txtFields;  // reels, left to right; the first three count
+  eng::Ref<eng::ui::Button> Collect;               // not pressable while the reels spin
+  std::string get_1, get_2, get_3;                 // digits last shown on reels 1 to 3
+  int Slot_Value = 0;                              // bonus of the last stop
+  bool startClicked = false;                       // reels spinning
 
   void OnEnable() override;
   void Update() override;

@@ -85,7 +85,7 @@ TEST(LiveScenery, OnlookersDanceAndOneLandmarkShows) {
   auto sets = eng::FindObjectsOfType<game::Random_Enable>();
   ASSERT_EQ(sets.size(), 1u);
   int shown = 0;
-  for (eng::GameObject* o : sets[0]->All_Obj) shown += o->activeSelf() ? 1 : 0;
+  for (const eng::Ref<eng::GameObject>& o : sets[0]->All_Obj) shown += o->activeSelf() ? 1 : 0;
   EXPECT_EQ(sets[0]->All_Obj.size(), 3u);
   EXPECT_EQ(shown, 1);
 }

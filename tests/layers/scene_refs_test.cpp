@@ -23,13 +23,35 @@ bool IdChar(char c) {
 
 // The engine's scene types: objects, transforms and components a scene destroys.
 const std::set<std::string>& EngineSceneTypes() {
-  static const std::set<std::string> types = {
-      "GameObject",     "Transform",      "RectTransform", "Camera",         "Light",
-      "ParticleSystem", "TextMesh",       "MeshRenderer",  "Animation",      "Animator",
-      "Rigidbody",      "Collider",       "BoxCollider",   "SphereCollider", "CapsuleCollider",
-      "AudioSource",    "CharacterMover", "Text",          "Button",         "Image",
-      "RawImage",       "Slider",         "InputField",    "Canvas",         "Joystick",
-      "Component",      "Behaviour"};
+  static const std::set<std::string> types = {"GameObject",
+                                              "Transform",
+                                              "RectTransform",
+                                              "Camera",
+                                              "Light",
+                                              "ParticleSystem",
+                                              "TextMesh",
+                                              "MeshRenderer",
+                                              "Animation",
+                                              "Animator",
+                                              "Rigidbody",
+                                              "Collider",
+                                              "BoxCollider",
+                                              "SphereCollider",
+                                              "CapsuleCollider",
+                                              "AudioSource",
+                                              "CharacterMover",
+                                              "Text",
+                                              "Button",
+                                              "Image",
+                                              "RawImage",
+                                              "Slider",
+                                              "InputField",
+                                              "Canvas",
+                                              "Joystick",
+                                              "Component",
+                                              "Behaviour",
+                                              "FixedJoystick",
+                                              "CharacterController"};
   return types;
 }
 
@@ -96,6 +118,8 @@ TEST(SceneRefsTest, CatchesARawPointerToASceneTypeInAHeader) {
       {"  eng::ui::Text* Distance_TXT;", true},
       {"  std::vector<eng::GameObject*> LVL_Extra_Reward_Obj;", true},
       {"  playArea* area{};", true},
+      {"  eng::ui::FixedJoystick* vj = nullptr;", true},
+      {"  eng::CharacterController* characterController = nullptr;", true},
       {"  game::playArea *owner = nullptr;", true},
       {"  eng::Ref<eng::GameObject> Touch_Stop_BG;", false},
       {"  std::vector<eng::Ref<eng::ui::Text>> rows;", false},

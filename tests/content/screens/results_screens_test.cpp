@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "content/play_scene.h"
 #include "content/scenes.h"
 #include "content/screens/button_names.h"
+#include "content/screens/layout_facts.h"
 #include "engine/core/engine.h"
 #include "engine/platform/test_host.h"
 #include "engine/services/ads.h"
@@ -207,6 +209,69 @@ TEST_F(ResultsScreenTest, TableHasOneRowPerRacerOfTheLevelAndNoNamesOfEarlierRac
   // The reward closes up under a shorter table.
   EXPECT_GT(blockYByRacers[4], blockYByRacers[5]);
   EXPECT_GT(blockYByRacers[5], blockYByRacers[6]);
+}
+
+// Canvas-space centre of a laid-out UI object, after every scale and rotation above it.
+eng::Vec2 CanvasCentre(eng::GameObject* o) {
+  auto* rt = o->GetComponent<eng::ui::RectTransform>();
+  const eng::Vec3 c = rt->toCanvas() * eng::Vec3(rt->layoutRect().center(), 1.0f);
+  return {c.x, c.y};
+}
+
+// The ink boxes of every shown text under root, canvas space.
+std::vector<eng::ui::Rect> TextInk(eng::GameObject* root) {
+  std::vector<eng::ui::Rect> boxes;
+  content::layout::ForEachShown(root, [&](eng::GameObject* o) {
+    auto* t = o->GetComponent<eng::ui::Text>();
+    if (!t || !t->enabled() || t->text.empty()) return;
+    const eng::Mat3& m = t->rectTransform()->toCanvas();
+    for (const eng::ui::LaidGlyph& g : t->Layout().glyphs) {
+      const eng::Vec3 lo = m * eng::Vec3(g.box.min(), 1.0f), hi = m * eng::Vec3(g.box.max(), 1.0f);
+      boxes.push_back({std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x),
+                       std::abs(hi.y - lo.y)});
+    }
+  });
+  return boxes;
+}
+
+float DistanceToBox(eng::Vec2 p, const eng::ui::Rect& r) {
+  const eng::Vec2 q = glm::clamp(p, r.min(), r.max());
+  return glm::length(p - q);
+}
+
+// The star behind the trophy turns about the trophy's centre: its points never sweep over the
+// table or the reward's text, whatever the field's size.
+TEST_F(ResultsScreenTest, TheTrophyGlowTurnsAboutTheTrophyClearOfEveryText) {
+  eng::GameObject* panel = FindUnder(area()->screens().ScoreBord_Can.get(), "ScoreBord_Panel");
+  eng::GameObject* glow = FindUnder(panel, "Stamp_Glow");
+  eng::GameObject* trophy = FindUnder(panel, "Stamp_Anim_Obj");
+  ASSERT_NE(glow, nullptr);
+  ASSERT_NE(trophy, nullptr);
+  for (const int level : {1, 14}) {  // four racers, six
+    SCOPED_TRACE("level " + std::to_string(level));
+    host.store().SetInt(keys::GAME_LEVEL, level);
+    area()->RESET_Player();
+    host.AdvanceSeconds(1.6);
+    area()->LevelComplete_Dialog();
+    host.AdvanceSeconds(3.2);  // the panel has popped in
+    const float firstAngle = glow->transform()->localEulerAngles().z;
+    float nearest = 1e9f, drift = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      host.Step(1);
+      auto* rt = glow->GetComponent<eng::ui::RectTransform>();
+      const eng::Vec2 centre = CanvasCentre(glow);
+      drift = std::max(drift, glm::length(centre - CanvasCentre(trophy)));
+      // The star's points reach the middle of its square's sides.
+      const float reach = 0.5f * rt->layoutRect().width * glm::length(eng::Vec2(rt->toCanvas()[0]));
+      for (const eng::ui::Rect& ink : TextInk(panel))
+        nearest = std::min(nearest, DistanceToBox(centre, ink) - reach);
+    }
+    EXPECT_LT(drift, 1.0f) << "canvas units off the trophy's centre";
+    EXPECT_GT(nearest, 0.0f) << "a point of the star reaches over a text";
+    EXPECT_NE(glow->transform()->localEulerAngles().z, firstAngle) << "the glow turns";
+    ASSERT_TRUE(host.ClickByName(buttons::kCollect));
+    eng::ads::PressClose();
+  }
 }
 
 // A time trial's results show the table and COLLECT only; the next race's show its reward again.

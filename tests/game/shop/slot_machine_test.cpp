@@ -32,7 +32,7 @@ class SlotMachine : public ::testing::Test {
       collect =
           eng::CreateGameObject("Collect", dialog->transform())->AddComponent<eng::ui::Button>();
       slot = dialog->AddComponent<game::SlotMachine_Manager>();
-      slot->txtFields = reels;
+      slot->txtFields.assign(reels.begin(), reels.end());
       slot->Collect = collect;
     });
   }
