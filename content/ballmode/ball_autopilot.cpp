@@ -113,10 +113,11 @@ void BallAutopilot::OnFrame(eng::Engine&) {
 
     case Phase::Collected:
       if (Shown(area->screens().HomeScren_Can.get()) && area->pendingCredits() == 0 &&
-          !Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog : nullptr)) &&
+          !Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog.get() : nullptr)) &&
           ++frames_ > 45) {
         phase_ = Phase::Done;
-      } else if (Shown((area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog : nullptr)) &&
+      } else if (Shown(
+                     (area->scoreBoard() ? area->scoreBoard()->Level_UP_Dialog.get() : nullptr)) &&
                  ++frames_ > kReactionFrames) {
         PressButton(buttons::kLevelUpOk);
         frames_ = 0;

@@ -27,6 +27,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/frame_pacing.h"
+#include "engine/platform/frame_trace.h"
 #include "engine/platform/host.h"
 #include "engine/platform/window.h"
 
@@ -44,7 +45,8 @@ class HostLoop;
 // What differs between the hosts; every hook may be empty.
 struct HostPlatform {
   // The browser paces the frames (it calls Step at its display's rate) and a call must never
-  // block: the loop then neither waits out a frame's time nor sleeps while the app is away.
+  // block: the loop then neither waits out a frame's time nor sleeps while the app is away, and
+  // the platform gives the renderer its frame times (Renderer::NoteFrameTime) itself.
   bool browserPaced = false;
   // Scripted runs step a fixed 1/60 s too (the browser's seeded race ends as the desktop's
   // headless one does).
@@ -130,6 +132,7 @@ class HostLoop {
   bool still_ = false;
   std::int64_t framesDrawn_ = 0;
   FramePacer pacer_;
+  std::unique_ptr<FrameTrace> trace_;  // BR_FRAME_TRACE: a developer's frame timings
   Clock::time_point started_;
   Clock::time_point last_;
   Clock::time_point lastInput_;

@@ -651,6 +651,15 @@ GLuint GLRenderer::TextureFor(TextureId id) {
   if (!im || ver == 0) id = 0, ver = TextureVersion(0), im = GetImage(0);
   GpuTexture& t = textures_[id];
   if (t.id && t.version == ver) return t.id;
+  if (t.id) {
+    // A picture that changed (the font atlas, when a text shows a glyph it has not shown before)
+    // goes into a texture of its own: filling the one the frame before still draws from makes a
+    // software driver wait for that frame's pixels first (10 to 60 ms each time).
+    GLuint fresh = 0;
+    glGenTextures(1, &fresh);
+    glDeleteTextures(1, &t.id);
+    t.id = fresh;
+  }
   if (!t.id) glGenTextures(1, &t.id);
   t.version = ver;
   glBindTexture(GL_TEXTURE_2D, t.id);

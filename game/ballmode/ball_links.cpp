@@ -29,19 +29,19 @@ void SetDistanceSlider(float value) {
 }
 
 void ShowDistanceBanner(bool on) {
-  if (ScoreBoard* b = Board()) Show(b->Distance_Anim_Obj, on);
+  if (ScoreBoard* b = Board()) Show(b->Distance_Anim_Obj.get(), on);
 }
 
 void ShowBestDistanceBanner(bool on) {
-  if (ScoreBoard* b = Board()) Show(b->Best_Dist_Obj, on);
+  if (ScoreBoard* b = Board()) Show(b->Best_Dist_Obj.get(), on);
 }
 
 void ShowPerfectBanner(bool on) {
-  if (ScoreBoard* b = Board()) Show(b->Perfect_Anim_Obj, on);
+  if (ScoreBoard* b = Board()) Show(b->Perfect_Anim_Obj.get(), on);
 }
 
 void ShowGoalBanner(bool on) {
-  if (ScoreBoard* b = Board()) Show(b->Goal_Success_Anim, on);
+  if (ScoreBoard* b = Board()) Show(b->Goal_Success_Anim.get(), on);
 }
 
 void HideDiamondPopup() {

@@ -129,7 +129,7 @@ void BallModeDirector::Update() {
 
   const bool boardShown = Shown(boardCanvas.get());
   const bool dialogShown =
-      flow::BonusSpinShown() || Shown(scores ? scores->Level_UP_Dialog : nullptr);
+      flow::BonusSpinShown() || Shown(scores ? scores->Level_UP_Dialog.get() : nullptr);
   eng::Input* in = eng::engine().GetSubsystem<eng::Input>();
   if (in && in->BackKeyUp() && !boardShown && !dialogShown) {
     if (game::Ctx().sound.get()) game::Ctx().sound.get()->BT_CLICK_Sound();

@@ -24,28 +24,28 @@ class ScoreBoard : public eng::Behaviour {
  public:
   // --- Score board --------------------------------------------------------------------------
   // The board's own screen; the race's results screen serves when it is unset.
-  eng::GameObject* ScoreBord_Can = nullptr;
-  eng::ui::Text* Distance_TXT = nullptr;
-  eng::ui::Text* Reward_TXT = nullptr;
-  eng::ui::Text* Target_UP_TXT = nullptr;  // optional
-  eng::ui::Slider* Distance_Slider = nullptr;
-  eng::ui::Slider* Best_Score_Slider = nullptr;  // optional
-  eng::ui::Text* Best_Score_TXT = nullptr;       // optional
-  eng::GameObject* Distance_Anim_Obj = nullptr;
-  eng::GameObject* Best_Dist_Obj = nullptr;
-  eng::GameObject* Perfect_Anim_Obj = nullptr;
-  eng::GameObject* Goal_Success_Anim = nullptr;
-  eng::GameObject* Normal_Score_BTN_Obj = nullptr;
-  eng::GameObject* Best_Score_BTN_Obj = nullptr;
-  eng::GameObject* Stamp_Anim_Obj = nullptr;
-  eng::GameObject* Capture_cam_Obj = nullptr;  // optional
-  eng::GameObject* Cap_Best_Dist_Obj = nullptr;
+  eng::Ref<eng::GameObject> ScoreBord_Can;
+  eng::Ref<eng::ui::Text> Distance_TXT;
+  eng::Ref<eng::ui::Text> Reward_TXT;
+  eng::Ref<eng::ui::Text> Target_UP_TXT;  // optional
+  eng::Ref<eng::ui::Slider> Distance_Slider;
+  eng::Ref<eng::ui::Slider> Best_Score_Slider;  // optional
+  eng::Ref<eng::ui::Text> Best_Score_TXT;       // optional
+  eng::Ref<eng::GameObject> Distance_Anim_Obj;
+  eng::Ref<eng::GameObject> Best_Dist_Obj;
+  eng::Ref<eng::GameObject> Perfect_Anim_Obj;
+  eng::Ref<eng::GameObject> Goal_Success_Anim;
+  eng::Ref<eng::GameObject> Normal_Score_BTN_Obj;
+  eng::Ref<eng::GameObject> Best_Score_BTN_Obj;
+  eng::Ref<eng::GameObject> Stamp_Anim_Obj;
+  eng::Ref<eng::GameObject> Capture_cam_Obj;  // optional
+  eng::Ref<eng::GameObject> Cap_Best_Dist_Obj;
 
   // --- Level-up panel -----------------------------------------------------------------------
-  eng::GameObject* Level_UP_Dialog = nullptr;
-  eng::ui::RawImage* LVL_UPG_Icon = nullptr;  // optional
+  eng::Ref<eng::GameObject> Level_UP_Dialog;
+  eng::Ref<eng::ui::RawImage> LVL_UPG_Icon;  // optional
   std::vector<eng::render::TextureId> LVL_UPG_All_Img;
-  eng::ui::Text* LVL_UPG_Tips_TXT = nullptr;  // optional
+  eng::Ref<eng::ui::Text> LVL_UPG_Tips_TXT;  // optional
   std::vector<std::string> All_Tips_String;
 
   // --- Copies of saved values and the collect's state -----------------------------------------

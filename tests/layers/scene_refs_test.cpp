@@ -1,7 +1,5 @@
 // Scene objects that can be destroyed are held as eng::Ref<T> in game/ headers, never as raw
-// pointers: a Ref reads as absent once its object is gone, a raw pointer dangles. The fields that
-// still are raw pointers are listed below; the list may only shrink (a new raw field fails, and
-// so does a listed one that has become a Ref, until it leaves the list).
+// pointers: a Ref reads as absent once its object is gone, a raw pointer dangles.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -134,15 +132,7 @@ TEST(SceneRefsTest, CatchesARawPointerToASceneTypeInAHeader) {
   }
 }
 
-// The raw fields left, by header. Each one moved to eng::Ref<T> leaves this list.
-const std::set<std::string>& StillRaw() {
-  static const std::set<std::string> list = {
-#include "layers/scene_refs_still_raw.inc"
-  };
-  return list;
-}
-
-TEST(SceneRefsTest, GameHeadersAddNoRawSceneReferences) {
+TEST(SceneRefsTest, GameHeadersHoldNoRawSceneReferences) {
   ASSERT_NE(std::getenv("BR_SOURCE_DIR"), nullptr) << "BR_SOURCE_DIR names the source tree";
   std::vector<std::string> headers;
   for (const std::string& rel : test::tree::SourceFiles({"game"})) {
@@ -152,16 +142,11 @@ TEST(SceneRefsTest, GameHeadersAddNoRawSceneReferences) {
   std::set<std::string> types = EngineSceneTypes();
   for (const std::string& t : GameComponents(headers)) types.insert(t);
   EXPECT_GT(types.size(), EngineSceneTypes().size() + 20) << "the game's components were found";
-  std::set<std::string> found;
   for (const std::string& rel : headers) {
     for (const std::string& f :
          RawSceneFields(rel, test::tree::Read(test::tree::Root() / rel), types)) {
-      found.insert(f);
-      if (!StillRaw().count(f)) ADD_FAILURE() << f << ": hold it as eng::Ref<T>";
+      ADD_FAILURE() << f << ": hold it as eng::Ref<T>";
     }
-  }
-  for (const std::string& f : StillRaw()) {
-    if (!found.count(f)) ADD_FAILURE() << f << ": no longer a raw pointer; remove it from the list";
   }
 }
 

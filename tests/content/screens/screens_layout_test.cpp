@@ -277,7 +277,7 @@ TEST_P(ScreensLayout, BallHudScoreBoardAndLevelUp) {
   }
   Click(content::ball_buttons::kCollect);
   game::ScoreBoard* board = area()->scoreBoard();
-  ASSERT_TRUE(host.StepUntil([&] { return Shown(board->Level_UP_Dialog); }, 600));
+  ASSERT_TRUE(host.StepUntil([&] { return Shown(board->Level_UP_Dialog.get()); }, 600));
   CheckScreen("level-up panel", {"Level_UP_Dialog"});
 }
 

@@ -99,7 +99,7 @@ TEST(BallMode, AThrowEndsOnTheModesOwnScoreBoardAndCollectGoesHome) {
   ASSERT_TRUE(g.EnterAndHit());
   game::ScoreBoard* board = g.area()->scoreBoard();
   ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(g.host->StepUntil([&] { return g.Shown(board->ScoreBord_Can); }, 60 * 120));
+  ASSERT_TRUE(g.host->StepUntil([&] { return g.Shown(board->ScoreBord_Can.get()); }, 60 * 120));
   EXPECT_FALSE(g.Shown(g.area()->screens().ScoreBord_Can.get()));  // not the race's results screen
   const float d = g.station()->_Distance;
   EXPECT_GT(d, 20.0f);
@@ -148,7 +148,7 @@ TEST(BallMode, AThrowEndsOnItsBoardInsideTheFieldWhateverTheTapsAndTheStoredPowe
                   ")";
         }
       }
-      ended = g.Shown(board->ScoreBord_Can);
+      ended = g.Shown(board->ScoreBord_Can.get());
     }
     EXPECT_EQ(fault, "");
     EXPECT_TRUE(ended) << "the throw never reached its score board";

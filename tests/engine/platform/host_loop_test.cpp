@@ -5,12 +5,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/storage/store.h"
+#include "support/scratch_path.h"
 
 namespace {
 
@@ -137,6 +142,45 @@ TEST_F(HostLoopTest, TheGameQuittingEndsTheRunBeforeAnotherFrame) {
   EXPECT_FALSE(loop.Step());
   EXPECT_EQ(loop.frames(), 1);
   EXPECT_EQ(log, std::vector<std::string>{"frame 1"});
+}
+
+// BR_FRAME_TRACE: a line a frame, the developer lines of a frame before its own line, and the
+// log as it was once the run is over (developer lines off, the rest on stderr again).
+TEST_F(HostLoopTest, AFrameTraceHasALineAFrameWithTheDeveloperLinesBetween) {
+  const testrun::ScratchDir scratch("br_frame_trace");
+  const std::string path = scratch.File("frames.trace");
+  ASSERT_EQ(setenv("BR_FRAME_TRACE", path.c_str(), 1), 0);
+  std::vector<std::string> log;
+  GameHooks hooks = EmptyScene(&log);
+  hooks.onFrame = [](eng::Engine& e) {
+    if (e.time.frameCount == 2) eng::log::Dev("Race phase Home -> Countdown");
+  };
+  HostPlatform p;
+  p.fixedStepWhenScripted = true;
+  HostOptions o;
+  o.scripted = true;
+  o.seconds = 3.0 / 60.0;
+  {
+    HostLoop loop(o, hooks, nullptr, p, HostLoop::Clock::now(), false);
+    while (loop.Step()) {
+    }
+    loop.Finish();
+  }
+  unsetenv("BR_FRAME_TRACE");
+  EXPECT_FALSE(eng::log::DevEnabled());
+  std::vector<std::string> seen;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# dev:", 0) == 0) {
+      seen.push_back(line);
+    } else if (!line.empty() && line[0] != '#') {
+      seen.push_back("frame " + line.substr(0, line.find(' ')));
+      EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 6) << line;
+    }
+  }
+  const std::vector<std::string> expected = {"frame 1", "# dev: Race phase Home -> Countdown",
+                                             "frame 2", "frame 3"};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -227,6 +227,47 @@ TEST_F(ScreenshotTest, ANewContextAfterALostOneDrawsTheSamePicture) {
   EXPECT_GT(centre.r, 100);
 }
 
+// A picture that changes after it was drawn (the font atlas gaining glyphs) is drawn with its new
+// pixels at the next frame, each time it changes.
+TEST_F(ScreenshotTest, APictureChangedAfterItWasDrawnShowsItsNewPixels) {
+  Engine e;
+  e.MakeCurrent();
+  render::Renderer* r = render::InstallRenderer(e, true);
+  auto solid = [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    render::Image im;
+    im.width = im.height = 4;
+    for (int i = 0; i < 16; ++i) im.rgba.insert(im.rgba.end(), {red, green, blue, 255});
+    return im;
+  };
+  const render::TextureId picture = render::CreateTexture(solid(230, 20, 20));
+  e.Build([picture] {
+    render::ResetSettings();
+    auto* cam = CreateGameObject("Cam");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition(Vec3(0, 0, -2));
+    Material* m = Material::Create(ShaderKind::Unlit, Vec4(1));
+    m->texture = picture;
+    CreateGameObject("Board")->AddComponent<MeshRenderer>(meshes::Box(), m);
+  });
+  const struct {
+    std::uint8_t r, g, b;
+  } steps[] = {{230, 20, 20}, {20, 20, 230}, {20, 230, 20}, {20, 230, 20}, {230, 230, 20}};
+  for (const auto& want : steps) {
+    if (render::GetImage(picture)->rgba[0] != want.r ||
+        render::GetImage(picture)->rgba[1] != want.g) {
+      render::UpdateTexture(picture, solid(want.r, want.g, want.b));
+    }
+    e.Frame(1.0 / 60.0);
+    ASSERT_TRUE(r->ok()) << r->error();
+    const render::Image im = r->ReadPixels();
+    const Rgb centre = At(im, im.width / 2, im.height / 2);
+    EXPECT_NEAR(centre.r, want.r, 12) << int(want.r) << "," << int(want.g) << "," << int(want.b);
+    EXPECT_NEAR(centre.g, want.g, 12) << int(want.r) << "," << int(want.g) << "," << int(want.b);
+    EXPECT_NEAR(centre.b, want.b, 12) << int(want.r) << "," << int(want.g) << "," << int(want.b);
+  }
+}
+
 TEST_F(ScreenshotTest, HostWritesThePngOfTheDemoScene) {
   window.reset();  // the host opens its own
   const testrun::ScratchDir scratch("br_demo_shot");

@@ -1,6 +1,8 @@
 // The ball mode's score board on its own and with the race controller that forwards to it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/harness.h"
 #include "engine/storage/store.h"
@@ -39,6 +41,44 @@ TEST(ScoreBoardAlone, ShowsAndStoresButPaysNothingWithoutARaceController) {
   EXPECT_EQ(store.get().GetInt(TOTAL_DIAMOND), 0);
   EXPECT_EQ(board->Next_Target, 1000);
   EXPECT_EQ(board->Target_UP_TXT->text, "Reach  <color=green>1000</color>  meters to level up");
+}
+
+// Its screen and read-outs may go before it shows (a screen rebuilt): each gone is skipped, and
+// the best distance and the next target are still kept.
+TEST(ScoreBoardAlone, ItsScreenAndReadOutsMayBeDestroyedBeforeItShows) {
+  eng::ScopedStore store;
+  eng::Harness h;
+  game::ScoreBoard* board = nullptr;
+  std::vector<eng::GameObject*> parts;
+  h.Build([&] {
+    board = eng::CreateGameObject("ScoreBoard")->AddComponent<game::ScoreBoard>();
+    auto part = [&](const char* name) {
+      parts.push_back(eng::CreateGameObject(name));
+      return parts.back();
+    };
+    board->ScoreBord_Can = part("ScoreBord_Can");
+    board->Distance_TXT = part("Distance_TXT")->AddComponent<eng::ui::Text>();
+    board->Reward_TXT = part("Reward_TXT")->AddComponent<eng::ui::Text>();
+    board->Target_UP_TXT = part("Target_UP")->AddComponent<eng::ui::Text>();
+    board->Best_Score_TXT = part("Best_Score_TXT")->AddComponent<eng::ui::Text>();
+    board->Capture_cam_Obj = part("Capture_cam_Obj");
+    board->Normal_Score_BTN_Obj = part("Normal_Score_BTN_Obj");
+    board->Best_Score_BTN_Obj = part("Best_Score_BTN_Obj");
+    board->Stamp_Anim_Obj = part("Stamp_Anim_Obj");
+    board->Level_UP_Dialog = part("Level_UP_Dialog");
+  });
+  store.get().SetInt(NEXT_TARGET_DISTANCE, 100);
+  board->StartWithRace();
+  for (eng::GameObject* o : parts) eng::Destroy(o);
+  h.Step();
+  EXPECT_FALSE(board->ScoreBord_Can);
+  EXPECT_FALSE(board->Distance_TXT);
+  EXPECT_FALSE(board->Level_UP_Dialog);
+  board->Show_ScoreBoard();
+  board->BT_Collect_Reward();
+  h.AdvanceSeconds(1.5);
+  EXPECT_EQ(store.get().GetInt(BEST_DISTANCE), 100);
+  EXPECT_EQ(store.get().GetInt(NEXT_TARGET_DISTANCE), 1000);
 }
 
 TEST(ScoreBoardAlone, StartSeedsTheFirstTargetOnlyWhenUnset) {

@@ -183,6 +183,48 @@ TEST_F(BehaviourTest, RandomEnableShowsExactlyOne) {
   EXPECT_TRUE(empty->All_Obj.empty());  // enabling an empty set changes nothing and is safe
 }
 
+// Each behaviour may outlive what it acts on: once that is destroyed it is skipped (held as a
+// raw pointer it would be read after being freed, which the sanitizer build catches).
+TEST_F(BehaviourTest, WhatABehaviourActsOnMayBeDestroyedFirst) {
+  eng::GameObject *shaken = nullptr, *target = nullptr, *alt = nullptr;
+  eng::MeshRenderer* rend = nullptr;
+  auto* shake = Make<game::CameraShake>("Rig", [&](eng::GameObject*, game::CameraShake* s) {
+    shaken = eng::CreateGameObject("Cam");
+    s->camTransform = shaken->transform();
+    s->shakeDuration = 5;
+  });
+  auto* look = Make<game::LookAT_Object>("Label", [&](eng::GameObject*, game::LookAT_Object* l) {
+    target = eng::CreateGameObject("Target");
+    target->transform()->SetPosition(eng::Vec3(10, 0, 0));
+    l->Target_Obj = target->transform();
+  });
+  auto* set = Make<game::Random_Enable>("Set", [&](eng::GameObject* o, game::Random_Enable* r) {
+    alt = eng::CreateGameObject("alt");
+    r->All_Obj.push_back(alt);
+    o->SetActive(false);
+  });
+  Make<game::ArrowOffSet>("Arrow", [&](eng::GameObject* o, auto*) { rend = AddRenderer(o); });
+  h.Step(2);
+  ASSERT_TRUE(shake->shaking());
+  const eng::Vec3 facing = look->transform()->forward();
+  ASSERT_NEAR(facing.x, 1.0f, 1e-4);
+
+  for (eng::Object* gone : std::initializer_list<eng::Object*>{shaken, target, alt}) {
+    eng::Destroy(static_cast<eng::GameObject*>(gone));
+  }
+  eng::Destroy(rend);
+  h.Step();  // removed at the end of that frame
+  h.Step(30);
+  EXPECT_FALSE(shake->camTransform);
+  EXPECT_FALSE(look->Target_Obj);
+  EXPECT_NEAR(look->transform()->forward().x, facing.x, 1e-5) << "nothing to face: it stays put";
+  set->gameObject()->SetActive(true);  // its one entry is gone: nothing shown, nothing read
+  ASSERT_EQ(set->All_Obj.size(), 1u);
+  EXPECT_FALSE(set->All_Obj[0]);
+  h.AdvanceSeconds(6);  // past the shake's end: it never turns to shaking its own transform
+  EXPECT_EQ(shake->transform()->localPosition(), eng::Vec3(0.0f));
+}
+
 TEST_F(BehaviourTest, RandomDancePlaysTheSecondClipTwiceAsOften) {
   eng::Animation* anim = nullptr;
   auto* dance = Make<game::Random_Dance_Anim>("Dancer", [&](eng::GameObject* o, auto*) {

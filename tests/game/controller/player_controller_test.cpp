@@ -110,6 +110,25 @@ TEST(PlayerControllerSteering, WinGameDoneFreezesAndResumes) {
   EXPECT_GT(s.position().z, p.z);
 }
 
+// The joystick, the camera, the clip player and the animator may be destroyed while the
+// character runs (a screen rebuilt, a scene going): each is skipped and the run goes on.
+TEST(PlayerControllerSteering, ItsStickCameraAndAnimationsMayBeDestroyedMidRun) {
+  ControllerScene s;
+  s.Step(20);
+  eng::Destroy(s.vj->gameObject());
+  eng::Destroy(s.cameraObj);
+  eng::Destroy(s.model);
+  eng::Destroy(s.animator);
+  s.Step();
+  EXPECT_FALSE(s.pc->vj);
+  EXPECT_FALSE(s.pc->playerCamera);
+  EXPECT_FALSE(s.pc->Main_Player);
+  const Vec3 p = s.position();
+  s.Step(30);
+  EXPECT_TRUE(eng::math::IsFinite(s.position()));
+  EXPECT_GT(s.position().z, p.z) << "it runs on by itself";
+}
+
 TEST(PlayerControllerSteering, JoystickValueThatIsNotANumberSteersAsCentred) {
   ControllerScene s(NoAnimator());
   s.cam->set_enabled(false);

@@ -170,6 +170,34 @@ TEST_F(HomeScreenTest, SettingsButtonTogglesThePanel) {
   EXPECT_FALSE(dialog->activeSelf());
 }
 
+// The panel and the switch pictures may go before the home screen does: the switches still
+// change their settings, and what is gone is skipped.
+TEST_F(HomeScreenTest, ThePanelAndTheSwitchPicturesMayBeDestroyedFirst) {
+  eng::Destroy(dialog);
+  for (eng::ui::RawImage* pic : {hs->Music_BT.get(), hs->Sound_BT.get(), hs->Vibrate_BT.get(),
+                                 hs->Sound_BT2.get(), hs->Vibrate_BT2.get()}) {
+    eng::Destroy(pic->gameObject());
+  }
+  h.Step();
+  EXPECT_FALSE(hs->Setting_Dialog);
+  EXPECT_FALSE(hs->Music_BT);
+  hs->BT_Setting();
+  struct Case {
+    const char* key;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {keys::MusicOnOff.name, [this] { hs->BT_Music_ON_OFF(); }},
+      {keys::SoundOnOff.name, [this] { hs->BT_Sound_ON_OFF(); }},
+      {keys::VibrateOnOff.name, [this] { hs->BT_Vibrate_ON_OFF(); }},
+  };
+  for (const Case& c : cases) {
+    const int before = Get(c.key);
+    c.press();
+    EXPECT_EQ(Get(c.key), 1 - before) << c.key;
+  }
+}
+
 TEST_F(HomeScreenTest, StoredSettingsAreAppliedAtFirstRun) {
   h.engine().DestroyImmediate(hs->gameObject());
   store.get().SetInt(keys::MusicOnOff, 1);

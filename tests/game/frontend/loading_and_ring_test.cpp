@@ -62,6 +62,17 @@ TEST(LoadingTest, BarTakesNinetyEightStepsOfAtLeastAFrameEach) {
   EXPECT_EQ(game::Ctx().sound.get(), nullptr);
 }
 
+TEST(LoadingTest, TheBarMayGoBeforeTheLoadEnds) {
+  eng::ScopedStore store;
+  LoadingRig r(1.0 / 60.0);
+  r.h.Step(10);
+  eng::Destroy(r.bar->gameObject());
+  r.h.Step();
+  EXPECT_FALSE(r.fill->Loading_FillBar);
+  r.h.Step(120);
+  EXPECT_EQ(r.h.engine().activeSceneName(), "PlayArea") << "the load goes on without its bar";
+}
+
 TEST(LoadingTest, SavedSettingsAreAppliedAfterAShortWait) {
   struct Case {
     int music, sound;
@@ -147,6 +158,24 @@ TEST_F(RingTest, AtALowFrameRateTheCountEndsBeforeTheRing) {
   h.AdvanceSeconds(4.5);
   EXPECT_FALSE(offer->activeSelf());
   EXPECT_TRUE(retry->activeSelf());
+}
+
+// Its picture, its count and the retry button may go while it counts (a dialog rebuilt, a
+// scene unloading): the ring still runs out and takes the offer away, skipping what is gone.
+TEST_F(RingTest, ThePartsItShowsMayBeDestroyedWhileItCounts) {
+  h.set_frameTime(0.05);
+  dialog->SetActive(true);
+  h.AdvanceSeconds(1.0);
+  eng::Destroy(heart);
+  eng::Destroy(count->gameObject());
+  eng::Destroy(retry);
+  h.Step();
+  EXPECT_FALSE(ring->Heart_IMG);
+  EXPECT_FALSE(ring->Count_TXT);
+  EXPECT_FALSE(ring->Retry_Button);
+  h.AdvanceSeconds(6.0);
+  EXPECT_FLOAT_EQ(ring->TMP_Fill, 0.0f);
+  EXPECT_FALSE(offer->activeSelf());
 }
 
 TEST_F(RingTest, ReopeningStartsOverAndClosingStopsIt) {

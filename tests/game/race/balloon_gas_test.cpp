@@ -170,6 +170,28 @@ TEST_F(BalloonGas, NoStopWithoutAMarker) {
   EXPECT_FLOAT_EQ(player->transform()->position().z, 50.0f);
 }
 
+// The gauge, the balloon, its sizes, the text and the marker may each be destroyed during a race:
+// the gas still drains, and a marker gone is no stop.
+TEST_F(BalloonGas, ItsDisplaysAndItsMarkerMayBeDestroyed) {
+  eng::GameObject* marker = nullptr;
+  h.Build([&] { marker = eng::CreateGameObject("WinMarker"); });
+  npc->Last_WinStop_OBJ = marker;
+  for (eng::GameObject* o : {balloonObj, gauge, sizeObj, marker}) eng::Destroy(o);
+  eng::Destroy(text->gameObject());
+  h.Step();
+  for (bool held : {bool(npc->Balloon), bool(npc->gasCylinder), bool(npc->BalloonSize_Obj),
+                    bool(npc->GAS_BalloonSize), bool(npc->gastext), bool(npc->Last_WinStop_OBJ)}) {
+    EXPECT_FALSE(held);
+  }
+  player->transform()->SetPosition({0.0f, 3.0f, 50.0f});
+  NewPlayerController::OnAir = true;
+  npc->gas = 1.0f;
+  h.Step(60);
+  EXPECT_LE(npc->gas, 0.0f) << "it drains without its displays";
+  EXPECT_FALSE(npc->WinGame_Done);
+  EXPECT_FLOAT_EQ(player->transform()->position().z, 50.0f);
+}
+
 TEST(BalloonGasRules, ScaleAndGaugeFormulas) {
   EXPECT_FLOAT_EQ(NewPlayerController::BalloonScaleForGas(5.0f), 1.0f + 5.0f / 33.0f);
   EXPECT_FLOAT_EQ(NewPlayerController::BalloonScaleForGas(-3.0f), 1.0f);

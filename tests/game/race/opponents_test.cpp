@@ -223,6 +223,38 @@ TEST_F(Opponents, WritesItsNameAtItsRankOnceASecond) {
   EXPECT_EQ(area.finisherNames().size(), 6u);
 }
 
+// What the opponent drives may be destroyed mid-race (a level rebuilt, a look swapped): each
+// part gone is skipped, and without its path it stops where it is.
+TEST_F(Opponents, ThePartsItDrivesMayBeDestroyedMidRace) {
+  Restart();
+  area.SetPhase(game::RacePhase::Racing);
+  h.Step(10);
+  eng::Destroy(balloon);
+  eng::Destroy(gauge);
+  eng::Destroy(label);
+  eng::Destroy(anim);
+  h.Step();
+  EXPECT_FALSE(follower->Balloon);
+  EXPECT_FALSE(follower->gasCylinder);
+  EXPECT_FALSE(follower->OP_Name_3D);
+  EXPECT_FALSE(follower->AI_Player_Anim);
+  const float before = follower->distanceTravelled;
+  h.Step(25);
+  EXPECT_GT(follower->distanceTravelled, before) << "it rides on without them";
+  Restart();  // enabling again with them gone
+  EXPECT_FALSE(follower->Balloon);
+
+  area.SetPhase(game::RacePhase::Racing);
+  h.Step(10);
+  eng::Destroy(path->gameObject());
+  path->gameObject()->SetTag("Untagged");
+  h.Step();
+  EXPECT_FALSE(follower->splinePath);
+  const float stopped = follower->distanceTravelled;
+  h.Step(25);
+  EXPECT_FLOAT_EQ(follower->distanceTravelled, stopped);
+}
+
 TEST_F(Opponents, WithoutAPathItNeverMoves) {
   path->gameObject()->SetTag("Untagged");
   follower->splinePath = nullptr;

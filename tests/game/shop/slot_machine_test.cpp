@@ -121,6 +121,22 @@ TEST_F(SlotMachine, EveryShowingSpinsAnewAndHapticsFollowTheSetting) {
   EXPECT_FALSE(collect->interactable);
 }
 
+// A reel or the collect button destroyed mid-spin is skipped; the others and the bonus go on.
+TEST_F(SlotMachine, AReelOrTheCollectButtonMayGoMidSpin) {
+  dialog->SetActive(true);
+  h.AdvanceSeconds(1.0);
+  eng::Destroy(reels[0]->gameObject());
+  eng::Destroy(collect->gameObject());
+  h.Step();
+  EXPECT_FALSE(slot->txtFields[0]);
+  EXPECT_FALSE(slot->Collect);
+  h.AdvanceSeconds(5.2);
+  EXPECT_FALSE(slot->startClicked) << "the spin ended on time";
+  EXPECT_GE(slot->Slot_Value, 500);
+  EXPECT_LE(slot->Slot_Value, 999);
+  EXPECT_EQ(std::to_string(slot->Slot_Value).substr(1), reels[1]->text + reels[2]->text);
+}
+
 TEST(SlotMachineDigits, FirstDigitFiveSixTimesInTen) {
   eng::Harness h;
   game::SlotMachine_Manager* slot = nullptr;
