@@ -52,13 +52,29 @@ Vec4 Shade(Vec4 c, float f) {
 }
 
 // --- Decoration shapes, appended to one mesh per level ------------------------------------
+// The decorations are one mesh, drawn whole every frame: a round part gets the facets its size
+// needs (a flower's head or a palm's leaf a few, a cloud the shared sphere's 320 triangles). The
+// size is the part's middle extent, so a flat leaf counts by its width, not its length.
+const eng::Mesh* RoundFor(float size) {
+  static const eng::Mesh* small = eng::meshes::MakeSphere(0.5f, 8, 5);
+  static const eng::Mesh* medium = eng::meshes::MakeSphere(0.5f, 12, 8);
+  if (size < 0.8f) return small;
+  if (size < 2.0f) return medium;
+  return eng::meshes::Sphere();
+}
+
 void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
   const Vec4 c = pal.decor[static_cast<size_t>(d.colour) % pal.decor.size()];
   const Vec4 wood{0.55f, 0.37f, 0.24f, 1.0f};
   const Vec4 leaf = pal.decor.front();
   const float s = d.scale;
   const Vec3 p = d.position;
-  auto put = [&](eng::Mesh* prim, Vec3 local, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
+  auto put = [&](const eng::Mesh* prim, Vec3 local, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
+    if (prim == eng::meshes::Sphere()) {
+      const float middle =
+          std::max(std::min(size.x, size.y), std::min(std::max(size.x, size.y), size.z));
+      prim = RoundFor(s * middle);
+    }
     eng::Mat4 base = Place(p, {0, d.yaw, 0}, Vec3(s));
     AppendMesh(m, *prim, base * Place(local, euler, size), colour);
   };
@@ -80,8 +96,10 @@ void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal) {
       put(Sphere(), {0.4f, 4.2f, 0}, {2.4f, 0.18f, 0.7f}, leaf, {0, 72.0f * k, -15.0f});
     }
   } else if (d.type == "rock") {
-    put(RoundedBox(), {0, 0.4f, 0}, {1.6f, 1.0f, 1.3f}, Shade(c, 0.7f), {8, 20, 5});
-    put(RoundedBox(), {0.7f, 0.25f, 0.4f}, {0.8f, 0.6f, 0.7f}, Shade(c, 0.6f), {0, 50, 10});
+    // Bevelled once: a rock's edges need no rounding steps.
+    static const eng::Mesh* stone = MakeRoundedBox(Vec3(1.0f), 0.15f, 1);
+    put(stone, {0, 0.4f, 0}, {1.6f, 1.0f, 1.3f}, Shade(c, 0.7f), {8, 20, 5});
+    put(stone, {0.7f, 0.25f, 0.4f}, {0.8f, 0.6f, 0.7f}, Shade(c, 0.6f), {0, 50, 10});
   } else if (d.type == "flower") {
     for (int k = 0; k < 3; ++k) {
       Vec3 o{0.4f * (k - 1), 0, 0.3f * ((k * 7) % 3 - 1)};
