@@ -2,7 +2,7 @@
 # (ctest runs them through the toolchain's node, CMAKE_CROSSCOMPILING_EMULATOR). They read the
 # source tree and write temporary folders on the real file system (NODERAWFS) and see the test's
 # environment (web_test_env.js). Asserts stay on, as natively. The test sources are compiled and
-# linked -O1 (the game libraries stay the page's -O2 ones): a fuller optimisation of each program
+# linked -O1 (the game libraries stay the page's -Oz ones): a fuller optimisation of each program
 # costs more build time than the tests gain.
 set(BR_WEB_TEST_ENV ${PROJECT_SOURCE_DIR}/cmake/web_test_env.js)
 

@@ -133,8 +133,12 @@ eng::GameObject* MakeGasBottle() {
   Part(model, "Body", eng::meshes::Cylinder(), body, {0, 0, 0}, {0.45f, 0.3f, 0.45f});
   Part(model, "Band", eng::meshes::Cylinder(), band, {0, 0.05f, 0}, {0.47f, 0.06f, 0.47f});
   Part(model, "Neck", eng::meshes::Cylinder(), body, {0, 0.36f, 0}, {0.2f, 0.08f, 0.2f});
-  Part(model, "Cap", eng::meshes::Sphere(), cap, {0, 0.46f, 0}, {0.24f, 0.16f, 0.24f});
-  Part(model, "Glow", eng::meshes::Sphere(), glow, {0, 0, 0}, {1.1f, 1.1f, 1.1f});
+  // A bottle is small on screen and every one in view is drawn each frame: its round parts need
+  // far fewer facets than the shared sphere's 320 triangles.
+  static eng::Mesh* capShape = eng::meshes::MakeSphere(0.5f, 8, 5);
+  static eng::Mesh* glowShape = eng::meshes::MakeSphere(0.5f, 12, 8);
+  Part(model, "Cap", capShape, cap, {0, 0.46f, 0}, {0.24f, 0.16f, 0.24f});
+  Part(model, "Glow", glowShape, glow, {0, 0, 0}, {1.1f, 1.1f, 1.1f});
   auto* spin = model->AddComponent<Spin>();
   spin->degreesPerSecond = 120.0f;
   return g;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/screens/button_names.h"
+#include "engine/core/object.h"
 
 namespace eng {
 class GameObject;
@@ -17,8 +18,8 @@ class playArea;
 namespace content {
 
 struct PlayScene {
-  game::playArea* area = nullptr;
-  eng::GameObject* player = nullptr;
+  eng::Ref<game::playArea> area;
+  eng::Ref<eng::GameObject> player;
   int levelCount = 0;
 };
 

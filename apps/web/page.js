@@ -3,16 +3,26 @@
 // a game (back button, audio after the first tap, fullscreen and portrait where allowed, sound
 // off in a hidden tab, the storage kept once there is progress).
 //
-// ?autoplay=tap&seed=7 runs as `--autoplay tap --seed 7` would on the desktop.
+// ?autoplay=tap&seed=7 runs as `--autoplay tap --seed 7` would on the desktop; a name in capitals
+// that starts with BR_ is the game's environment instead (?BR_RENDER_SCALE=0.5 fixes the scene's
+// scale as that variable does on the desktop).
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
   var query = new URLSearchParams(window.location.search);
-  var args = [];
+  var args = [], environment = {};
   query.forEach(function (value, key) {
+    if (/^BR_[A-Z0-9_]+$/.test(key)) {
+      environment[key] = value;
+      return;
+    }
     args.push('--' + key);
     if (value !== '') args.push(value);
   });
   Module.arguments = args;
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    Object.keys(environment).forEach(function (key) { ENV[key] = environment[key]; });
+  });
   var scripted = query.has('autoplay');
 
   // --- loading bar -----------------------------------------------------------------------

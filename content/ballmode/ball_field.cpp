@@ -154,7 +154,8 @@ eng::GameObject* MakeBall() {
   coin.uIScale = eng::Vec2(70, 70);
   coin.fontSize = 56;
   coin.outlineSize = 30;
-  coin.uITextPosition = eng::Vec2(60, 0);
+  // The count's box starts right of the icon: its digits never sit on the coin.
+  coin.uITextPosition = eng::Vec2(90, 0);
   return ball;
 }
 

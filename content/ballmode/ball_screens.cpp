@@ -129,9 +129,10 @@ BallHudObjects BuildBallHud() {
                               color::kYellow, color::kYellowBottom, nullptr);
   o.Goal_Success_Anim = Banner("Goal_Success_Anim", banners, kTop, Vec2(0, -240), "GOAL!",
                                color::kGreen, color::kGreenBottom, nullptr);
-  o.Distance_Anim_Obj = Banner("Distance_Anim_Obj", banners, kCenter, Vec2(0, -120), "0 m",
+  // Under the middle: the settling ball is watched from close by above them.
+  o.Distance_Anim_Obj = Banner("Distance_Anim_Obj", banners, kCenter, Vec2(0, -260), "0 m",
                                color::kBlue, color::kBlueBottom, &o.Distance_Anim_TXT);
-  o.Best_Dist_Obj = Banner("Best_Dist_Obj", banners, kCenter, Vec2(0, 60), "NEW BEST!",
+  o.Best_Dist_Obj = Banner("Best_Dist_Obj", banners, kCenter, Vec2(0, -110), "NEW BEST!",
                            color::kPink, color::kPinkBottom, nullptr);
   o.Best_Dist_Obj->transform()->SetLocalScale(eng::Vec3(0.8f));
 
@@ -181,10 +182,13 @@ BallHudObjects BuildBallHud() {
       eng::ui::CreateUIObject("Ball_Diamond_Anim_Obj", root, kTop, Vec2(0, -400), Vec2(260, 100));
   auto* body = eng::ui::CreateUIObject("Ball_Diamond_Pop", pop->transform(), kCenter, Vec2(0),
                                        Vec2(260, 100));
-  Icon("Ball_Diamond_Pop_Icon", body->transform(), Vec2(0, 0.5f), Vec2(50, 0), Vec2(80, 80),
+  // The icon ends where the text's box begins.
+  Icon("Ball_Diamond_Pop_Icon", body->transform(), Vec2(0, 0.5f), Vec2(12, 0), Vec2(74, 74),
        "diamond");
-  Label("Ball_Diamond_Pop_TXT", body->transform(), kCenter, Vec2(34, 0), Vec2(180, 90), "+0", 64,
-        color::kYellow);
+  auto* popText = Label("Ball_Diamond_Pop_TXT", body->transform(), kCenter, Vec2(44, 0),
+                        Vec2(164, 90), "+0", 64, color::kYellow);
+  popText->style.bestFit = true;
+  popText->style.minSize = 30;
   AddRisePop(pop);
   pop->SetActive(false);
   o.Diamond_Anim_Obj = pop;
@@ -199,7 +203,9 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   eng::Transform* root = o.ScoreBord_Can->transform();
   auto* dim = eng::ui::CreateUIObject("Ball_ScoreBord_Dim", root);
   dim->GetComponent<eng::ui::RectTransform>()->Stretch();
-  dim->AddComponent<eng::ui::Image>()->color = color::kDim;
+  auto* dimImage = dim->AddComponent<eng::ui::Image>();
+  dimImage->color = color::kDim;
+  dimImage->fullBleed = true;  // the whole window, not only the canvas's column
 
   auto* panel = Panel("Ball_ScoreBord_Panel", root, kCenter, Vec2(0, 40), Vec2(640, 1000));
   panel->gameObject()->AddComponent<eng::ui::PopInOnEnable>();
@@ -231,10 +237,11 @@ BallScoreBoardObjects BuildBallScoreBoard() {
   goal->borderWidth = 4;
   goal->shadowSize = 0;
   goal->raycastTarget = false;
-  Icon("Ball_Goal_Diamond", goal->transform(), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(44, 44),
+  // The text's box ends left of the diamond, so no digit sits on it.
+  Icon("Ball_Goal_Diamond", goal->transform(), Vec2(1, 0.5f), Vec2(-16, 0), Vec2(44, 44),
        "diamond");
-  o.GoalNote_TXT = Label("Ball_Goal_Note_TXT", goal->transform(), kCenter, Vec2(-22, 2),
-                         Vec2(340, 48), "GOAL BONUS +0", 32);
+  o.GoalNote_TXT = Label("Ball_Goal_Note_TXT", goal->transform(), kCenter, Vec2(-30, 2),
+                         Vec2(330, 48), "GOAL BONUS +0", 32);
   o.GoalNote_TXT->style.bestFit = true;
   o.GoalNote_TXT->style.minSize = 18;
   o.GoalNote = goal->gameObject();

@@ -50,6 +50,8 @@ constexpr float kMiddle = 0.52f;
 // Seconds of the hit's flash and of the push-in on the settling ball.
 constexpr float kFlashSeconds = 0.35f;
 constexpr float kPushSeconds = 2.0f;
+// Where the settling ball rests in the picture's height (the banners are under the middle).
+constexpr float kSettleHeight = 0.64f;
 // Signs farther than this from the view run together into one line on the horizon.
 constexpr float kSignReach = 360.0f;
 // Coins show from a little behind the ball to this far ahead of it.
@@ -298,7 +300,11 @@ void BallShow::WatchSettling(float dt) {
   const float k = eng::math::Clamp01(settle_ / kPushSeconds);
   const float e = 1.0f - (1.0f - k) * (1.0f - k);
   settleCamera_->transform()->SetPosition(eng::math::Lerp(start, close, e));
-  settleCamera_->transform()->LookAt(target);
+  // Aimed under the ball, so it rests in the upper part of the picture, above the banners.
+  const float below = 2.0f * (kSettleHeight - 0.5f) *
+                      std::tan(cam->fieldOfView * 0.5f * eng::math::kDeg2Rad) *
+                      eng::math::Distance(settleCamera_->transform()->position(), target);
+  settleCamera_->transform()->LookAt(target - Vec3(0, below, 0));
   cam->fieldOfView = eng::math::Lerp(cam->fieldOfView, 40.0f, eng::math::Clamp01(3.0f * dt));
 }
 

@@ -59,6 +59,17 @@ constexpr float kDecorPatch = 40.0f;
 // About the radius of the larger decorations' shapes (a tree's crown), metres.
 constexpr float kDecorDetail = 1.2f;
 
+// A round part gets the facets its size needs (a flower's head or a palm's leaf a few, a cloud the
+// shared sphere's 320 triangles). The size is the part's middle extent, so a flat leaf counts by
+// its width, not its length.
+const eng::Mesh* RoundFor(float size) {
+  static const eng::Mesh* small = eng::meshes::MakeSphere(0.5f, 8, 5);
+  static const eng::Mesh* medium = eng::meshes::MakeSphere(0.5f, 12, 8);
+  if (size < 0.8f) return small;
+  if (size < 2.0f) return medium;
+  return eng::meshes::Sphere();
+}
+
 // coarse: with the primitives' far stand-ins.
 void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal, bool coarse) {
   const Vec4 c = pal.decor[static_cast<size_t>(d.colour) % pal.decor.size()];
@@ -66,7 +77,12 @@ void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal, bool c
   const Vec4 leaf = pal.decor.front();
   const float s = d.scale;
   const Vec3 p = d.position;
-  auto put = [&](eng::Mesh* prim, Vec3 local, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
+  auto put = [&](const eng::Mesh* prim, Vec3 local, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
+    if (prim == eng::meshes::Sphere()) {
+      const float middle =
+          std::max(std::min(size.x, size.y), std::min(std::max(size.x, size.y), size.z));
+      prim = RoundFor(s * middle);
+    }
     eng::Mat4 base = Place(p, {0, d.yaw, 0}, Vec3(s));
     const eng::Mesh& shape = coarse && prim->farStandIn ? *prim->farStandIn : *prim;
     AppendMesh(m, shape, base * Place(local, euler, size), colour);
@@ -89,8 +105,10 @@ void AddDecoration(eng::Mesh& m, const Decoration& d, const Palette& pal, bool c
       put(Sphere(), {0.4f, 4.2f, 0}, {2.4f, 0.18f, 0.7f}, leaf, {0, 72.0f * k, -15.0f});
     }
   } else if (d.type == "rock") {
-    put(RoundedBox(), {0, 0.4f, 0}, {1.6f, 1.0f, 1.3f}, Shade(c, 0.7f), {8, 20, 5});
-    put(RoundedBox(), {0.7f, 0.25f, 0.4f}, {0.8f, 0.6f, 0.7f}, Shade(c, 0.6f), {0, 50, 10});
+    // Bevelled once: a rock's edges need no rounding steps.
+    static const eng::Mesh* stone = MakeRoundedBox(Vec3(1.0f), 0.15f, 1);
+    put(stone, {0, 0.4f, 0}, {1.6f, 1.0f, 1.3f}, Shade(c, 0.7f), {8, 20, 5});
+    put(stone, {0.7f, 0.25f, 0.4f}, {0.8f, 0.6f, 0.7f}, Shade(c, 0.6f), {0, 50, 10});
   } else if (d.type == "flower") {
     for (int k = 0; k < 3; ++k) {
       Vec3 o{0.4f * (k - 1), 0, 0.3f * ((k * 7) % 3 - 1)};

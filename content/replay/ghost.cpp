@@ -106,7 +106,8 @@ void GhostRacer::LoadBest(int level) {
   if (path.empty()) return;
   ReplayFile f;
   std::string why;
-  if (!ReadFile(path, &f, &why)) return;  // no best yet, or one we cannot read: no ghost
+  // The track is all the ghost needs; the operations of a long run would be megabytes.
+  if (!ReadFileWithoutOps(path, &f, &why)) return;  // no best yet, or unreadable: no ghost
   if (f.level != level || f.raceSeconds <= 0) return;
   track_ = std::move(f.track);
   bestSeconds_ = f.raceSeconds;

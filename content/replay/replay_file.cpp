@@ -222,8 +222,9 @@ std::uint64_t ReplayFile::FrameCount() const {
   return n;
 }
 
-std::string Encode(const ReplayFile& f) {
-  Writer w;
+namespace {
+
+void PutHead(Writer& w, const ReplayFile& f) {
   w.out().append(kMagic, sizeof kMagic);
   w.Var(kFileFormat);
   w.Str(f.version);
@@ -254,40 +255,108 @@ std::string Encode(const ReplayFile& f) {
   for (const TrackPoint& p : f.track) {
     for (float v : {p.t, p.x, p.y, p.z, p.yaw}) w.F32(v);
   }
-  w.Var(f.ops.size());
-  for (const Op& op : f.ops) {
-    w.U8(static_cast<std::uint8_t>(op.kind));
-    switch (op.kind) {
-      case Op::Kind::Frames:
-        w.Var(op.frames);
-        break;
-      case Op::Kind::Step:
-        w.F64(op.step);
-        break;
-      case Op::Kind::Input:
-        PutInput(w, op.input);
-        break;
-      case Op::Kind::Press:
-        w.Str(op.name);
-        break;
-      case Op::Kind::Stick:
-        w.F32(op.h);
-        w.F32(op.v);
-        break;
-      case Op::Kind::StickFree:
-      case Op::Kind::Leave:
-        break;
-      case Op::Kind::Resize:
-        w.SVar(op.w);
-        w.SVar(op.hPixels);
-        break;
-    }
+}
+
+void PutOp(Writer& w, const Op& op) {
+  w.U8(static_cast<std::uint8_t>(op.kind));
+  switch (op.kind) {
+    case Op::Kind::Frames:
+      w.Var(op.frames);
+      break;
+    case Op::Kind::Step:
+      w.F64(op.step);
+      break;
+    case Op::Kind::Input:
+      PutInput(w, op.input);
+      break;
+    case Op::Kind::Press:
+      w.Str(op.name);
+      break;
+    case Op::Kind::Stick:
+      w.F32(op.h);
+      w.F32(op.v);
+      break;
+    case Op::Kind::StickFree:
+    case Op::Kind::Leave:
+      break;
+    case Op::Kind::Resize:
+      w.SVar(op.w);
+      w.SVar(op.hPixels);
+      break;
   }
+}
+
+std::string Finish(Writer& w) {
   w.U64(Fnv(w.out()));
   return std::move(w.out());
 }
 
-bool Decode(std::string_view bytes, ReplayFile* out, std::string* why) {
+}  // namespace
+
+std::string Encode(const ReplayFile& f) {
+  Writer w;
+  PutHead(w, f);
+  w.Var(f.ops.size());
+  for (const Op& op : f.ops) PutOp(w, op);
+  return Finish(w);
+}
+
+std::string Encode(const ReplayFile& f, const OpWriter& stream) {
+  Writer w;
+  PutHead(w, f);
+  w.Var(stream.count_ + (stream.run_ > 0 ? 1 : 0));
+  w.out() += stream.bytes_;
+  if (stream.run_ > 0) {
+    Op run;
+    run.kind = Op::Kind::Frames;
+    run.frames = stream.run_;
+    PutOp(w, run);
+  }
+  return Finish(w);
+}
+
+namespace {
+
+// One operation of the stream; false with why for one this game does not know.
+bool GetOp(Reader& r, Op* out, std::string* why) {
+  Op& op = *out;
+  const std::uint8_t kind = r.U8();
+  op.kind = static_cast<Op::Kind>(kind);
+  switch (op.kind) {
+    case Op::Kind::Frames:
+      op.frames = r.Var();
+      break;
+    case Op::Kind::Step:
+      op.step = r.F64();
+      break;
+    case Op::Kind::Input:
+      if (!GetInput(r, &op.input)) {
+        *why = "its input stream holds an unknown event";
+        return false;
+      }
+      break;
+    case Op::Kind::Press:
+      op.name = r.Str();
+      break;
+    case Op::Kind::Stick:
+      op.h = r.F32();
+      op.v = r.F32();
+      break;
+    case Op::Kind::StickFree:
+    case Op::Kind::Leave:
+      break;
+    case Op::Kind::Resize:
+      op.w = static_cast<int>(r.SVar());
+      op.hPixels = static_cast<int>(r.SVar());
+      break;
+    default:
+      *why = "its input stream holds an unknown operation";
+      return false;
+  }
+  return true;
+}
+
+bool DecodeParts(std::string_view bytes, ReplayFile* out, std::string* why, bool withOps) {
   *out = ReplayFile{};
   if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     *why = "it is not a race replay of this game";
@@ -344,41 +413,10 @@ bool Decode(std::string_view bytes, ReplayFile* out, std::string* why) {
     p.yaw = r.F32();
     out->track.push_back(p);
   }
+  if (!withOps) return r.ok();
   for (std::uint64_t n = r.Count(1); r.ok() && n > 0; --n) {
     Op op;
-    const std::uint8_t kind = r.U8();
-    op.kind = static_cast<Op::Kind>(kind);
-    switch (op.kind) {
-      case Op::Kind::Frames:
-        op.frames = r.Var();
-        break;
-      case Op::Kind::Step:
-        op.step = r.F64();
-        break;
-      case Op::Kind::Input:
-        if (!GetInput(r, &op.input)) {
-          *why = "its input stream holds an unknown event";
-          return false;
-        }
-        break;
-      case Op::Kind::Press:
-        op.name = r.Str();
-        break;
-      case Op::Kind::Stick:
-        op.h = r.F32();
-        op.v = r.F32();
-        break;
-      case Op::Kind::StickFree:
-      case Op::Kind::Leave:
-        break;
-      case Op::Kind::Resize:
-        op.w = static_cast<int>(r.SVar());
-        op.hPixels = static_cast<int>(r.SVar());
-        break;
-      default:
-        *why = "its input stream holds an unknown operation";
-        return false;
-    }
+    if (!GetOp(r, &op, why)) return false;
     out->ops.push_back(std::move(op));
   }
   if (!r.ok() || !r.done()) {
@@ -388,7 +426,15 @@ bool Decode(std::string_view bytes, ReplayFile* out, std::string* why) {
   return true;
 }
 
-bool ReadFile(const std::string& path, ReplayFile* out, std::string* why) {
+}  // namespace
+
+bool Decode(std::string_view bytes, ReplayFile* out, std::string* why) {
+  return DecodeParts(bytes, out, why, true);
+}
+
+namespace {
+
+bool ReadBytes(const std::string& path, std::string* bytes, std::string* why) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) {
@@ -400,16 +446,15 @@ bool ReadFile(const std::string& path, ReplayFile* out, std::string* why) {
     return false;
   }
   std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+  bytes->assign(static_cast<size_t>(size), '\0');
+  if (!in.read(bytes->data(), static_cast<std::streamsize>(size))) {
     *why = "cannot read " + path;
     return false;
   }
-  return Decode(bytes, out, why);
+  return true;
 }
 
-bool WriteFile(const std::string& path, const ReplayFile& f, std::string* why) {
-  const std::string bytes = Encode(f);
+bool WriteBytes(const std::string& path, const std::string& bytes, std::string* why) {
   if (bytes.size() > kMaxFileBytes) {
     *why = "the replay is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
     return false;
@@ -417,6 +462,27 @@ bool WriteFile(const std::string& path, const ReplayFile& f, std::string* why) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   return game::save_transfer::WriteFileAtomically(path, bytes, why);
+}
+
+}  // namespace
+
+bool ReadFile(const std::string& path, ReplayFile* out, std::string* why) {
+  std::string bytes;
+  return ReadBytes(path, &bytes, why) && Decode(bytes, out, why);
+}
+
+bool ReadFileWithoutOps(const std::string& path, ReplayFile* out, std::string* why) {
+  std::string bytes;
+  return ReadBytes(path, &bytes, why) && DecodeParts(bytes, out, why, false);
+}
+
+bool WriteFile(const std::string& path, const ReplayFile& f, std::string* why) {
+  return WriteBytes(path, Encode(f), why);
+}
+
+bool WriteFile(const std::string& path, const ReplayFile& f, const OpWriter& stream,
+               std::string* why) {
+  return WriteBytes(path, Encode(f, stream), why);
 }
 
 std::string Mismatch(const ReplayFile& f, const std::vector<LevelHash>& levelsNow) {
@@ -454,27 +520,63 @@ std::vector<LevelHash> HashLevelFiles(const std::string& dir) {
   return out;
 }
 
-void OpWriter::Event(Op op) {
-  ops_.push_back(std::move(op));
+void OpWriter::Event(const Op& op) {
+  if (dropped_) return;
+  FlushRun();
+  Writer w;
+  PutOp(w, op);
+  bytes_ += w.out();
+  ++count_;
 }
 
 void OpWriter::Frame(double step) {
+  if (dropped_) return;
   if (!haveStep_ || std::memcmp(&step, &step_, sizeof step) != 0) {
     Op s;
     s.kind = Op::Kind::Step;
     s.step = step;
-    ops_.push_back(s);
+    Event(s);
     step_ = step;
     haveStep_ = true;
   }
-  if (!ops_.empty() && ops_.back().kind == Op::Kind::Frames) {
-    ++ops_.back().frames;
-    return;
+  ++run_;
+}
+
+void OpWriter::FlushRun() {
+  if (run_ == 0) return;
+  Op run;
+  run.kind = Op::Kind::Frames;
+  run.frames = run_;
+  run_ = 0;
+  Writer w;
+  PutOp(w, run);
+  bytes_ += w.out();
+  ++count_;
+}
+
+std::vector<Op> OpWriter::ops() const {
+  std::vector<Op> out;
+  Reader r(bytes_);
+  std::string why;
+  for (std::uint64_t i = 0; i < count_; ++i) {
+    Op op;
+    if (!GetOp(r, &op, &why)) break;  // not reached: the bytes were written by PutOp
+    out.push_back(std::move(op));
   }
-  Op f;
-  f.kind = Op::Kind::Frames;
-  f.frames = 1;
-  ops_.push_back(f);
+  if (run_ > 0) {
+    Op run;
+    run.kind = Op::Kind::Frames;
+    run.frames = run_;
+    out.push_back(run);
+  }
+  return out;
+}
+
+void OpWriter::Drop() {
+  std::string().swap(bytes_);
+  count_ = 0;
+  run_ = 0;
+  dropped_ = true;
 }
 
 OpReader::OpReader(const std::vector<Op>* ops) : ops_(ops) {

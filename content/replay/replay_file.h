@@ -99,19 +99,40 @@ std::string Mismatch(const ReplayFile& f, const std::vector<LevelHash>& levelsNo
 // The level files of dir (file-name order) with their hashes.
 std::vector<LevelHash> HashLevelFiles(const std::string& dir);
 
-// Builds the op stream as a run goes: events, then the frame they come before.
+// Builds the op stream as a run goes: events, then the frame they come before. The stream is
+// kept as the file holds it (a few bytes an operation): a session plays for hours, and a run of
+// operations held as structs would grow by tens of megabytes an hour.
 class OpWriter {
  public:
-  void Event(Op op);
+  void Event(const Op& op);
   void Frame(double step);
-  const std::vector<Op>& ops() const { return ops_; }
-  std::vector<Op> TakeOps() { return std::move(ops_); }
+  // The bytes the stream takes in a file.
+  size_t encodedBytes() const { return bytes_.size() + 11; }
+  // The stream read back (for a snapshot that needs its operations, and for tests).
+  std::vector<Op> ops() const;
+  // Forgets the stream (it is too long to keep); later operations are ignored.
+  void Drop();
+  bool dropped() const { return dropped_; }
 
  private:
-  std::vector<Op> ops_;
+  friend std::string Encode(const ReplayFile& f, const OpWriter& stream);
+  void FlushRun();
+  std::string bytes_;        // the encoded operations before the run of frames under way
+  std::uint64_t count_ = 0;  // operations in bytes_
+  std::uint64_t run_ = 0;    // frames at the current step not yet written out
   bool haveStep_ = false;
+  bool dropped_ = false;
   double step_ = 0;
 };
+
+// The file of f with the operations of stream instead of f.ops.
+std::string Encode(const ReplayFile& f, const OpWriter& stream);
+// Written through a temporary file and a rename, with the operations of stream. False with why.
+bool WriteFile(const std::string& path, const ReplayFile& f, const OpWriter& stream,
+               std::string* why);
+// The file's header, store, summary and track, without its operations (checked as a whole all
+// the same): enough to compare race times.
+bool ReadFileWithoutOps(const std::string& path, ReplayFile* out, std::string* why);
 
 // Walks an op stream frame by frame.
 class OpReader {

@@ -133,6 +133,14 @@ struct Session {
       stick = value;
     }
     writer.Frame(dt);
+    if (!writer.dropped() && writer.encodedBytes() > kMaxFileBytes) {
+      // A replay runs from the start of the game, so a run this long can no longer be kept:
+      // stop holding it rather than grow for as long as the game is played.
+      writer.Drop();
+      eng::log::Info(
+          "This run is longer than a replay can hold: best races are kept again "
+          "from the next start of the game");
+    }
   }
   void Sample(const eng::Engine& e) {
     game::playArea* area = game::Ctx().area.get();
@@ -151,18 +159,17 @@ struct Session {
     f.raceSeconds = w.won() ? w.winSeconds() : 0.0;
     f.summary = RunSummary(e, w, frames);
     f.track = track;
-    f.ops = writer.ops();
     return f;
   }
   void KeepIfBest(const eng::Engine& e) {
     const std::string path = BestRacePath(eng::store().path(), watch.level());
-    if (path.empty() || !watch.won() || watch.winSeconds() <= 0) return;
+    if (path.empty() || !watch.won() || watch.winSeconds() <= 0 || writer.dropped()) return;
     ReplayFile old;
     std::string why;
-    if (ReadFile(path, &old, &why) && Mismatch(old, start.levels).empty() && old.raceSeconds > 0 &&
-        old.raceSeconds <= watch.winSeconds())
+    if (ReadFileWithoutOps(path, &old, &why) && Mismatch(old, start.levels).empty() &&
+        old.raceSeconds > 0 && old.raceSeconds <= watch.winSeconds())
       return;
-    if (!WriteFile(path, Snapshot(e), &why)) {
+    if (!WriteFile(path, Snapshot(e), writer, &why)) {
       eng::log::Warning("Best race of level ", watch.level(), " not kept: ", why);
       return;
     }
@@ -354,8 +361,8 @@ void AddReplayOptions(eng::platform::GameHooks& hooks) {
     }
     if (s->recording) {
       if (!s->recordPath.empty()) {
-        std::string why;
-        if (WriteFile(s->recordPath, s->Snapshot(e), &why)) {
+        std::string why = "the run is longer than a replay can hold";
+        if (!s->writer.dropped() && WriteFile(s->recordPath, s->Snapshot(e), s->writer, &why)) {
           sum.Add("recorded", s->recordPath);
         } else {
           eng::log::Error("--record ", s->recordPath, ": not written, ", why);

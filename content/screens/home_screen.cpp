@@ -164,7 +164,8 @@ HomeScreenObjects BuildHomeScreen() {
   o.Diamond_Anim_Obj_Home_SC = pop;
 
   // Title and level.
-  auto* title = Label("Title_TXT", root, kTop, Vec2(0, -215), Vec2(640, 120), "BALLOON RACE", 70,
+  // Sized so its ends stay clear of the balloons beside it.
+  auto* title = Label("Title_TXT", root, kTop, Vec2(0, -215), Vec2(560, 120), "BALLOON RACE", 64,
                       color::kYellow);
   title->style.outlineWidth = 7;
   Icon("Title_Balloon_L", root, kTop, Vec2(-318, -200), Vec2(70, 96), "balloon");

@@ -72,13 +72,13 @@ HostLoop::HostLoop(const HostOptions& options, const GameHooks& hooks,
   input_ = engine_.GetSubsystem<Input>();
   renderer_ = engine_.GetSubsystem<render::Renderer>();
   // In a window the scene's resolution follows frame times; BR_RENDER_SCALE (0.5 to 1) fixes it
-  // instead. A screenshot is drawn at full scale unless a scale is fixed, and the browser's host
-  // sets its own.
+  // instead. A screenshot is drawn at full scale unless a scale is fixed. The browser's host
+  // gives the frame times itself (the spacing of the browser's calls).
   if (renderer_ && window_) {
     const char* fixed = std::getenv("BR_RENDER_SCALE");
     if (fixed && *fixed) {
       renderer_->set_renderScale(static_cast<float>(std::atof(fixed)));
-    } else if (!screenshot_ && !platform_.browserPaced) {
+    } else if (!screenshot_) {
       renderer_->set_autoRenderScale(true);
     }
   }
@@ -201,7 +201,7 @@ bool HostLoop::Step() {
     const double startMs = std::chrono::duration<double, std::milli>(t0 - started_).count();
     trace_->Frame(frames_, startMs, beforeSwap * 1000.0, MsSince(t0) - beforeSwap * 1000.0, dt);
   }
-  if (renderer_ && window_ && drew) {
+  if (renderer_ && window_ && drew && !platform_.browserPaced) {
     const double spent =
         pacer_.vsync() ? beforeSwap : std::chrono::duration<double>(Clock::now() - t0).count();
     const int limit = hooks_.frameRateLimit ? hooks_.frameRateLimit() : 0;

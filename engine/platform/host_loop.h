@@ -45,7 +45,8 @@ class HostLoop;
 // What differs between the hosts; every hook may be empty.
 struct HostPlatform {
   // The browser paces the frames (it calls Step at its display's rate) and a call must never
-  // block: the loop then neither waits out a frame's time nor sleeps while the app is away.
+  // block: the loop then neither waits out a frame's time nor sleeps while the app is away, and
+  // the platform gives the renderer its frame times (Renderer::NoteFrameTime) itself.
   bool browserPaced = false;
   // Scripted runs step a fixed 1/60 s too (the browser's seeded race ends as the desktop's
   // headless one does).

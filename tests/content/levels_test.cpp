@@ -738,6 +738,48 @@ TEST(LevelBuilder, GpuOnlyLooksAreFilledAgainAfterALostContext) {
   for (size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(looks[i]->triangleCount(), triangles[i]);
 }
 
+// A race frame draws the level's merged ground and decorations whole, and every gas bottle in
+// view. The software GL driver keeps each triangle it draws in memory until the frame is shown, so
+// every level's looks stay within a budget: round parts get the facets their size needs (a
+// flower's head or a bottle's cap far fewer than a cloud).
+TEST(LevelBuilder, EachLevelsLooksStayWithinATriangleBudget) {
+  auto r = content::levels::LoadLevelDirectory(content::levels::DefaultLevelDirectory());
+  ASSERT_GE(r.levels.size(), 21u);
+  constexpr int kDecorationBudget = 60000;  // the most any level has: 57,060
+  constexpr int kBottleBudget = 500;        // a bottle has 464
+  auto triangles = [](eng::GameObject* root, const std::string& prefix) {
+    int n = 0;
+    for (eng::MeshRenderer* mr : root->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+      if (mr->mesh && mr->mesh->name.rfind(prefix, 0) == 0) n += mr->mesh->triangleCount();
+    }
+    return n;
+  };
+  for (const LevelData& L : r.levels) {
+    eng::Harness h;
+    eng::InstallPhysics(h.engine());
+    content::RegisterRaceEffects(h.engine());
+    eng::GameObject* env = nullptr;
+    h.Build([&] {
+      content::levels::SetUpLayers();
+      env = eng::CreateGameObject("Env");
+      eng::GameObject* gas = eng::CreateGameObject("Gas");
+      eng::GameObject* ai = eng::CreateGameObject("AI");
+      content::levels::BuildLevel(L, 0, env->transform(), gas->transform(), ai->transform(), {});
+    });
+    const int decorations = triangles(env, "decor ");
+    EXPECT_GT(decorations, 0) << L.file;
+    EXPECT_LE(decorations, kDecorationBudget) << L.file;
+  }
+  eng::Harness h;
+  content::RegisterRaceEffects(h.engine());
+  eng::GameObject* bottle = nullptr;
+  h.Build([&] { bottle = eng::Instantiate("GAS_GEN_OBJ", eng::Vec3(0), eng::Quat(1, 0, 0, 0)); });
+  ASSERT_NE(bottle, nullptr);
+  const int parts = triangles(bottle, "");
+  EXPECT_GT(parts, 0);
+  EXPECT_LE(parts, kBottleBudget);
+}
+
 TEST(LevelRace, OpponentsTakeTheirBottlesAndStopAtTheFirstWinMarker) {
   eng::Harness h(0.02);
   eng::InstallPhysics(h.engine());

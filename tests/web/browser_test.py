@@ -10,6 +10,7 @@ desktop build's `--headless --autoplay --seed 7` line) the browser's seeded race
 """
 import importlib.machinery
 import importlib.util
+import base64
 import json
 import os
 import shutil
@@ -255,8 +256,10 @@ class BrowserGame(unittest.TestCase):
              'test_touch_race_then_reload_keeps_progress': 2.0,
              'test_first_tap_gives_sound_and_asks_for_full_screen': 2.0,
              'test_sizes_and_time_to_the_home_screen': 2.0,
-             'test_render_scale_on_a_large_phone': 2.625}
-    SIZE = {'test_render_scale_on_a_large_phone': (412, 915)}
+             'test_render_scale_on_a_large_phone': 2.625,
+             'test_a_smaller_scene_leaves_the_ui_sharp': 2.625}
+    SIZE = {'test_render_scale_on_a_large_phone': (412, 915),
+            'test_a_smaller_scene_leaves_the_ui_sharp': (412, 915)}
 
     def setUp(self):
         self.server = serve(BUILD)
@@ -274,19 +277,14 @@ class BrowserGame(unittest.TestCase):
         self.server.server_close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def assertCanvasFillsThePhone(self, scale=None):
-        """The canvas covers the viewport and draws at the render scale: the device's pixel
-        ratio capped at 2, or lower where frames missed their time (never below 1), or the given
-        scale."""
+    def assertCanvasFillsThePhone(self):
+        """The canvas covers the viewport at the device's pixel ratio capped at 2, whatever the
+        scene's scale (slow frames draw the 3D scene smaller, never the canvas)."""
         size = self.page.js('var c = document.getElementById("canvas"); '
                             'var r = c.getBoundingClientRect(); '
                             'return [c.width, c.height, r.width, r.height, devicePixelRatio]')
         w, h = self.size
-        if scale is None:
-            scale = size[0] / w
-            self.assertLessEqual(scale, min(self.ratio, 2.0) + 1e-6, size)
-            self.assertGreaterEqual(scale, min(self.ratio, 1.0) - 1e-6, size)
-        k = scale
+        k = min(self.ratio, 2.0)
         self.assertEqual(size[2:], [w, h, self.ratio])
         # A scale read back from the canvas's width may round the height the other way.
         self.assertLessEqual(abs(size[0] - w * k), 1.0, size)
@@ -757,28 +755,112 @@ class BrowserGame(unittest.TestCase):
         self.assertEqual(page, 'no-cache')
 
     def test_render_scale_on_a_large_phone(self):
-        """412x915 at 2.625: the canvas starts at the capped ratio of 2 and steps down while the
-        frames miss; prints the race's frame rate and where the scale ended."""
+        """412x915 at 2.625: the canvas keeps the capped ratio of 2 while slow frames lower only
+        the scene's scale; prints the race's frame rate and where the scale ended."""
         p = self.page
         p.open('?autoplay=tap&seed=7&seconds=16')
         p.wait_home()
-        scale = p.js('return document.getElementById("canvas").width') / self.size[0]
-        self.assertLessEqual(scale, 2.0 + 1e-6)
-        self.assertGreaterEqual(scale, 1.0 - 1e-6)
-        self.assertCanvasFillsThePhone(scale)
+        self.assertCanvasFillsThePhone()
         p.tap_button('BT_Play')
         p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['BT_Pause'])",
                LOAD_TIMEOUT, 'the race')
         fps = self.fps_over(p, 4)
         p.shot('large-phone-race')
-        now = p.js('return document.getElementById("canvas").width') / self.size[0]
-        self.assertCanvasFillsThePhone(now)
-        print('412x915 at 2.625: race %.1f fps, render scale %.2f at home, %.2f in the race'
-              % (fps, scale, now), file=sys.stderr)
-        # The scale only steps down during a run, never below one pixel per CSS pixel.
+        self.assertCanvasFillsThePhone()
         s = p.wait_summary()
-        self.assertLessEqual(s['render_scale'], now + 0.01, s)
-        self.assertGreaterEqual(s['render_scale'], 1.0 - 0.01, s)
+        print('412x915 at 2.625: race %.1f fps, canvas %.2f px a CSS px, scene scale %.3f at the '
+              'end' % (fps, s['canvas_scale'], s['render_scale']), file=sys.stderr)
+        self.assertEqual(s['canvas_scale'], 2.0, s)
+        self.assertLessEqual(s['render_scale'], 1.0, s)
+        self.assertGreaterEqual(s['render_scale'], 0.5, s)
+
+    def screenshot_at(self, query):
+        """The game's own screenshot of a run (fixed frames, so the same picture every time) as
+        base64 PNG, with the run's summary."""
+        p = self.page
+        p.open('?screenshot=/shot.png&at=4' + query)
+        s = p.wait_summary(LOAD_TIMEOUT)
+        png = p.js("""var b = FS.readFile('/shot.png'), out = '';
+                      for (var i = 0; i < b.length; i += 0x8000)
+                        out += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+                      return btoa(out);""")
+        if SHOTS:
+            name = 'scene-scale-%s.png' % (query.split('=')[-1] if query else '1')
+            with open(os.path.join(SHOTS, name), 'wb') as f:
+                f.write(base64.b64decode(png))
+        return png, s
+
+    def test_a_smaller_scene_leaves_the_ui_sharp(self):
+        """The same frame of the home screen at the scene's full scale and at half: the canvas
+        keeps its pixels in both, the 3D scene behind is softer at half (the runner, standing in
+        the middle of the screen), and the UI over it (the PLAY button's face and letters) is
+        drawn the same, pixel for pixel."""
+        p = self.page
+        p.open('?seconds=60')
+        p.wait_home()
+        self.assertCanvasFillsThePhone()
+        button = json.loads(p.wait("return Module.ccall('br_web_locate', 'string', ['string'], "
+                                   "['BT_Play'])", 30, 'the PLAY button'))
+        full, s_full = self.screenshot_at('')
+        half, s_half = self.screenshot_at('&BR_RENDER_SCALE=0.5')
+        self.assertEqual((s_full['render_scale'], s_half['render_scale']), (1.0, 0.5))
+        self.assertEqual((s_full['canvas_scale'], s_half['canvas_scale']), (2.0, 2.0))
+        k = min(self.ratio, 2.0)
+        # A box inside the button's face, in canvas pixels.
+        box = [int((button[0] - 40) * k), int((button[1] - 12) * k), int(80 * k), int(24 * k)]
+        m = self.driver.execute_async_script("""
+            var done = arguments[arguments.length - 1], box = arguments[2];
+            var pixels = function (b64) {
+              var bin = atob(b64), bytes = new Uint8Array(bin.length);
+              for (var i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+              return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (im) {
+                var c = new OffscreenCanvas(im.width, im.height), g = c.getContext('2d');
+                g.drawImage(im, 0, 0);
+                return g.getImageData(0, 0, im.width, im.height);
+              });
+            };
+            // Squared differences between neighbours (how sharp: a stretched edge spreads its
+            // step over more pixels, in smaller steps) and differences from the other picture,
+            // over a rectangle.
+            var measure = function (a, b, x0, y0, w, h) {
+              var sharpA = 0, sharpB = 0, diff = 0, n = 0, W = a.width;
+              for (var y = y0; y < y0 + h - 1; ++y) {
+                for (var x = x0; x < x0 + w - 1; ++x) {
+                  var i = (y * W + x) * 4;
+                  for (var c = 0; c < 3; ++c) {
+                    var ax = a.data[i + c] - a.data[i + 4 + c], ay = a.data[i + c] - a.data[i + 4 * W + c];
+                    var bx = b.data[i + c] - b.data[i + 4 + c], by = b.data[i + c] - b.data[i + 4 * W + c];
+                    sharpA += ax * ax + ay * ay;
+                    sharpB += bx * bx + by * by;
+                    diff += Math.abs(a.data[i + c] - b.data[i + c]);
+                    ++n;
+                  }
+                }
+              }
+              return {sharpness: sharpB / Math.max(1, sharpA), diff: diff / Math.max(1, n)};
+            };
+            Promise.all([pixels(arguments[0]), pixels(arguments[1])]).then(function (ims) {
+              var a = ims[0], b = ims[1];
+              done({size: [a.width, a.height, b.width, b.height],
+                    button: measure(a, b, box[0], box[1], box[2], box[3]),
+                    runner: measure(a, b, Math.round(a.width * 0.35), Math.round(a.height * 0.4),
+                                    Math.round(a.width * 0.3), Math.round(a.height * 0.22)),
+                    whole: measure(a, b, 0, 0, a.width, a.height)});
+            }, function (e) { done({error: String(e)}); });""", full, half, box)
+        print('scene at half: sharpness (of full) and difference a channel: whole picture %.3f '
+              '%.2f, the runner %.3f %.2f, the PLAY button %.3f %.2f'
+              % tuple(m[k][q] for k in ('whole', 'runner', 'button')
+                      for q in ('sharpness', 'diff')), file=sys.stderr)
+        self.assertNotIn('error', m)
+        w, h = self.size
+        self.assertEqual(m['size'], [int(w * k), int(h * k)] * 2)
+        # The scene did get smaller (stretched: softer edges)...
+        self.assertLess(m['runner']['sharpness'], 0.8, m)
+        self.assertGreater(m['runner']['diff'], 1.0, m)
+        self.assertLess(m['whole']['sharpness'], 0.98, m)
+        # ... and the UI over it did not.
+        self.assertGreater(m['button']['sharpness'], 0.97, m)
+        self.assertLess(m['button']['diff'], 1.0, m)
 
     def test_back_button_is_the_back_key(self):
         p = self.page

@@ -23,9 +23,23 @@ eng::GameObject* LockOverlay(eng::Transform* slot) {
   lock->raycastTarget = false;
   lock->shadowSize = 0;
   Icon("Lock_Icon", lock->transform(), kCenter, Vec2(0, 4), Vec2(56, 56), "lock");
-  Label("Lock_Mark", lock->transform(), kBottom, Vec2(0, 18), Vec2(110, 36), "?", 28);
+  // On the lock's body, not half under it.
+  Label("Lock_Mark", lock->transform(), kCenter, Vec2(0, -8), Vec2(60, 40), "?", 28);
   return lock->gameObject();
 }
+
+// While "SOON" shows on a slot, the lock's "?" under it goes: the item is not for sale yet
+// rather than unknown, and the two would sit on each other.
+class SoonHidesMark : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> mark;
+  void OnEnable() override {
+    if (mark) mark->SetActive(false);
+  }
+  void OnDisable() override {
+    if (mark) mark->SetActive(true);
+  }
+};
 
 }  // namespace
 
@@ -70,8 +84,10 @@ void BuildItemGrid(game::Purchase_Ball_Bat& shop, eng::Transform* body) {
     shop.Selected_Glow_Obj.push_back(glow->gameObject());
     shop.Random_Light_Obj.push_back(light->gameObject());
     if (i == kSlots - 1) {
-      auto* soon = Label("ComingSoon_TXT", slot->transform(), kCenter, Vec2(0, -36), Vec2(120, 40),
+      auto* soon = Label("ComingSoon_TXT", slot->transform(), kCenter, Vec2(0, -42), Vec2(120, 40),
                          "SOON", 28, color::kYellow);
+      if (eng::Transform* mark = lock->transform()->Find("Lock_Mark"))
+        soon->gameObject()->AddComponent<SoonHidesMark>()->mark = mark->gameObject();
       shop.ComingSoon_TXT.push_back(soon->gameObject());
     }
   }

@@ -10,6 +10,7 @@
 #include "content/screens/shop/shop_kit.h"
 #include "engine/core/engine.h"
 #include "engine/render/particles.h"
+#include "engine/services/ads.h"
 #include "engine/ui/ui.h"
 #include "game/context.h"
 #include "game/flow/saved_store.h"
@@ -74,9 +75,10 @@ struct RowParts {
 
 RowParts BuildRow(eng::Transform* root, int r, const RowSpec& row, UpgradeStates& states) {
   RowParts out;
-  const float y = -150.0f - 184.0f * static_cast<float>(r);
-  auto* panel = Panel(std::string("Upgrade_Row_") + std::to_string(r + 1), root, kTop, Vec2(0, y),
-                      Vec2(660, 168));
+  // Five rows about the middle of the list: a tall window spreads its room above and below them.
+  const float y = 184.0f * (2.0f - static_cast<float>(r));
+  auto* panel = Panel(std::string("Upgrade_Row_") + std::to_string(r + 1), root, kCenter,
+                      Vec2(0, y), Vec2(660, 168));
   auto* disc = Panel("Upgrade_Picture", panel->transform(), Vec2(0, 0.5f), Vec2(20, 0),
                      Vec2(130, 130), color::kBlue, 65, color::kWhite);
   disc->gradient = true;
@@ -226,8 +228,12 @@ UpgradesPanel BuildUpgradesPanel(Purchase_Ball_Bat& shop) {
        k::UPG_COINCOUNT_LVL, 25},
   };
   auto* states = up->AddComponent<UpgradeStates>();
+  // The list takes the height between the top bar and the ad banner.
+  auto* list = eng::ui::CreateUIObject("Upgrade_List", up->transform());
+  list->GetComponent<eng::ui::RectTransform>()->Stretch(
+      0, eng::ads::settings().bannerHeightDp * 720.0f / 360.0f, 0, 130);
   for (int r = 0; r < 5; ++r)
-    HandRowToShop(shop, r, BuildRow(up->transform(), r, rows[r], *states));
+    HandRowToShop(shop, r, BuildRow(list->transform(), r, rows[r], *states));
   BuildPurchaseBursts(shop);
   up->SetActive(false);
   return out;

@@ -2,9 +2,14 @@
 // once in every few when the player's frame rate or a still screen asks for fewer
 // (emscripten_set_main_loop_timing), and main returns at once, so the run lives on the heap: the
 // frame loop shared with the desktop (host_loop.h), plus what only a page has. Before each frame
-// the canvas follows the page's size at the render scale and the back button is fed as the back
-// key; after it, the page's text box follows the edited field and the store is copied to the
-// browser's storage when a write reached it.
+// the canvas follows the page's size at the device's pixel ratio (capped) and the back button is
+// fed as the back key; after it, the page's text box follows the edited field and the store is
+// copied to the browser's storage when a write reached it.
+//
+// Slow frames lower the renderer's scene scale, as on the desktop: the 3D scene is drawn smaller
+// and stretched, the UI stays at the canvas's full resolution. The browser shows no frame's own
+// time (the GL work ends out of sight, in its GPU process), so the spacing of its calls is what
+// the renderer is given.
 //
 // A hidden tab and a lost WebGL context are the app leaving: the race pauses and the sound goes
 // quiet at once, from the browser's own events (a hidden tab runs no frames). When the context
@@ -30,6 +35,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/host_loop.h"
 #include "engine/platform/window.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/services/services.h"
 #include "engine/storage/store.h"
@@ -45,14 +51,8 @@ constexpr const char* kWebDataDir = "/data";
 // Canvas pixels per CSS pixel at most: a phone's 2.625 or 3 costs 1.7 to 2.25 times the pixels
 // of 2 for a picture the eye hardly tells apart.
 constexpr double kMaxPixelRatio = 2.0;
-// Frames a render-scale check looks at, how much slower than aimed at they may be, and the step
-// down when they are (never below one canvas pixel per CSS pixel, or the device's own ratio).
-constexpr int kScaleWindowFrames = 30;
-// ... or this many at least, once a second has passed (slow frames decide sooner).
-constexpr int kScaleWindowMinFrames = 5;
-constexpr double kScaleWindowMs = 1000.0;
-constexpr double kSlowFrameFactor = 1.25;
-constexpr double kScaleStep = 0.8;
+// Frames the end of a run waits at most for a save of the store still running (see OneFrame).
+constexpr int kMaxFinishWaitFrames = 600;
 // Refresh intervals outside these are not the display's (a stall, a hidden tab).
 constexpr double kMinRefreshMs = 4.0, kMaxRefreshMs = 50.0;
 
@@ -65,7 +65,6 @@ struct WebRun {
   int cssW = 0, cssH = 0;
   double dpr = 0.0;
   double scale = 0.0;        // canvas pixels per CSS pixel now
-  double autoScale = 1.0;    // the step-downs taken since start, times the capped ratio
   bool hidden = false;       // the tab is hidden
   bool contextLost = false;  // WebGL's context is lost, not yet restored
   // Frame pacing: refreshes per frame asked of the browser, and the display's rate as seen.
@@ -73,8 +72,7 @@ struct WebRun {
   int targetFps = 0;
   double displayHz = kUnknownRefreshHz;
   double lastFrameMs = 0.0;
-  int slowFrames = 0, checkedFrames = 0;
-  double checkedMs = 0.0;
+  int finishWaits = 0;  // frames the run's end has waited for a running save
   // The input field the page's own text box stands over (a phone's keyboard needs a real one).
   Ref<ui::InputField> editing;
   bool keyboardShown = false;
@@ -93,20 +91,17 @@ bool PageSize(int* w, int* h) {
   return *w > 0 && *h > 0;
 }
 
-// Canvas pixels per CSS pixel for a device ratio: capped, times the automatic step-downs, never
-// below 1 (or the device's own ratio where that is lower).
-double RenderScale(double dpr, double autoScale) {
-  const double capped = std::min(dpr > 0 ? dpr : 1.0, kMaxPixelRatio);
-  return std::max(std::min(1.0, capped), capped * autoScale);
+// Canvas pixels per CSS pixel for a device ratio: the ratio, capped.
+double CanvasRatio(double dpr) {
+  return std::min(dpr > 0 ? dpr : 1.0, kMaxPixelRatio);
 }
 
-// The canvas fills the page; its pixels follow the device pixel ratio, capped, at the render
-// scale.
+// The canvas fills the page; its pixels follow the device pixel ratio, capped.
 void FollowPageSize(WebRun& r, HostLoop& loop) {
   int cw = 0, ch = 0;
   if (!PageSize(&cw, &ch)) return;
   const double dpr = emscripten_get_device_pixel_ratio();
-  const double scale = RenderScale(dpr, r.autoScale);
+  const double scale = CanvasRatio(dpr);
   const int pw = std::max(1, static_cast<int>(std::lround(cw * scale)));
   const int ph = std::max(1, static_cast<int>(std::lround(ch * scale)));
   int canvasW = 0, canvasH = 0;
@@ -122,7 +117,7 @@ void FollowPageSize(WebRun& r, HostLoop& loop) {
   r.dpr = dpr;
   r.scale = scale;
   // SDL sizes the canvas at the device's whole ratio (and reports that as the drawable); the
-  // render scale's pixels replace it.
+  // capped ratio's pixels replace it.
   w->SetSize(cw, ch);
   emscripten_set_canvas_element_size("#canvas", pw, ph);
   w->SetDrawableSize(pw, ph);
@@ -131,25 +126,19 @@ void FollowPageSize(WebRun& r, HostLoop& loop) {
   }
 }
 
-// Frames that keep coming slower than aimed at (a phone's or a software GL's fill rate) step the
-// render scale down, a fifth at a time.
-void FollowFrameTimes(WebRun& r, double deltaMs) {
+// The renderer's scene scale follows the frames' spacing (a phone's or a software GL's fill rate
+// shows there). A spacing is never under the display's interval, so it never shows room: in the
+// browser the scale only steps down, and a fixed scale (BR_RENDER_SCALE) is left alone.
+void FollowFrameTimes(WebRun& r, HostLoop& loop, double deltaMs) {
+  auto* renderer = loop.engine().GetSubsystem<render::Renderer>();
+  if (!renderer || !renderer->autoRenderScale()) return;
   const double aimedMs = r.refreshes * 1000.0 / r.displayHz;
-  ++r.checkedFrames;
-  r.checkedMs += deltaMs;
-  if (deltaMs > aimedMs * kSlowFrameFactor) ++r.slowFrames;
-  if (r.checkedFrames < kScaleWindowFrames &&
-      (r.checkedFrames < kScaleWindowMinFrames || r.checkedMs < kScaleWindowMs)) {
-    return;
+  const float before = renderer->renderScale();
+  renderer->NoteFrameTime(deltaMs / 1000.0, aimedMs / 1000.0);
+  if (renderer->renderScale() != before) {
+    log::Info("Frames take ", deltaMs, " ms against ", aimedMs, " ms: scene scale ", before, " -> ",
+              renderer->renderScale());
   }
-  const bool slow = r.slowFrames * 2 > r.checkedFrames;
-  r.checkedFrames = r.slowFrames = 0;
-  r.checkedMs = 0.0;
-  const double before = RenderScale(r.dpr, r.autoScale);
-  if (!slow || before <= std::min(1.0, r.dpr) + 1e-9) return;
-  r.autoScale *= kScaleStep;
-  log::Info("Frames take ", deltaMs, " ms against ", aimedMs, " ms: render scale ", before, " -> ",
-            RenderScale(r.dpr, r.autoScale));
 }
 
 // The spacing of the browser's calls: the display's rate, and whether frames keep up.
@@ -164,7 +153,7 @@ void MeasureFrame(WebRun& r, double nowMs) {
     r.displayHz += (1000.0 / refreshMs - r.displayHz) * 0.05;
   }
   // The loading scene's first frames (shaders built, the level made) say nothing of the game's.
-  if (r.loop && r.loop->homeMs() >= 0) FollowFrameTimes(r, delta);
+  if (r.loop && r.loop->homeMs() >= 0) FollowFrameTimes(r, *r.loop, delta);
 }
 
 // Asks the browser for one frame every few display refreshes when fewer frames will do (the
@@ -307,12 +296,20 @@ void FollowTextEditing(WebRun& r, HostLoop& loop) {
       f->characterLimit);
 }
 
+// True while the page is copying the store to IndexedDB (or has a copy asked for).
+bool SaveRunning() {
+  return EM_ASM_INT({ return window.brSavePending && window.brSavePending() ? 1 : 0; }) != 0;
+}
+
 void OneFrame() {
   WebRun& r = *g_run;
   // Nothing to draw into while the context is lost (a hidden tab gets no calls at all).
   if (r.contextLost) return;
   MeasureFrame(r, emscripten_get_now());
   if (!r.loop->Step()) {
+    // The end closes the store, which folds its log into the file and removes it: a save still
+    // copying the files would find one gone and fail. The next frames wait for it (bounded).
+    if (SaveRunning() && r.finishWaits++ < kMaxFinishWaitFrames) return;
     Finish(r);
     return;
   }
@@ -373,9 +370,11 @@ int RunHost(const HostOptions& options, const GameHooks& hooks) {
         },
         ms);
   };
-  web.summary = [&r](HostLoop&, Summary& s) {
+  web.summary = [&r](HostLoop& loop, Summary& s) {
     s.Add("store_persistent", store().persistent());
-    s.Add("render_scale", r.scale);
+    s.Add("canvas_scale", r.scale);
+    auto* renderer = loop.engine().GetSubsystem<render::Renderer>();
+    s.Add("render_scale", renderer ? renderer->renderScale() : 1.0);
   };
   // The browser may evict a site's storage unless asked to keep it; asked once the player has
   // something to lose.

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_path.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ Op Event(IK kind, int code = 0, int state = 0, eng::Vec2 pos = eng::Vec2(0.0f), 
   return op;
 }
 
+OpWriter SampleStream();
+
 ReplayFile Sample() {
   ReplayFile f;
   f.version = content::replay::kGameVersion;
@@ -54,6 +59,11 @@ ReplayFile Sample() {
              {"Player_NAME", std::string("A \"name\"\n")}};
   f.summary = "{\"result\":\"win\"}";
   f.track = {{0.0f, 1.0f, 3.0f, -2.5f, 359.5f}, {0.1f, 1.1f, 3.0f, -1.5f, 2.0f}};
+  f.ops = SampleStream().ops();
+  return f;
+}
+
+OpWriter SampleStream() {
   OpWriter w;
   // Every kind of event, with the awkward values: negative codes, huge and tiny floats.
   for (Op op :
@@ -88,8 +98,7 @@ ReplayFile Sample() {
   resize.hPixels = 720;
   w.Event(resize);
   w.Frame(0.25);
-  f.ops = w.TakeOps();
-  return f;
+  return w;
 }
 
 TEST(ReplayFileTest, EveryOperationSurvivesTheRoundTrip) {
@@ -142,6 +151,62 @@ TEST(ReplayFileTest, RepeatedStepsAreKeptAsOneRun) {
   for (int i = 0; i < 3600; ++i) w.Frame(1.0 / 60.0);
   ASSERT_EQ(w.ops().size(), 2u);  // the step once, then one run of frames
   EXPECT_EQ(w.ops()[1].frames, 3600u);
+}
+
+TEST(ReplayFileTest, TheStreamKeptAsItGoesIsTheFileOfItsOperations) {
+  const ReplayFile f = Sample();
+  ReplayFile head = f;
+  head.ops.clear();
+  OpWriter w = SampleStream();
+  EXPECT_EQ(Encode(head, w), Encode(f));  // the last run of frames still under way
+  Op leave;
+  leave.kind = Op::Kind::Leave;
+  w.Event(leave);  // a run of frames closed by an event ...
+  w.Frame(0.25);   // ... and one more frame at the same step
+  ReplayFile more = f;
+  more.ops = w.ops();
+  ASSERT_EQ(more.ops.size(), f.ops.size() + 2);
+  EXPECT_EQ(Encode(head, w), Encode(more));
+  ReplayFile back;
+  std::string why;
+  ASSERT_TRUE(Decode(Encode(head, w), &back, &why)) << why;
+  EXPECT_EQ(back.ops, more.ops);
+}
+
+TEST(ReplayFileTest, ADroppedStreamHoldsNothingAndTakesNothingMore) {
+  OpWriter w = SampleStream();
+  ASSERT_GT(w.encodedBytes(), 20u);
+  w.Drop();
+  Op leave;
+  leave.kind = Op::Kind::Leave;
+  w.Event(leave);
+  w.Frame(1.0 / 60.0);
+  EXPECT_TRUE(w.dropped());
+  EXPECT_TRUE(w.ops().empty());
+  EXPECT_LE(w.encodedBytes(), 11u);
+}
+
+TEST(ReplayFileTest, AFileReadWithoutItsOperationsIsStillCheckedWhole) {
+  const testrun::ScratchDir dir("br_replay_file");
+  const ReplayFile f = Sample();
+  const std::string path = dir.File("best.replay");
+  std::string why;
+  ASSERT_TRUE(content::replay::WriteFile(path, f, SampleStream(), &why)) << why;
+  ReplayFile head;
+  ASSERT_TRUE(content::replay::ReadFileWithoutOps(path, &head, &why)) << why;
+  EXPECT_EQ(head.track, f.track);
+  EXPECT_EQ(head.raceSeconds, f.raceSeconds);
+  EXPECT_EQ(head.level, f.level);
+  EXPECT_TRUE(head.ops.empty());
+  ReplayFile whole;
+  ASSERT_TRUE(content::replay::ReadFile(path, &whole, &why)) << why;
+  EXPECT_EQ(whole.ops, f.ops);
+  // A byte of the operations damaged: refused though they are not read.
+  std::string bytes = Encode(f);
+  bytes[bytes.size() - 12] ^= 0x10;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_FALSE(content::replay::ReadFileWithoutOps(path, &head, &why));
+  EXPECT_NE(why.find("checksum"), std::string::npos) << why;
 }
 
 TEST(ReplayFileTest, DamagedFilesAreRefused) {
