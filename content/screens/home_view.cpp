@@ -106,6 +106,14 @@ bool Fit(const Stage& st, const Area& spot, Vec3 fwd, float fov, float least, Sh
   return false;
 }
 
+// What a view turned by yaw from down the track costs: straight views, from behind or from in
+// front (the hero facing the player, the field behind him), cost least; the side views most.
+float Turn(float yaw) {
+  const float a = std::fabs(yaw);
+  const float front = 180.0f - a;
+  return a <= front ? 0.06f * a : 1.0f + 0.06f * front;
+}
+
 }  // namespace
 
 Seen SeenFrom(const Shot& shot, float aspect, const Box& box, Area* where) {
@@ -174,8 +182,8 @@ Shot Frame(const Stage& stage) {
             float cost = fits ? 0.0f : 500.0f;
             cost += 4.0f * (back - 1.0f);
             shot.spot = static_cast<int>(s);
-            cost += 3.0f * static_cast<float>(s) + 0.6f * static_cast<float>(l) +
-                    0.06f * std::fabs(yaw) + 0.06f * std::fabs(pitch - pitches[0]);
+            cost += 3.0f * static_cast<float>(s) + 0.6f * static_cast<float>(l) + Turn(yaw) +
+                    0.06f * std::fabs(pitch - pitches[0]);
             Area heroArea;
             if (SeenFrom(shot, stage.aspect, hero, &heroArea) != Seen::Whole) cost += 1000.0f;
             // The larger the hero, the better.
