@@ -313,14 +313,22 @@ void AddGroundLook(const GroundMeshes& m, const GroundPiece& g, const Palette& p
   // Foam where the water meets the ground: a pale rim just above the surface (the part under the
   // ground is inside it).
   if (c.y - g.size.y / 2 < waterY && topY > waterY) {
-    // Shallows round the shore, lighter than the open water: the water's depth. One flat slab
-    // (a software renderer pays for every layer of it).
+    // Shallows round the shore, lighter than the open water: the water's depth. A flat frame
+    // round the piece, none of it under the ground (a software renderer pays for every layer).
     const Vec3 deep(WaterColour(pal));
-    const Vec3 lagoon(0.55f, 0.93f, 0.92f);
-    AppendMesh(
-        *m.foam, *eng::meshes::Box(),
-        base * Place({0, waterY + 0.01f, 0}, Vec3(0), {g.size.x + 2.8f, 0.02f, g.size.z + 2.8f}),
-        Vec4(glm::mix(deep, lagoon, 0.5f), 1.0f));
+    const Vec4 shallows(glm::mix(deep, Vec3(0.55f, 0.93f, 0.92f), 0.5f), 1.0f);
+    constexpr float kShallows = 1.4f;  // metres out from the shore
+    const float sx = g.size.x / 2 + kShallows / 2, sz = g.size.z / 2 + kShallows / 2;
+    for (float side : {-1.0f, 1.0f}) {
+      AppendMesh(*m.foam, *eng::meshes::Box(),
+                 base * Place({side * sx, waterY + 0.01f, 0}, Vec3(0),
+                              {kShallows, 0.02f, g.size.z + 2 * kShallows}),
+                 shallows);
+      AppendMesh(
+          *m.foam, *eng::meshes::Box(),
+          base * Place({0, waterY + 0.01f, side * sz}, Vec3(0), {g.size.x, 0.02f, kShallows}),
+          shallows);
+    }
     AppendMesh(
         *m.foam, *eng::meshes::RoundedBox(),
         base * Place({0, waterY + 0.02f, 0}, Vec3(0), {g.size.x + 0.9f, 0.05f, g.size.z + 0.9f}),
@@ -557,7 +565,13 @@ Vec4 WaterColour(const Palette& pal) {
 // A vertical ring of radius r (metres) across the object's x axis, its centre lift metres above
 // the object's origin.
 void Ring(eng::GameObject* parent, Vec4 colour, float r, float lift) {
-  static eng::Mesh* ring = eng::meshes::MakeTorus(0.5f, 0.028f, 48, 8);
+  // Far off, a thin tube needs few sides and the circle fewer segments.
+  static eng::Mesh* ring = [] {
+    eng::Mesh* m = eng::meshes::MakeTorus(0.5f, 0.028f, 48, 8);
+    m->farStandIn = eng::meshes::MakeTorus(0.5f, 0.028f, 32, 4);
+    m->standInDetail = 0.1f;
+    return m;
+  }();
   eng::GameObject* g = eng::CreateGameObject("Ring", parent->transform());
   g->transform()->SetLocalPosition({0, lift, 0});
   g->transform()->SetLocalEulerAngles({90, 0, 0});

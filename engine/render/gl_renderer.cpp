@@ -81,9 +81,12 @@ void main() {
     vec3 hemi = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     vec3 H = normalize(V - uLightDir);
     float gloss = iEmission.a;
-    float spec = pow(max(dot(N, H), 0.0), mix(32.0, 48.0, gloss)) * (0.16 + 0.84 * gloss) *
-                 step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * (0.18 + 0.5 * gloss);
+    // Powers by squaring: a software renderer pays far more for pow() on every vertex.
+    float h1 = max(dot(N, H), 0.0);
+    float h2 = h1 * h1, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8, h32 = h16 * h16;
+    float spec = mix(h32, h32 * h16, gloss) * (0.16 + 0.84 * gloss) * step(0.0, ndl);
+    float v1 = 1.0 - max(dot(N, V), 0.0);
+    float rim = v1 * v1 * v1 * (0.18 + 0.5 * gloss);
     vLight = hemi + uLightColor * diff;
     vAdd = uLightColor * spec + mix(uAmbientSky, vec3(1.0), gloss * 0.6) * rim + iEmission.rgb;
   }
