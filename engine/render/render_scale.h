@@ -16,8 +16,12 @@ float ClampRenderScale(float scale);
 // Picks the scale from frame times. Deterministic: it sees only the times it is given.
 class RenderScaleGovernor {
  public:
-  // Frames looked at before a step; a quarter of them over their time steps down.
+  // Frames looked at before a step; a quarter of them over their time steps down. At a low frame
+  // rate (a phone's browser on a slow GPU) 30 frames are seconds, so a window also closes after
+  // kWindowSeconds once it holds kMinWindow frames: one hitch among them is still not enough.
   static constexpr int kWindow = 30;
+  static constexpr int kMinWindow = 8;
+  static constexpr double kWindowSeconds = 1.0;
   // Frames in a row well inside their time (under kRoomShare of it) before a step up.
   static constexpr int kRoomFrames = 180;
   static constexpr double kRoomShare = 0.6;
@@ -31,6 +35,7 @@ class RenderScaleGovernor {
   float scale_ = 1.0f;
   int seen_ = 0;
   int missed_ = 0;
+  double windowSeconds_ = 0.0;
   int roomy_ = 0;
 };
 

@@ -45,6 +45,41 @@ TEST(RenderScaleGovernor, StepsDownWhileFramesMissAndBackUpWithRoom) {
   EXPECT_EQ(Feed(g, 100 * RenderScaleGovernor::kRoomFrames, kBudget * 0.3), 1.0f);
 }
 
+TEST(RenderScaleGovernor, ASlowFrameRateStepsWithinASecondOrSoButAHitchDoesNot) {
+  using G = RenderScaleGovernor;
+  const float step = eng::render::kRenderScaleStep;
+  struct Case {
+    const char* name;
+    std::vector<double> frames;  // seconds each, fed in order
+    float scale;                 // after them
+  };
+  std::vector<double> sixFps(G::kMinWindow, 1.0 / 6.0);
+  std::vector<double> oneHitch(G::kMinWindow, kBudget * 0.9);
+  oneHitch[0] = 1.5;  // a level's load: one long frame, then frames on time
+  std::vector<double> shortOfAWindow(G::kMinWindow - 1, 1.0 / 6.0);
+  std::vector<double> fastMissing(G::kWindow - 1, kBudget * 1.6);  // under a second of them
+  const Case cases[] = {
+      {"6 fps: a step after the fewest frames a window holds", sixFps, 1.0f - step},
+      {"one hitch among frames on time", oneHitch, 1.0f},
+      {"slow, but fewer frames than a window holds", shortOfAWindow, 1.0f},
+      {"missing at a high rate: the whole window of frames", fastMissing, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    G g;
+    for (double s : c.frames) g.Note(s, kBudget);
+    EXPECT_EQ(g.scale(), c.scale);
+  }
+  // At 6 fps the floor is reached in a few seconds, not half a minute.
+  G g;
+  int frames = 0;
+  while (g.scale() > eng::render::kMinRenderScale && frames < 1000) {
+    g.Note(1.0 / 6.0, kBudget);
+    ++frames;
+  }
+  EXPECT_LE(frames, 4 * G::kMinWindow);
+}
+
 TEST(RenderScaleGovernor, NonsenseTimesAndScalesAreIgnored) {
   RenderScaleGovernor g;
   const double nan = std::numeric_limits<double>::quiet_NaN();
