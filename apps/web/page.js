@@ -7,10 +7,32 @@
 // that starts with BR_ is the game's environment instead (?BR_RENDER_SCALE=0.5 fixes the scene's
 // scale as that variable does on the desktop).
 var Module = typeof Module !== 'undefined' ? Module : {};
+// Whether a value from the address, read as a path of the page's file system, is in the store's
+// folder (/data, kept in IndexedDB) or is that folder. Options and variables that name a file
+// (a screenshot, a trace, a recording) are taken from the address, and a link that pointed one at
+// the store would write over the player's progress.
+function brNamesTheStore(value) {
+  var parts = [];
+  String(value).split('/').forEach(function (p) {
+    if (p === '' || p === '.') return;
+    if (p === '..') {
+      parts.pop();
+    } else {
+      parts.push(p);
+    }
+  });
+  return parts.length > 0 && parts[0] === 'data';
+}
 (function () {
   var query = new URLSearchParams(window.location.search);
   var args = [], environment = {};
+  window.brIgnored = [];
   query.forEach(function (value, key) {
+    if (brNamesTheStore(value)) {
+      window.brIgnored.push(key);
+      console.warn('ignored from the address: ' + key + '=' + value + ' names the saved progress');
+      return;
+    }
     if (/^BR_[A-Z0-9_]+$/.test(key)) {
       environment[key] = value;
       return;

@@ -386,6 +386,17 @@ class BrowserGame(unittest.TestCase):
               % (len(windows), statistics.median(windows), max(windows), ', '.join(files)),
               file=sys.stderr)
 
+    def test_the_address_cannot_point_a_file_at_the_saved_progress(self):
+        # A link naming the store's file for a trace (or a screenshot, a recording) would write
+        # over the player's progress: the page drops it and the run goes on.
+        p = self.page
+        p.open('?seconds=3&BR_FRAME_TRACE=/data/settings.db&BR_RENDER_SCALE=0.75')
+        s = p.wait_summary(LOAD_TIMEOUT)
+        self.assertEqual(p.js('return window.brIgnored'), ['BR_FRAME_TRACE'])
+        self.assertEqual(s['render_scale'], 0.75, s)
+        head = p.js("return Array.from(FS.readFile('/data/settings.db').slice(0, 15))")
+        self.assertEqual(bytes(head), b'SQLite format 3', head)
+
     def test_second_tab_plays_on_an_in_memory_store(self):
         p = self.page
         p.open('?seconds=60')
