@@ -111,6 +111,13 @@ function brNamesTheStore(value) {
       }
     });
   };
+  // What went wrong, in words: the file system's errors carry an errno and no text, IndexedDB's
+  // a name and a message.
+  var describe = function (err) {
+    if (err && err.errno !== undefined) return 'file system error ' + err.errno;
+    if (err && (err.name || err.message)) return [err.name, err.message].filter(Boolean).join(': ');
+    return String(err);
+  };
   var startSave = function () {
     saving = true;
     var covered = waiting;
@@ -125,7 +132,7 @@ function brNamesTheStore(value) {
       if (err) {
         // Not acknowledged: tried again, with these writes and any that came meanwhile, after a
         // pause that grows while it keeps failing.
-        Module.printErr('saving the store failed: ' + err);
+        Module.printErr('saving the store failed: ' + describe(err));
         window.brSaveErrors++;
         waiting = covered.concat(waiting);
         saving = true;
@@ -171,7 +178,7 @@ function brNamesTheStore(value) {
       FS.mkdir('/data');
       FS.mount(IDBFS, {}, '/data');
       FS.syncfs(true, function (err) {
-        if (err) console.warn('loading the store failed: ' + err);
+        if (err) console.warn('loading the store failed: ' + describe(err));
         loaded();
       });
     };
