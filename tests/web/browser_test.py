@@ -13,6 +13,7 @@ import importlib.util
 import base64
 import json
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -52,10 +53,11 @@ class WaitedTooLong(AssertionError):
     pass
 
 
-def wait_until(check, bound, what):
+def wait_until(check, bound, what, pause):
     """Calls check() until it gives a true value, and returns that value; raises WaitedTooLong
-    naming `what` after max(bound, MIN_WAIT) seconds. Nothing is timed: the bound only keeps a
-    broken run from hanging."""
+    naming `what` after max(bound, MIN_WAIT) seconds. pause() blocks until something may have
+    changed (a page's next frame). Nothing is timed: the bound only keeps a broken run from
+    hanging."""
     end = time.monotonic() + max(bound, MIN_WAIT)
     while True:
         v = check()
@@ -63,7 +65,7 @@ def wait_until(check, bound, what):
             return v
         if time.monotonic() > end:
             raise WaitedTooLong(what)
-        time.sleep(0.1)
+        pause()
 
 
 def platform_refreshes(hz, fps):
@@ -133,19 +135,26 @@ def kill_browser(driver):
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    wait_until(lambda: not any(os.path.exists('/proc/%d' % pid) and not zombie(pid) for pid in tree),
-               30, 'the browser outlived SIGKILL')
+    # Each process's pidfd turns readable when it has ended (a zombie has).
+    fds = []
+    for pid in tree:
+        try:
+            fds.append(os.pidfd_open(pid))
+        except ProcessLookupError:
+            pass
+    try:
+        end = time.monotonic() + MIN_WAIT
+        left = list(fds)
+        while left:
+            ready, _, _ = select.select(left, [], [], max(0.0, end - time.monotonic()))
+            if not ready:
+                raise AssertionError('the browser outlived SIGKILL')
+            left = [fd for fd in left if fd not in ready]
+    finally:
+        for fd in fds:
+            os.close(fd)
     driver.service.stop()
     driver.command_executor.close()
-
-
-def zombie(pid):
-    try:
-        with open('/proc/%d/stat' % pid) as f:
-            stat = f.read()
-    except OSError:
-        return True
-    return stat[stat.rindex(')') + 2] == 'Z'
 
 
 class Page:
@@ -164,6 +173,15 @@ class Page:
     def log(self):
         return self.js('return window.brLog || []') or []
 
+    def next_frame(self):
+        """Until the page's next animation frame (at once in a hidden tab, which draws none)."""
+        self.d.execute_async_script(
+            'var done = arguments[arguments.length - 1];'
+            'if (document.hidden) done(); else requestAnimationFrame(function () { done(); });')
+
+    def frames(self):
+        return self.js("return Module.ccall('br_web_frames', 'number', [], [])")
+
     def wait(self, script, timeout, what):
         def check():
             v = self.js(script)
@@ -175,7 +193,7 @@ class Page:
             return None
 
         try:
-            return wait_until(check, timeout, what)
+            return wait_until(check, timeout, what, self.next_frame)
         except WaitedTooLong:
             raise AssertionError('%s did not happen in %ds; log: %s'
                                  % (what, max(timeout, MIN_WAIT), self.log()[-15:])) from None
@@ -300,7 +318,10 @@ class BrowserGame(unittest.TestCase):
         before = p.js('return window.brSummary')
         self.assertIsNone(before, 'the run ended before PLAY was tapped')
         p.tap_button('BT_Play')
-        time.sleep(12)
+        # Into the race, counted in the game's frames: past the countdown whatever the frame rate.
+        tapped = p.frames()
+        p.wait("return Module.ccall('br_web_frames', 'number', [], []) >= %d" % (tapped + 240),
+               RACE_TIMEOUT, 'the race under way')
         p.shot('race')
         p.wait("return Module.ccall('br_web_locate', 'string', ['string'], ['ScoreBord_Can'])",
                RACE_TIMEOUT, 'the results screen')
