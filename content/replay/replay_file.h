@@ -106,7 +106,8 @@ class OpWriter {
  public:
   void Event(const Op& op);
   void Frame(double step);
-  // The bytes the stream takes in a file.
+  // At most the bytes the stream takes in a file (the run of frames under way counted as its
+  // largest).
   size_t encodedBytes() const { return bytes_.size() + 11; }
   // The stream read back (for a snapshot that needs its operations, and for tests).
   std::vector<Op> ops() const;

@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+
+#include "support/scratch_path.h"
 
 namespace testrun {
 
@@ -52,20 +55,18 @@ inline GameRun RunGame(const std::string& args, const std::string& stderrTo = "/
 }
 
 // A test with a folder of its own for the game's data and files, removed after it: named by the
-// process and the test, so suites running at once never share one.
+// test and the process, so suites running at once never share one.
 class ScratchFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ =
-        std::filesystem::temp_directory_path() / ("br_" + std::string(t->test_suite_name()) + "_" +
-                                                  std::to_string(getpid()) + "_" + t->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    scratch_.emplace("br_" + std::string(t->test_suite_name()) + "_" + t->name());
+    dir_ = scratch_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { scratch_.reset(); }
   // A path inside the folder.
   std::string P(const std::string& sub) const { return (dir_ / sub).string(); }
+  std::optional<ScratchDir> scratch_;
   std::filesystem::path dir_;
 };
 
